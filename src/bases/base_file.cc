@@ -1,0 +1,88 @@
+#include "bases/base_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace arvelt {
+
+namespace {
+
+// Large enough that reading a big area costs few system calls.
+constexpr int BUFFER_SIZE = 256 * 1024;
+
+}  // namespace
+
+BaseFile::~BaseFile() {
+  close();
+  delete[] buffer_;
+}
+
+bool BaseFile::open(const std::string& path) {
+  close();
+  int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (handle < 0) return false;
+  struct stat info;
+  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(handle);
+    return false;
+  }
+  handle_ = handle;
+  position_ = 0;
+  bufferStart_ = 0;
+  bufferFilled_ = 0;
+  return true;
+}
+
+void BaseFile::close() {
+  if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
+  bufferFilled_ = 0;
+}
+
+bool BaseFile::seek(int64_t position) {
+  if (handle_ < 0 || position < 0) return false;
+  position_ = position;
+  return true;
+}
+
+bool BaseFile::fill() {
+  if (buffer_ == nullptr) buffer_ = new uint8_t[BUFFER_SIZE];
+  int filled = 0;
+  while (filled < BUFFER_SIZE) {
+    ssize_t got = pread(handle_, buffer_ + filled, BUFFER_SIZE - filled, position_ + filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<int>(got);
+    // A short read of a regular file means its end was reached.
+    if (filled < BUFFER_SIZE) break;
+  }
+  bufferStart_ = position_;
+  bufferFilled_ = filled;
+  return filled > 0;
+}
+
+int BaseFile::read(void* destination, int length) {
+  if (handle_ < 0 || length <= 0) return 0;
+  uint8_t* out = static_cast<uint8_t*>(destination);
+  int delivered = 0;
+  while (delivered < length) {
+    int64_t offset = position_ - bufferStart_;
+    if (offset < 0 || offset >= bufferFilled_) {
+      if (!fill()) break;
+      offset = 0;
+    }
+    int available = bufferFilled_ - static_cast<int>(offset);
+    int take = length - delivered < available ? length - delivered : available;
+    std::memcpy(out + delivered, buffer_ + offset, take);
+    delivered += take;
+    position_ += take;
+  }
+  return delivered;
+}
+
+}  // namespace arvelt

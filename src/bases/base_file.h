@@ -1,0 +1,50 @@
+#ifndef ARVELT_BASES_BASE_FILE_H_
+#define ARVELT_BASES_BASE_FILE_H_
+
+// One file of a message base, opened read-only and read through a large
+// buffer, so that records and text blocks cost no system call each.
+// Positions and short reads behave like read(2) and lseek(2) on the file.
+
+#include <cstdint>
+#include <string>
+
+namespace arvelt {
+
+class BaseFile {
+ public:
+  BaseFile() = default;
+  ~BaseFile();
+  BaseFile(const BaseFile&) = delete;
+  BaseFile& operator=(const BaseFile&) = delete;
+
+  // Opens |path| read-only. A directory is never opened. Returns isOpen().
+  bool open(const std::string& path);
+  bool isOpen() const { return handle_ >= 0; }
+  void close();
+
+  // Sets the position from the start of the file. False (position kept)
+  // for a negative position or a file that is not open; a position past the
+  // end is allowed and reads nothing.
+  bool seek(int64_t position);
+  int64_t position() const { return position_; }
+
+  // Reads up to |length| bytes at the position and advances it. Returns the
+  // number delivered: fewer at the end of the file, 0 at the end, on a read
+  // error or when the file is not open.
+  int read(void* destination, int length);
+
+ private:
+  // Makes the buffer hold bytes from position_ on; false when none come.
+  bool fill();
+
+  int handle_ = -1;
+  int64_t position_ = 0;
+  // The buffer holds the file's bytes from bufferStart_ to bufferStart_ + bufferFilled_.
+  uint8_t* buffer_ = nullptr;
+  int64_t bufferStart_ = 0;
+  int bufferFilled_ = 0;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_BASE_FILE_H_

@@ -1,0 +1,44 @@
+#include "bases/base_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "run/statistics.h"
+
+namespace arvelt {
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string replaceExtension(const std::string& path, const std::string& extension) {
+  std::size_t nameStart = path.rfind('/');
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  std::size_t dot = path.rfind('.');
+  std::string stem = dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
+  return stem + "." + extension;
+}
+
+std::string findIgnoringCase(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) return path;
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return path;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return path;
+  std::string found = path;
+  while (dirent* entry = readdir(listing)) {
+    if (compareNoCase(entry->d_name, name.c_str()) == 0) {
+      found = slash == std::string::npos ? std::string(entry->d_name)
+                                         : path.substr(0, slash + 1) + entry->d_name;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+}  // namespace arvelt

@@ -1,0 +1,85 @@
+#include "bases/fido_base.h"
+
+#include <cstring>
+
+#include "run/dates.h"
+#include "run/statistics.h"
+
+namespace arvelt {
+
+namespace {
+
+constexpr TextRules FIDO_TEXT{512, 0, true};
+
+bool isMessageFileName(const char* name) {
+  std::size_t length = std::strlen(name);
+  return length >= 4 && compareNoCase(name + length - 4, ".MSG") == 0;
+}
+
+}  // namespace
+
+FidoBase::FidoBase(const std::string& directory) : directoryPath_(directory) {
+  if (!directoryPath_.empty() && directoryPath_.back() != '/') directoryPath_ += '/';
+}
+
+FidoBase::~FidoBase() { close(); }
+
+int FidoBase::open() {
+  listing_ = opendir(directoryPath_.empty() ? "." : directoryPath_.c_str());
+  if (listing_ == nullptr) return -1;
+  const char* first = nextMatchingEntry();
+  if (first == nullptr) return -1;
+  pendingEntry_ = first;
+  hasPendingEntry_ = true;
+  return 1;
+}
+
+const char* FidoBase::nextMatchingEntry() {
+  if (listing_ == nullptr) return nullptr;
+  while (dirent* entry = readdir(listing_)) {
+    if (isMessageFileName(entry->d_name)) return entry->d_name;
+  }
+  return nullptr;
+}
+
+int FidoBase::nextMessage(MessageInfo& info) {
+  info.areaTag[0] = '\0';
+  messageFile_.close();
+  std::string name;
+  if (hasPendingEntry_) {
+    name = pendingEntry_;
+    hasPendingEntry_ = false;
+  } else {
+    const char* entry = nextMatchingEntry();
+    if (entry == nullptr) return 0;
+    name = entry;
+  }
+  if (!messageFile_.open(directoryPath_ + name)) return 0;
+  uint8_t header[FIDO_HEADER_READ];
+  if (messageFile_.read(header, FIDO_HEADER_READ) < FIDO_HEADER_READ) return 0;
+
+  info.clear();
+  copyStoredText(header + FIDO_FROM_OFFSET, NAME_LENGTH, info.fromName, NAME_LENGTH);
+  copyStoredText(header + FIDO_TO_OFFSET, NAME_LENGTH, info.toName, NAME_LENGTH);
+  copyStoredText(header + FIDO_SUBJECT_OFFSET, SUBJECT_LENGTH, info.subject, SUBJECT_LENGTH);
+  char date[FIDO_DATE_SIZE + 1];
+  copyStoredText(header + FIDO_DATE_OFFSET, FIDO_DATE_SIZE, date, FIDO_DATE_SIZE);
+  parseFtsDate(date, info.writtenTime);
+
+  messageFile_.seek(FIDO_TEXT_OFFSET);
+  text_.reset();
+  return 1;
+}
+
+int FidoBase::close() {
+  if (listing_ != nullptr) closedir(listing_);
+  listing_ = nullptr;
+  messageFile_.close();
+  return 0;
+}
+
+int FidoBase::readTextLine(char* buffer, int size) {
+  return readBlockTextLine(messageFile_, text_, FIDO_TEXT, nullptr, buffer, size);
+}
+
+}  // namespace arvelt

@@ -1,0 +1,53 @@
+#ifndef ARVELT_BASES_FIDO_BASE_H_
+#define ARVELT_BASES_FIDO_BASE_H_
+
+// A message area stored as a directory of *.MSG files, one stored message
+// each: a 190-byte header, then the text.
+
+#include <dirent.h>
+
+#include <string>
+
+#include "bases/base_file.h"
+#include "bases/message_base.h"
+#include "bases/text_lines.h"
+
+namespace arvelt {
+
+// Header of a stored message: from (36), to (36), subject (72), date text
+// (20), then 26 bytes not read; the text begins at byte 190.
+constexpr int FIDO_FROM_OFFSET = 0;
+constexpr int FIDO_TO_OFFSET = 36;
+constexpr int FIDO_SUBJECT_OFFSET = 72;
+constexpr int FIDO_DATE_OFFSET = 144;
+constexpr int FIDO_DATE_SIZE = 20;
+constexpr int FIDO_HEADER_READ = 164;
+constexpr int FIDO_TEXT_OFFSET = 190;
+
+class FidoBase : public MessageBase {
+ public:
+  explicit FidoBase(const std::string& directory);
+  ~FidoBase() override;
+
+  // -1 when the directory cannot be listed or holds no *.MSG entry.
+  int open() override;
+  int nextMessage(MessageInfo& info) override;
+  int close() override;
+  int readTextLine(char* buffer, int size) override;
+
+ private:
+  // The next entry whose name ends in ".MSG" in any letter case, in the
+  // order the directory listing returns them; nullptr at the end.
+  const char* nextMatchingEntry();
+
+  std::string directoryPath_;  // with '/' appended where needed
+  DIR* listing_ = nullptr;
+  std::string pendingEntry_;  // the first match, found by open
+  bool hasPendingEntry_ = false;
+  BaseFile messageFile_;
+  TextBlock text_;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_FIDO_BASE_H_

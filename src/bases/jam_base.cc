@@ -1,0 +1,95 @@
+#include "bases/jam_base.h"
+
+#include "bases/base_paths.h"
+#include "bases/jam_format.h"
+#include "run/dates.h"
+
+namespace arvelt {
+
+namespace {
+
+constexpr TextRules JAM_TEXT{JAM_TEXT_BLOCK_SIZE, 0, false};
+
+uint16_t decodeFixed16(const uint8_t* bytes) {
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+uint32_t decodeFixed32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+JamBase::JamBase(const std::string& path) : basePath_(path) {}
+
+JamBase::~JamBase() { close(); }
+
+int JamBase::open() {
+  headerFile_.open(findIgnoringCase(replaceExtension(basePath_, "jhr")));
+  textFile_.open(findIgnoringCase(replaceExtension(basePath_, "jdt")));
+  indexFile_.open(findIgnoringCase(replaceExtension(basePath_, "jdx")));
+  return 1;
+}
+
+int JamBase::nextMessage(MessageInfo& info) {
+  info.clear();
+  uint8_t record[JAM_INDEX_RECORD_SIZE];
+  do {
+    if (indexFile_.read(record, JAM_INDEX_RECORD_SIZE) < JAM_INDEX_RECORD_SIZE) return 0;
+  } while (decodeFixed32(record + JAM_INDEX_CHECKSUM) == JAM_NO_MESSAGE);
+  if (!headerFile_.seek(decodeFixed32(record + JAM_INDEX_HEADER_OFFSET))) return 0;
+  uint8_t fixed[JAM_FIXED_HEADER_SIZE];
+  if (headerFile_.read(fixed, JAM_FIXED_HEADER_SIZE) < JAM_FIXED_HEADER_SIZE) return 0;
+
+  readSubfields(decodeFixed32(fixed + JAM_SUBFIELD_LENGTH), info);
+  // A text length of 2 GiB or more reads as negative: a message without text.
+  textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
+  info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
+  textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
+  text_.reset();
+  return 1;
+}
+
+void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
+  uint8_t data[JAM_SUBFIELD_STORED_MAX];
+  int32_t remaining = static_cast<int32_t>(length);
+  // Every turn reads a whole head or leaves, so the loop ends at the end of
+  // the file whatever the lengths say.
+  while (remaining > 0) {
+    uint8_t head[JAM_SUBFIELD_HEAD_SIZE];
+    if (headerFile_.read(head, JAM_SUBFIELD_HEAD_SIZE) < JAM_SUBFIELD_HEAD_SIZE) return;
+    int id = decodeFixed16(head + JAM_SUBFIELD_ID);
+    uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
+    int64_t dataStart = headerFile_.position();
+    int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
+                                                      : JAM_SUBFIELD_STORED_MAX;
+    int got = headerFile_.read(data, wanted);
+    // The next head lies right behind the data, however long it is; a skip
+    // past the end makes the next head read come up short.
+    headerFile_.seek(dataStart + dataLength);
+    // The count is 32-bit and wraps, as the stored lengths are 32-bit.
+    remaining = static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<int64_t>(remaining) - (int64_t{dataLength} + 8)));
+    if (id == JAM_SENDER_NAME) {
+      copyStoredText(data, got, info.fromName, NAME_LENGTH);
+    } else if (id == JAM_RECEIVER_NAME) {
+      copyStoredText(data, got, info.toName, NAME_LENGTH);
+    } else if (id == JAM_SUBJECT) {
+      copyStoredText(data, got, info.subject, SUBJECT_LENGTH);
+    }
+  }
+}
+
+int JamBase::close() {
+  headerFile_.close();
+  textFile_.close();
+  indexFile_.close();
+  return 0;
+}
+
+int JamBase::readTextLine(char* buffer, int size) {
+  return readBlockTextLine(textFile_, text_, JAM_TEXT, &textLeft_, buffer, size);
+}
+
+}  // namespace arvelt

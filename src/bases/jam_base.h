@@ -1,0 +1,49 @@
+#ifndef ARVELT_BASES_JAM_BASE_H_
+#define ARVELT_BASES_JAM_BASE_H_
+
+// A message area in the JAM format: headers with subfields in the .jhr
+// file, texts in the .jdt file, read in the order of the .jdx index.
+
+#include <cstdint>
+#include <string>
+
+#include "bases/base_file.h"
+#include "bases/message_base.h"
+#include "bases/text_lines.h"
+
+namespace arvelt {
+
+class JamBase : public MessageBase {
+ public:
+  // |path| names the area with or without an extension; the extension is
+  // replaced by "jhr", "jdt" and "jdx".
+  explicit JamBase(const std::string& path);
+  ~JamBase() override;
+
+  // Always 1: a file that cannot be opened reads as empty (no index or
+  // headers: no message; no text file: messages without text).
+  int open() override;
+  // Clears the whole of |info| first, so after the end it is all zero.
+  // Index records marked without a message are passed over.
+  int nextMessage(MessageInfo& info) override;
+  int close() override;
+  // CR-ended lines of the text; the header's text length bounds it, every
+  // byte examined counting, and a NUL is an ordinary byte.
+  int readTextLine(char* buffer, int size) override;
+
+ private:
+  // Reads the subfields behind a fixed part, |length| bytes as the header
+  // says, into the names and subject of |info|.
+  void readSubfields(uint32_t length, MessageInfo& info);
+
+  std::string basePath_;
+  BaseFile headerFile_;
+  BaseFile textFile_;
+  BaseFile indexFile_;
+  TextBlock text_;
+  int32_t textLeft_ = 0;  // bytes of the current text not yet examined
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_JAM_BASE_H_

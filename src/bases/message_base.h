@@ -1,0 +1,55 @@
+#ifndef ARVELT_BASES_MESSAGE_BASE_H_
+#define ARVELT_BASES_MESSAGE_BASE_H_
+
+// The reader interface of a message area and the header record it fills.
+// Every reader only reads; none opens a file for writing.
+
+#include <cstdint>
+#include <ctime>
+
+namespace arvelt {
+
+// Longest texts a header record keeps, without the terminating NUL.
+constexpr int AREA_TAG_LENGTH = 80;
+constexpr int NAME_LENGTH = 36;
+constexpr int SUBJECT_LENGTH = 72;
+
+// The header of one message, filled anew by every nextMessage call.
+struct MessageInfo {
+  char areaTag[AREA_TAG_LENGTH + 1];  // only the stat data file fills it
+  char fromName[NAME_LENGTH + 1];
+  char toName[NAME_LENGTH + 1];
+  char subject[SUBJECT_LENGTH + 1];  // stripReplyPrefix may rewrite it
+  std::tm writtenTime;
+  std::tm receivedTime;  // only the stat data file fills it
+  int32_t textSize;      // only the stat data file fills it
+
+  // Sets every field to zero.
+  void clear();
+};
+
+// Copies a stored text field of |fieldSize| bytes into |out|: the text ends
+// at its first NUL or at the end of the field and is cut to |maxLength|.
+// |out| holds maxLength + 1 bytes.
+void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLength);
+
+class MessageBase {
+ public:
+  virtual ~MessageBase() = default;
+
+  // 1: ready; -1: the area cannot be opened.
+  virtual int open() = 0;
+  // 1: |info| holds the next message and its text is ready to read;
+  // 0: no more messages (also after a read or seek error).
+  virtual int nextMessage(MessageInfo& info) = 0;
+  // Closes every file; the result is not used.
+  virtual int close() = 0;
+  // Stores the next line of the current message's text, or its next piece
+  // of at most |size| characters, in |buffer| (size + 1 bytes) with a NUL.
+  // Negative when the text had ended and nothing was stored.
+  virtual int readTextLine(char* buffer, int size) = 0;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_MESSAGE_BASE_H_

@@ -1,0 +1,98 @@
+#include "bases/squish_base.h"
+
+#include "bases/base_paths.h"
+#include "bases/squish_format.h"
+#include "run/dates.h"
+
+namespace arvelt {
+
+namespace {
+
+uint32_t decodeFixed32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+SquishBase::SquishBase(const std::string& path) : basePath_(path) {}
+
+SquishBase::~SquishBase() { close(); }
+
+int SquishBase::open() {
+  if (!dataFile_.open(findIgnoringCase(replaceExtension(basePath_, "sqd")))) return -1;
+  if (!indexFile_.open(findIgnoringCase(replaceExtension(basePath_, "sqi")))) return -1;
+  return 1;
+}
+
+int SquishBase::nextMessage(MessageInfo& info) {
+  info.areaTag[0] = '\0';
+  uint8_t record[SQUISH_INDEX_RECORD_SIZE];
+  if (indexFile_.read(record, SQUISH_INDEX_RECORD_SIZE) < SQUISH_INDEX_RECORD_SIZE) return 0;
+  if (!dataFile_.seek(decodeFixed32(record + SQUISH_INDEX_FRAME_OFFSET))) return 0;
+  uint8_t frame[SQUISH_FRAME_HEADER_SIZE];
+  if (dataFile_.read(frame, SQUISH_FRAME_HEADER_SIZE) < SQUISH_FRAME_HEADER_SIZE) return 0;
+  uint8_t header[SQUISH_MESSAGE_HEADER_SIZE];
+  if (dataFile_.read(header, SQUISH_MESSAGE_HEADER_SIZE) < SQUISH_MESSAGE_HEADER_SIZE) return 0;
+
+  info.clear();
+  copyStoredText(header + SQUISH_FROM_OFFSET, SQUISH_NAME_SIZE, info.fromName, NAME_LENGTH);
+  copyStoredText(header + SQUISH_TO_OFFSET, SQUISH_NAME_SIZE, info.toName, NAME_LENGTH);
+  copyStoredText(header + SQUISH_SUBJECT_OFFSET, SQUISH_SUBJECT_SIZE, info.subject, SUBJECT_LENGTH);
+  char date[SQUISH_DATE_SIZE + 1];
+  copyStoredText(header + SQUISH_DATE_OFFSET, SQUISH_DATE_SIZE, date, SQUISH_DATE_SIZE);
+  parseFtsDate(date, info.writtenTime);
+
+  // The stored length is taken as signed: a huge one reads as negative and
+  // then no ^A splits a line and the first NUL ends the text.
+  controlLength_ = static_cast<int32_t>(decodeFixed32(frame + SQUISH_FRAME_CONTROL_LENGTH));
+  textOffset_ = 0;
+  text_.reset();
+  return 1;
+}
+
+int SquishBase::close() {
+  dataFile_.close();
+  indexFile_.close();
+  return 0;
+}
+
+int SquishBase::readTextLine(char* buffer, int size) {
+  int stored = 0;
+  bool ended = false;
+  while (stored < size) {
+    if (text_.textPos >= text_.textFilled) {
+      int got = dataFile_.read(text_.textBuffer, SQUISH_TEXT_BLOCK_SIZE);
+      if (got <= 0) {
+        ended = true;
+        break;
+      }
+      text_.textFilled = got;
+      text_.textPos = 0;
+    }
+    uint8_t byte = text_.textBuffer[text_.textPos];
+    if (byte == 0) {
+      // Up to and including the byte right behind the control information a
+      // NUL only ends a line; after that it closes the text and stays, so
+      // every later call meets it again.
+      if (textOffset_ > controlLength_) {
+        ended = true;
+        break;
+      }
+      ++text_.textPos;
+      ++textOffset_;
+      break;
+    }
+    // Kludges are stored without line ends: inside the control information
+    // each ^A begins a new line. It is examined again by the next call.
+    if (byte == 1 && stored > 0 && textOffset_ < controlLength_) break;
+    ++text_.textPos;
+    ++textOffset_;
+    if (byte == '\r') break;
+    buffer[stored++] = static_cast<char>(byte);
+  }
+  buffer[stored] = '\0';
+  return ended && stored == 0 ? -1 : stored;
+}
+
+}  // namespace arvelt

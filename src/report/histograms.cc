@@ -1,0 +1,132 @@
+#include "report/histograms.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include "report/printable_text.h"
+#include "report/report.h"
+#include "run/dates.h"
+
+namespace arvelt {
+
+namespace {
+
+constexpr uint32_t DAY_SECONDS = 86400;
+constexpr uint32_t DAY_BAR_WIDTH = 60;
+
+// A weekday number outside 0 to 6 comes only from a date that could not be
+// converted; it gets a mark rather than a name from past the table.
+const char* shortWeekdayName(int weekday) {
+  static const char* const names[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  return weekday >= 0 && weekday < 7 ? names[weekday] : "??";
+}
+
+CalendarSeconds secondsOfDay(const DayStat& day) {
+  std::tm date = day.date;
+  return normalizeTime(date);
+}
+
+// "  User: %s" after a chart title when a user was chosen.
+void printUserOfTitle(const RunSettings& settings, TextSink& out) {
+  if (settings.userName) out.print("  User: %s", printableText(*settings.userName).c_str());
+}
+
+// What stands between an older day and the next newer one in the list.
+void printGap(const DayStat& older, const DayStat& newer, TextSink& out) {
+  CalendarSeconds seconds = secondsOfDay(older);
+  uint32_t gap = (secondsOfDay(newer) - seconds) / DAY_SECONDS;
+  if (gap == 1) return;
+  if (gap < 2 || gap > 4) {
+    out.print("              |\n");
+    return;
+  }
+  for (uint32_t missing = 1; missing < gap; ++missing) {
+    seconds += DAY_SECONDS;
+    std::tm date = secondsToTimeCopy(seconds);
+    out.print(" %02d.%02d %2s     \xB3\n", date.tm_mday, date.tm_mon + 1,
+              shortWeekdayName(date.tm_wday));
+  }
+}
+
+}  // namespace
+
+void printByDays(RunTotals& totals, const RunSettings& settings, char* barBuffer, TextSink& out) {
+  out.print("\n ---- By days.");
+  printUserOfTitle(settings, out);
+  out.print("\n");
+  SortedList<DayStat>& days = totals.days;
+  int32_t scale = 0;
+  for (DayStat* day = days.first(); day != nullptr; day = days.next()) {
+    scale = std::max(scale, day->count);
+  }
+  // Oldest first: the list holds the newest day at its head.
+  DayStat* day = days.last();
+  while (day != nullptr) {
+    makeBar(barBuffer, DAY_BAR_WIDTH, static_cast<uint32_t>(day->count),
+            static_cast<uint32_t>(scale));
+    out.print(" %02d.%02d %2s %3d \xB3%s\n", day->date.tm_mday, day->date.tm_mon + 1,
+              shortWeekdayName(day->date.tm_wday), day->count, barBuffer);
+    DayStat* newer = days.previous();
+    if (newer != nullptr) printGap(*day, *newer, out);
+    day = newer;
+  }
+  out.print("              \xC0\xC4%.60s->\n", totals.ruleLine);
+}
+
+void printByWDay(const RunTotals& totals, const RunSettings& settings, char* barBuffer,
+                 TextSink& out) {
+  static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  out.print("\n ---- By WDay.");
+  printUserOfTitle(settings, out);
+  out.print("\n");
+  int32_t scale = std::max(0, *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7));
+  for (int weekday = 0; weekday < 7; ++weekday) {
+    makeBar(barBuffer, DAY_BAR_WIDTH, static_cast<uint32_t>(totals.weekdayCounts[weekday]),
+            static_cast<uint32_t>(scale));
+    out.print(" %-3s \xB3%-60s\n", names[weekday], barBuffer);
+  }
+  out.print("     \xC0\xC4%.65s->\n", totals.ruleLine);
+}
+
+void printHourHistogram(const int32_t counts[24], const char* title, TextSink& out) {
+  // 64-bit arithmetic: the same results as the 32-bit formulas for any
+  // count they can hold, and no overflow beyond.
+  int64_t sum = 0;
+  int64_t top = 0;
+  for (int hour = 0; hour < 24; ++hour) {
+    sum += counts[hour];
+    top = std::max<int64_t>(top, counts[hour]);
+  }
+  if (sum == 0) return;
+  int64_t percent = top * 100 / sum;
+  int64_t scaled = (percent + 3) / 4 * 4;
+  int64_t full = (scaled * sum + 99) / 100;
+  // Only counters that wrapped past their width can give a chart no
+  // message reaches; it is left out rather than divided by zero.
+  if (full == 0) return;
+
+  out.print("%s", title);
+  for (int row = 20; row >= 1; --row) {
+    bool labelled = row % 5 == 0;
+    if (labelled) {
+      out.print("%3ld%%%c", static_cast<long>(row * (full * 100 / sum) / 20),
+                row == 20 ? '\xC2' : '\xC5');
+    } else {
+      out.print("    \xB3");
+    }
+    for (int hour = 0; hour < 24; ++hour) {
+      const char* cell = labelled ? " \xFA " : "   ";
+      if (static_cast<int64_t>(counts[hour]) * 20 / full >= row) cell = "\xDE\xDB ";
+      out.print("%s", cell);
+    }
+    out.print("\n");
+  }
+  out.print("    \xC0");
+  for (int hour = 0; hour < 24; ++hour) out.print("\xC4\xC2\xC4");
+  out.print(">\n     ");
+  for (int hour = 0; hour < 24; ++hour) out.print("%2d ", hour);
+  out.print("\n");
+}
+
+}  // namespace arvelt

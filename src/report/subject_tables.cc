@@ -1,0 +1,60 @@
+#include "report/subject_tables.h"
+
+#include <limits>
+
+#include "report/printable_text.h"
+#include "settings/run_settings.h"
+
+namespace arvelt {
+
+namespace {
+
+// The row limit of a table printed with no top count.
+constexpr int32_t UNLIMITED_ROWS = 32767;
+
+void printHeader(int w, const char* ruleLine, TextSink& out) {
+  out.print("\xDA\xC4\xC4\xC4\xC4\xC2\xC4%.*s\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\n", w, ruleLine);
+  out.print("\xB3  \xFC \xB3 %-*s\xB3 Total \xB3\n", w, "Name");
+  out.print("\xC3\xC4\xC4\xC4\xC4\xC5\xC4%.*s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4\n", w, ruleLine);
+}
+
+// Prints the rows of |list| numbered from 1, no more than |limit|.
+void printRows(SortedList<SubjectStat>& list, int w, int32_t limit, TextSink& out) {
+  int32_t number = 1;
+  for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
+       subject = list.next(), ++number) {
+    out.print("\xB3%3d.\xB3 %-*.*s\xB3%7d\xB3\n", number, w, w,
+              printableText(subject->subject).c_str(), subject->count);
+  }
+}
+
+void printFooter(int w, const char* ruleLine, TextSink& out) {
+  out.print("\xC0\xC4\xC4\xC4\xC4\xC1\xC4%.*s\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\n", w, ruleLine);
+}
+
+}  // namespace
+
+void printSubjectsByName(SortedList<SubjectStat>& subjects, int32_t subjectWidth,
+                         const char* ruleLine, TextSink& out) {
+  out.print("\n ---- Subjes by name.\n");
+  printHeader(subjectWidth, ruleLine, out);
+  // Every subject: this table has no top count.
+  printRows(subjects, subjectWidth, std::numeric_limits<int32_t>::max(), out);
+  printFooter(subjectWidth, ruleLine, out);
+}
+
+void printSubjectsByTotal(SortedList<SubjectStat>& byTotal, int32_t subjectWidth,
+                          const char* ruleLine, int32_t topCount, TextSink& out) {
+  out.print("\n ---- Subjes by Total.");
+  int32_t limit = UNLIMITED_ROWS;
+  if (topCount != NO_LIMIT) {
+    out.print("  Top: %u.", static_cast<unsigned>(topCount));
+    limit = topCount;
+  }
+  out.print("\n");
+  printHeader(subjectWidth, ruleLine, out);
+  printRows(byTotal, subjectWidth, limit, out);
+  printFooter(subjectWidth, ruleLine, out);
+}
+
+}  // namespace arvelt

@@ -1,0 +1,33 @@
+#ifndef ARVELT_REPORT_USER_TABLES_H_
+#define ARVELT_REPORT_USER_TABLES_H_
+
+// The report's user tables: every user in name order with all figures, and
+// the top tables that rank the users by one figure with a bar each.
+
+#include <cstdint>
+
+#include "console/text_sink.h"
+#include "run/sorted_list.h"
+#include "run/statistics.h"
+
+namespace arvelt {
+
+// Prints "Sorted by name": every user of |users| in list order, names cut
+// or filled to |nameWidth| (at most 28), and a TOTAL row of the From and
+// To counts. |ruleLine| holds at least |nameWidth| rule characters.
+void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* ruleLine,
+                    TextSink& out);
+
+// Prints one top table, continuing the section title line: the top line
+// unless |topCount| is NO_LIMIT, then the users of |list| whose figure by
+// |key| (F from, T to, O total, W size, Q quote percent) is not 0, at most
+// |topCount| of them, each with a bar of up to |barWidth| cells against the
+// first figure. |barBuffer| holds BAR_BUFFER_SIZE bytes; |barWidth| is at
+// most 62.
+void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key, int32_t nameWidth,
+                   int32_t barWidth, const char* ruleLine, char* barBuffer, int32_t topCount,
+                   TextSink& out);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_REPORT_USER_TABLES_H_

@@ -1,0 +1,40 @@
+// The entry point of arvelt2, arvelt386 and arvelt: banner, command line,
+// one run. Which program this is comes from the build's flavour definition.
+
+#include <cstdio>
+
+#include "run/flavor.h"
+#include "run/out_of_memory.h"
+#include "run/run_driver.h"
+#include "settings/banner.h"
+#include "settings/command_line.h"
+#include "settings/run_settings.h"
+
+namespace {
+
+#if defined(ARVELT_FLAVOR_DOS16)
+constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT;
+#elif defined(ARVELT_FLAVOR_386)
+constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT386;
+#else
+constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT2;
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arvelt::setProgramFlavor(FLAVOR);
+  arvelt::installOutOfMemoryHandler();
+  static char reportBuffer[1 << 16];
+  std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof(reportBuffer));
+
+  arvelt::printBanner();
+  arvelt::RunSettings settings;
+  arvelt::BaseSelection selection;
+  if (!arvelt::parseCommandLine(argc, argv, settings, selection) || selection.baseType == 0) {
+    arvelt::printUsage();
+    return 1;
+  }
+  arvelt::runStatistics(selection, settings);
+  return 0;
+}

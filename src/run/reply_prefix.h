@@ -1,0 +1,14 @@
+#ifndef ARVELT_RUN_REPLY_PREFIX_H_
+#define ARVELT_RUN_REPLY_PREFIX_H_
+
+// Subjects of replies are counted under the subject they answer.
+
+namespace arvelt {
+
+// Removes one leading "RE:" (any letter case) and the blanks after it, in
+// place. Tabs and a second prefix stay.
+void stripReplyPrefix(char* subject);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_RUN_REPLY_PREFIX_H_

@@ -1,0 +1,27 @@
+#ifndef ARVELT_SETTINGS_COMMAND_LINE_H_
+#define ARVELT_SETTINGS_COMMAND_LINE_H_
+
+// The command line and @-files as one token stream: base words choose the
+// message base, every other token goes to the keyword handling.
+
+#include <cstdint>
+#include <string>
+
+#include "settings/run_settings.h"
+
+namespace arvelt {
+
+struct BaseSelection {
+  char baseType = 0;  // M, J, Q, O or S; 0 when no base word was seen
+  std::string basePath;
+  int32_t boardNumber = 0;  // Hudson only, never 0
+};
+
+// Reads the arguments (element 0, the program name, is skipped) and the
+// @-files they name. Returns false when the usage text must be shown.
+bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
+                      BaseSelection& selection);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_SETTINGS_COMMAND_LINE_H_

@@ -1,0 +1,72 @@
+#ifndef ARVELT_SETTINGS_RUN_SETTINGS_H_
+#define ARVELT_SETTINGS_RUN_SETTINGS_H_
+
+// What a run looks at and what it prints, with the keywords and one-letter
+// options that change it and echo each accepted setting on the console.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "run/dates.h"
+
+namespace arvelt {
+
+// A top count that means "no limit".
+constexpr int32_t NO_LIMIT = -1;
+
+// Statistics mask bits: which groups of statistics a message adds to.
+constexpr uint8_t STAT_FROM = 1;
+constexpr uint8_t STAT_TO = 2;
+constexpr uint8_t STAT_TIME = 4;
+constexpr uint8_t STAT_SUBJECT = 8;
+
+struct RunSettings {
+  bool summary = true;
+  bool sortByName = true;
+  bool sortByFrom = true;
+  bool sortByTotal = true;
+  bool sortByTo = true;
+  bool sortBySize = true;
+  bool sortByQPercent = false;
+  bool subjesByName = false;
+  bool subjesByTotal = false;
+  bool byDays = true;
+  bool byWDay = true;
+  bool byTime = true;
+  bool byRecTime = false;
+
+  int32_t topByFrom = NO_LIMIT;
+  int32_t topByTo = NO_LIMIT;
+  int32_t topByTotal = NO_LIMIT;
+  int32_t topBySize = NO_LIMIT;
+  int32_t topByQPercent = NO_LIMIT;
+  int32_t topSubjesByTotal = NO_LIMIT;
+
+  uint8_t statMask = 0xFF;
+  std::optional<std::string> userName;  // underscores already blanks
+  bool periodSet = false;
+  CalendarSeconds periodStart = 0;  // first second, 00:00:00
+  CalendarSeconds periodEnd = 0;    // last second, 23:59:59
+  std::optional<std::string> echoTag;
+  std::optional<std::string> countText;  // underscores already blanks
+
+  // 0: output as stored (CP437); 437 or 866: converted to UTF-8.
+  int utf8Codepage = 0;
+};
+
+// Applies one token that is not a base word and prints its echo or error
+// line. An unusable token is reported, never fatal.
+void applyKeyword(RunSettings& settings, const char* token);
+
+// Applies |token| when it begins with |keyword| (letter case ignored):
+// sets |field| (and |top| after ":N", when the keyword has one), prints
+// the echo line and returns true. Returns false otherwise.
+bool applySwitch(const char* token, const char* keyword, bool& field, int32_t* top);
+
+// "On" or "Off".
+const char* onOffText(bool value);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_SETTINGS_RUN_SETTINGS_H_

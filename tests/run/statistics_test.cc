@@ -1,0 +1,89 @@
+// Keys, comparators and the records of one run's statistics.
+
+#include "run/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "run/dates.h"
+
+namespace arvelt {
+namespace {
+
+std::tm dayTime(int year, int month, int day, int hour, int minute) {
+  std::tm t;
+  std::memset(&t, 0, sizeof(t));
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  normalizeTime(t);
+  return t;
+}
+
+TEST(StatisticsTest, CompareNoCaseFoldsOnlyAsciiLetters) {
+  EXPECT_EQ(0, compareNoCase("Alpha Beta", "ALPHA bETA"));
+  EXPECT_NE(0, compareNoCase("\x8E", "\x84"));  // national letters by code
+  EXPECT_NE(0, compareNoCase("Name", "Name "));
+  EXPECT_LT(compareNoCase("Name", "Names"), 0);
+  EXPECT_LT(compareNoCase("_x", "a"), 0);  // '_' 0x5F before 'a' 0x61
+  EXPECT_LT(compareNoCase("_x", "A"), 0);
+  EXPECT_GT(compareNoCase("\xE0", "z"), 0);  // bytes compare unsigned
+  EXPECT_EQ(0, compareNoCasePrefix("Re: x", "RE:", 3));
+  EXPECT_NE(0, compareNoCasePrefix("Re", "RE:", 3));
+}
+
+TEST(StatisticsTest, UsersAreOneRecordPerFoldedNameKeepingTheFirstSpelling) {
+  RunTotals totals;
+  UserStat* first = listUser(totals, "JOHN DOE");
+  EXPECT_EQ(first, listUser(totals, "John Doe"));
+  EXPECT_NE(first, listUser(totals, "John Doe "));
+  EXPECT_STREQ("JOHN DOE", first->name);
+  EXPECT_EQ(2, totals.users.count());
+}
+
+TEST(StatisticsTest, DaysAreListedLatestFirstAndShareOneRecordPerDay) {
+  RunTotals totals;
+  ++listDay(totals, dayTime(1996, 6, 1, 0, 5))->count;
+  ++listDay(totals, dayTime(1996, 6, 3, 12, 0))->count;
+  ++listDay(totals, dayTime(1996, 6, 1, 23, 55))->count;
+  ++listDay(totals, dayTime(1996, 6, 2, 1, 0))->count;
+  std::string order;
+  for (DayStat* day = totals.days.first(); day != nullptr; day = totals.days.next()) {
+    order += std::to_string(day->date.tm_mday) + "x" + std::to_string(day->count) + " ";
+    EXPECT_EQ(0, day->date.tm_hour);
+  }
+  EXPECT_EQ("3x1 2x1 1x2 ", order);
+  EXPECT_EQ(3u, daysOfPeriod(totals));
+}
+
+TEST(StatisticsTest, InvalidDatesShareOneDayThatSortsFirst) {
+  RunTotals totals;
+  listDay(totals, dayTime(1996, 6, 1, 0, 0));
+  std::tm broken;
+  std::memset(&broken, 0, sizeof(broken));
+  listDay(totals, broken);
+  listDay(totals, broken);
+  EXPECT_EQ(2, totals.days.count());
+  EXPECT_EQ(0, totals.days.first()->date.tm_year);
+}
+
+TEST(StatisticsTest, ValueComparatorsSortLargestFirst) {
+  UserStat big("a"), small("b");
+  big.fromCount = big.toCount = big.total = big.quotePercent = 9;
+  big.writtenBytes = 4000000000u;
+  small.writtenBytes = 1;
+  EXPECT_LT(compareByFrom(&big, &small), 0);
+  EXPECT_LT(compareByTo(&big, &small), 0);
+  EXPECT_LT(compareByTotal(&big, &small), 0);
+  EXPECT_LT(compareBySize(&big, &small), 0);  // unsigned, not negative
+  EXPECT_LT(compareByQPercent(&big, &small), 0);
+  EXPECT_GT(compareBySize(&small, &big), 0);
+  EXPECT_EQ(0, compareByFrom(&small, &small));
+}
+
+}  // namespace
+}  // namespace arvelt

@@ -1,0 +1,32 @@
+#ifndef ARVELT_TESTS_SUPPORT_RUN_PROGRAM_H_
+#define ARVELT_TESTS_SUPPORT_RUN_PROGRAM_H_
+
+// Runs a built program with standard input from /dev/null and collects its
+// standard output, standard error and exit status byte for byte.
+
+#include <string>
+#include <vector>
+
+namespace arvelt::testing {
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+// Runs |program| (a name in the build's program directory, e.g. "arvelt2")
+// with |arguments| in the working directory |directory|.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& directory);
+
+// Path of a built program and of the source tree.
+std::string programPath(const std::string& program);
+std::string sourcePath(const std::string& relative);
+
+// The whole content of a file, or "" when it cannot be read.
+std::string readFileBytes(const std::string& path);
+
+}  // namespace arvelt::testing
+
+#endif  // ARVELT_TESTS_SUPPORT_RUN_PROGRAM_H_
