@@ -69,8 +69,7 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     // past the end makes the next head read come up short.
     headerFile_.seek(dataStart + dataLength);
     // The count is 32-bit and wraps, as the stored lengths are 32-bit.
-    remaining = static_cast<int32_t>(
-        static_cast<uint32_t>(static_cast<int64_t>(remaining) - (int64_t{dataLength} + 8)));
+    remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
     if (id == JAM_SENDER_NAME) {
       copyStoredText(data, got, info.fromName, NAME_LENGTH);
     } else if (id == JAM_RECEIVER_NAME) {

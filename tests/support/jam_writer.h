@@ -1,0 +1,62 @@
+#ifndef ARVELT_TESTS_SUPPORT_JAM_WRITER_H_
+#define ARVELT_TESTS_SUPPORT_JAM_WRITER_H_
+
+// Writes JAM areas for tests: a .jhr file of a 1024-byte base header and
+// one header per message (76-byte fixed part, then subfields of a 2-byte
+// identifier, a 2-byte word, a 4-byte length and the data), a .jdt file of
+// the texts one after the other, and a .jdx file of 8-byte index records
+// (addressee checksum, header offset).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace arvelt::testing {
+
+// Subfield identifiers of the names and the subject.
+constexpr uint16_t JAM_FROM_ID = 2;
+constexpr uint16_t JAM_TO_ID = 3;
+constexpr uint16_t JAM_SUBJECT_ID = 6;
+constexpr uint16_t JAM_SEENBY_ID = 2001;
+
+struct JamSubfield {
+  uint16_t id = 0;
+  std::string data;
+  // Length written in the subfield head; data.size() unless set.
+  std::optional<uint32_t> declaredLength = {};
+};
+
+struct JamMessage {
+  std::string from;
+  std::string to;
+  std::string subject;
+  uint32_t writtenSeconds = 0;  // seconds since 1970, as stored
+  std::string text;             // stored in the .jdt file as given
+  // When not empty, written instead of the from, to and subject subfields.
+  std::vector<JamSubfield> subfields = {};
+  // Damage: the index record's checksum has all bits set.
+  bool deletedIndex = false;
+  // Damage: values written in place of the true ones.
+  std::optional<uint32_t> subfieldLength = {};  // total length in the fixed part
+  std::optional<uint32_t> textOffset = {};
+  std::optional<uint32_t> textLength = {};
+  std::optional<uint32_t> headerOffset = {};  // in the index record
+};
+
+struct JamArea {
+  std::string header;                   // the .jhr bytes
+  std::string text;                     // the .jdt bytes
+  std::string index;                    // the .jdx bytes
+  std::vector<uint32_t> headerOffsets;  // where each message's header begins
+};
+
+// Builds the three files of an area holding |messages| in this order.
+JamArea jamArea(const std::vector<JamMessage>& messages);
+
+// Writes |directory|/|name|.jhr, .jdt and .jdx.
+void writeJamArea(const std::string& directory, const std::string& name, const JamArea& area);
+
+}  // namespace arvelt::testing
+
+#endif  // ARVELT_TESTS_SUPPORT_JAM_WRITER_H_

@@ -1,0 +1,89 @@
+#include "support/squish_writer.h"
+
+#include <fstream>
+
+namespace arvelt::testing {
+
+namespace {
+
+constexpr std::size_t BASE_HEADER_SIZE = 256;
+constexpr std::size_t FRAME_HEADER_SIZE = 28;
+constexpr std::size_t MESSAGE_HEADER_SIZE = 238;
+constexpr uint32_t FRAME_ID = 0xAFAE4453u;
+
+void put16(std::string& out, uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put32(std::string& out, uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+// A fixed-size field: the text cut to |size| bytes, NUL-padded.
+std::string field(const std::string& text, std::size_t size) {
+  std::string bytes = text.substr(0, size);
+  bytes.resize(size, '\0');
+  return bytes;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+std::string squishIndexRecord(uint32_t frameOffset, uint32_t messageNumber) {
+  std::string record;
+  put32(record, frameOffset);
+  put32(record, messageNumber);
+  put32(record, 0x12345678u);  // addressee hash, never read
+  return record;
+}
+
+SquishArea squishArea(const std::vector<SquishMessage>& messages) {
+  SquishArea area;
+  // Base header: its size first, as Squish stores it, the rest zero.
+  put32(area.data, BASE_HEADER_SIZE);
+  area.data.resize(BASE_HEADER_SIZE, '\0');
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const SquishMessage& message = messages[i];
+    uint32_t offset = static_cast<uint32_t>(area.data.size());
+    uint32_t messageLength =
+        static_cast<uint32_t>(MESSAGE_HEADER_SIZE + message.control.size() + message.text.size());
+    uint32_t controlLength = message.controlLength ? *message.controlLength
+                                                   : static_cast<uint32_t>(message.control.size());
+    bool last = i + 1 == messages.size();
+
+    std::string frame;
+    put32(frame, FRAME_ID);
+    put32(frame, last ? 0 : offset + static_cast<uint32_t>(FRAME_HEADER_SIZE) + messageLength);
+    put32(frame, area.frameOffsets.empty() ? 0 : area.frameOffsets.back());
+    put32(frame, messageLength);  // frame length
+    put32(frame, messageLength);
+    put32(frame, controlLength);
+    put16(frame, 0);  // frame type: normal
+    put16(frame, 0);
+
+    std::string header;
+    put32(header, 0);  // attributes
+    header += field(message.from, 36) + field(message.to, 36) + field(message.subject, 72);
+    header += std::string(70, '\0');  // addresses, packed dates, links, number
+    header += field(message.date, 20);
+
+    area.data += frame + header + message.control + message.text;
+    area.frameOffsets.push_back(offset);
+    area.index += squishIndexRecord(offset, static_cast<uint32_t>(i + 1));
+  }
+  return area;
+}
+
+void writeSquishArea(const std::string& directory, const std::string& name,
+                     const SquishArea& area) {
+  writeBytes(directory + "/" + name + ".sqd", area.data);
+  writeBytes(directory + "/" + name + ".sqi", area.index);
+}
+
+}  // namespace arvelt::testing
