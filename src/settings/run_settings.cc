@@ -1,0 +1,156 @@
+#include "settings/run_settings.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "run/dates.h"
+#include "run/statistics.h"
+#include "settings/decimal.h"
+#include "settings/period.h"
+
+namespace arvelt {
+
+namespace {
+
+struct SwitchKeyword {
+  const char* keyword;
+  bool RunSettings::*field;
+  int32_t RunSettings::*top;  // null when the keyword takes no ":N"
+};
+
+// Tried in this order: "SortByTotal" must come before "SortByTo", which is
+// a prefix of it.
+constexpr SwitchKeyword SWITCHES[] = {
+    {"Summary", &RunSettings::summary, nullptr},
+    {"SortByName", &RunSettings::sortByName, nullptr},
+    {"SortByFrom", &RunSettings::sortByFrom, &RunSettings::topByFrom},
+    {"SortByTotal", &RunSettings::sortByTotal, &RunSettings::topByTotal},
+    {"SortByTo", &RunSettings::sortByTo, &RunSettings::topByTo},
+    {"SortBySize", &RunSettings::sortBySize, &RunSettings::topBySize},
+    {"SortByQPercent", &RunSettings::sortByQPercent, &RunSettings::topByQPercent},
+    {"SubjesByName", &RunSettings::subjesByName, nullptr},
+    {"SubjesByTotal", &RunSettings::subjesByTotal, &RunSettings::topSubjesByTotal},
+    {"ByDays", &RunSettings::byDays, nullptr},
+    {"ByWDay", &RunSettings::byWDay, nullptr},
+    {"ByTime", &RunSettings::byTime, nullptr},
+    {"ByRecTime", &RunSettings::byRecTime, nullptr},
+};
+
+// User names and count strings are written with '_' for a blank, since
+// blanks separate the tokens of an @-file.
+std::string underscoresToBlanks(const char* value) {
+  std::string text = value;
+  for (char& c : text) {
+    if (c == '_') c = ' ';
+  }
+  return text;
+}
+
+char upperAsciiLetter(char c) {
+  unsigned char code = static_cast<unsigned char>(c);
+  return code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A') : c;
+}
+
+void printError(const char* token) { consolePrint("Error: %s\n", token); }
+
+void applyPeriod(RunSettings& settings, const char* token) {
+  CalendarSeconds start;
+  CalendarSeconds end;
+  if (!parsePeriod(token + 1, start, end)) {
+    printError(token);
+    return;
+  }
+  settings.periodStart = start;
+  settings.periodEnd = end;
+  settings.periodSet = true;
+  char text[32];
+  formatAscTime(secondsToTime(start), text);
+  consolePrint("Date: %.24s - ", text);
+  formatAscTime(secondsToTime(end), text);
+  consolePrint("%.24s\n", text);
+}
+
+void applyTop(RunSettings& settings, const char* token) {
+  int32_t top = readAtoi(token + 1);
+  if (top == 0) {
+    printError(token);
+    return;
+  }
+  settings.topByFrom = top;
+  settings.topByTo = top;
+  settings.topByTotal = top;
+  settings.topBySize = top;
+  settings.topByQPercent = top;
+  settings.topSubjesByTotal = top;
+  consolePrint("Top = %d\n", top);
+}
+
+}  // namespace
+
+const char* onOffText(bool value) { return value ? "On" : "Off"; }
+
+bool applySwitch(const char* token, const char* keyword, bool& field, int32_t* top) {
+  std::size_t length = std::strlen(keyword);
+  if (compareNoCasePrefix(token, keyword, length) != 0) return false;
+  char next = token[length];
+  field = next != '-';
+  consolePrint("%s: %s", keyword, onOffText(field));
+  if (top != nullptr && next == ':') {
+    *top = readAtoi(token + length + 1);
+    consolePrint(" Top: %d", *top);
+  }
+  consolePrint("\n");
+  return true;
+}
+
+void applyKeyword(RunSettings& settings, const char* token) {
+  for (const SwitchKeyword& s : SWITCHES) {
+    int32_t* top = s.top != nullptr ? &(settings.*s.top) : nullptr;
+    if (applySwitch(token, s.keyword, settings.*s.field, top)) return;
+  }
+  if (compareNoCase(token, "NoSubjes") == 0) {
+    settings.statMask &= static_cast<uint8_t>(~STAT_SUBJECT);
+    consolePrint("Subj list: off\n");
+    return;
+  }
+  if (compareNoCasePrefix(token, "EchoTag", 7) == 0) {
+    if (token[7] != ':') {
+      printError(token);
+      return;
+    }
+    settings.echoTag = std::string(token + 8);
+    consolePrint("EchoTag = %s\n", settings.echoTag->c_str());
+    return;
+  }
+  switch (upperAsciiLetter(token[0])) {
+    case 'C':
+      if (token[1] == '\0') {
+        printError(token);
+        return;
+      }
+      settings.countText = underscoresToBlanks(token + 1);
+      consolePrint("Count = %s\n", settings.countText->c_str());
+      return;
+    case 'M':
+      applyPeriod(settings, token);
+      return;
+    case 'T':
+      applyTop(settings, token);
+      return;
+    case 'U':
+      if (token[1] == '\0') {
+        printError(token);
+        return;
+      }
+      settings.userName = underscoresToBlanks(token + 1);
+      consolePrint("User = %s\n", settings.userName->c_str());
+      return;
+    default:
+      consolePrint("Param \"%s\" ignored.\n", token);
+      return;
+  }
+}
+
+}  // namespace arvelt
