@@ -36,7 +36,7 @@ class AreaContent {
  public:
   explicit AreaContent(const ContentOptions& options);
 
-  // The next message of the area; messages come in order of writing.
+  // The next message of the area, written at a random time of the span.
   GeneratedMessage next();
 
  private:

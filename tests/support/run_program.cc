@@ -12,14 +12,6 @@ namespace arvelt::testing {
 
 namespace {
 
-std::string drain(int descriptor) {
-  std::string bytes;
-  char chunk[65536];
-  ssize_t got;
-  while ((got = read(descriptor, chunk, sizeof(chunk))) > 0) bytes.append(chunk, got);
-  return bytes;
-}
-
 std::string temporaryFile() {
   char name[] = "/tmp/arvelt-run-XXXXXX";
   int descriptor = mkstemp(name);
