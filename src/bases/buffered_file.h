@@ -1,0 +1,51 @@
+#ifndef ARVELT_BASES_BUFFERED_FILE_H_
+#define ARVELT_BASES_BUFFERED_FILE_H_
+
+// Reads one file from its start towards its end through a memory buffer, so
+// that single bytes and small fields cost no system call each. Used by the
+// stat data file, whose records are read field by field.
+
+#include <cstdint>
+#include <string>
+
+namespace arvelt {
+
+class BufferedFile {
+ public:
+  // Opens |path| read-only; a directory is never opened. When the open
+  // succeeded and |bufferSize| is above 0 a buffer of that size is made;
+  // without one (also when no memory is left for it) every read goes
+  // straight to the file.
+  BufferedFile(const std::string& path, int bufferSize);
+  ~BufferedFile();
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  // The open file, or -1 when the open failed.
+  int handle() const { return handle_; }
+  // Size of the buffer; 0 when there is none.
+  int32_t capacity() const { return capacity_; }
+
+  // Delivers up to |length| bytes; fewer means the end of the file was
+  // reached (a read error counts as the end), 0 that nothing was left.
+  int read(void* destination, int length);
+
+  // Stores bytes until |stopByte|, the end of the file or |maximum| bytes
+  // stored, whichever comes first. A stop byte met is stored too but not
+  // counted; nothing is appended. Returns the bytes stored before it.
+  int readUntil(void* destination, uint8_t stopByte, int maximum);
+
+ private:
+  // Reads the next piece of the file into the buffer; false when none came.
+  bool refill();
+
+  uint8_t* buffer_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t filled_ = 0;    // valid bytes in buffer_
+  int32_t position_ = 0;  // index of the next byte to hand out
+  int handle_ = -1;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_BUFFERED_FILE_H_

@@ -1,0 +1,98 @@
+#include "bases/hudson_base.h"
+
+#include "bases/base_paths.h"
+#include "bases/hudson_format.h"
+#include "run/dates.h"
+
+namespace arvelt {
+
+namespace {
+
+constexpr TextRules HUDSON_TEXT_RULES = {HUDSON_TEXT_BLOCK_SIZE, HUDSON_TEXT_FIRST_BYTE, true};
+
+uint32_t decodeFixed16(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
+}
+
+// Two characters read as a number, whatever they are: digits give their
+// value, anything else a number normalizeTime deals with.
+int digitPair(const uint8_t* characters) {
+  return (characters[0] - '0') * 10 + (characters[1] - '0');
+}
+
+// Copies a length-prefixed text: as many characters as its length byte
+// says, but at most |maxLength|; the characters may run past the field.
+void copyCountedText(const uint8_t* field, char* out, int maxLength) {
+  int length = field[0] < maxLength ? field[0] : maxLength;
+  copyStoredText(field + 1, length, out, maxLength);
+}
+
+}  // namespace
+
+HudsonBase::HudsonBase(const std::string& directory, int boardNumber)
+    : directoryPath_(directory), boardNumber_(static_cast<uint8_t>(boardNumber)) {}
+
+HudsonBase::~HudsonBase() { close(); }
+
+int HudsonBase::open() {
+  headerFile_.open(findIgnoringCase(joinPath(directoryPath_, "msghdr.bbs")));
+  indexFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgidx.bbs")));
+  textFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgtxt.bbs")));
+  return 1;
+}
+
+int HudsonBase::nextMessage(MessageInfo& info) {
+  info.areaTag[0] = '\0';
+  uint8_t header[HUDSON_HEADER_SIZE];
+  for (;;) {
+    uint8_t record[HUDSON_INDEX_RECORD_SIZE];
+    if (indexFile_.read(record, HUDSON_INDEX_RECORD_SIZE) < HUDSON_INDEX_RECORD_SIZE) return 0;
+    uint32_t number = decodeFixed16(record + HUDSON_INDEX_NUMBER);
+    if (number == HUDSON_DELETED_NUMBER || record[HUDSON_INDEX_BOARD] != boardNumber_) continue;
+    // Message number 0 gives a negative position, which ends the walk.
+    int64_t position = (static_cast<int64_t>(number) - 1) * HUDSON_HEADER_SIZE;
+    if (!headerFile_.seek(position)) return 0;
+    if (headerFile_.read(header, HUDSON_HEADER_SIZE) < HUDSON_HEADER_SIZE) return 0;
+    if ((header[HUDSON_ATTRIBUTES] & HUDSON_ATTRIBUTE_DELETED) != 0) continue;
+    if (header[HUDSON_HEADER_BOARD] != boardNumber_) continue;
+    break;
+  }
+
+  // Without a text file the seek fails and the text reads as ended.
+  textFile_.seek(static_cast<int64_t>(decodeFixed16(header + HUDSON_FIRST_BLOCK)) *
+                 HUDSON_TEXT_BLOCK_SIZE);
+  text_.reset();
+
+  info.clear();
+  copyCountedText(header + HUDSON_FROM, info.fromName, NAME_LENGTH);
+  copyCountedText(header + HUDSON_TO, info.toName, NAME_LENGTH);
+  copyCountedText(header + HUDSON_SUBJECT, info.subject, SUBJECT_LENGTH);
+
+  // Time "HH:MM" and date "MM-DD-YY" behind their length bytes; neither
+  // the length bytes nor the separators are looked at.
+  const uint8_t* time = header + HUDSON_TIME + 1;
+  const uint8_t* date = header + HUDSON_DATE + 1;
+  std::tm& written = info.writtenTime;
+  written.tm_hour = digitPair(time);
+  written.tm_min = digitPair(time + 3);
+  written.tm_mon = digitPair(date) - 1;
+  written.tm_mday = digitPair(date + 3);
+  int year = digitPair(date + 6);
+  // Two-digit years below 70 belong to this century.
+  written.tm_year = year >= 0 && year < 70 ? year + 100 : year;
+  normalizeTime(written);
+  return 1;
+}
+
+int HudsonBase::close() {
+  headerFile_.close();
+  indexFile_.close();
+  textFile_.close();
+  return 0;
+}
+
+int HudsonBase::readTextLine(char* buffer, int size) {
+  return readBlockTextLine(textFile_, text_, HUDSON_TEXT_RULES, nullptr, buffer, size);
+}
+
+}  // namespace arvelt

@@ -1,0 +1,46 @@
+#ifndef ARVELT_BASES_HUDSON_BASE_H_
+#define ARVELT_BASES_HUDSON_BASE_H_
+
+// One board of a Hudson message base: the index, header and text files
+// shared by all boards of the directory, read in the order of the index.
+
+#include <cstdint>
+#include <string>
+
+#include "bases/base_file.h"
+#include "bases/message_base.h"
+#include "bases/text_lines.h"
+
+namespace arvelt {
+
+class HudsonBase : public MessageBase {
+ public:
+  // |boardNumber| is taken by its low 8 bits.
+  HudsonBase(const std::string& directory, int boardNumber);
+  ~HudsonBase() override;
+
+  // Always 1: a file that cannot be opened (or is a directory) reads as
+  // missing, so a missing index or header file gives an empty area and a
+  // missing text file messages without text.
+  int open() override;
+  // Messages of the board whose index record is not deleted and whose header
+  // carries the board and no deleted attribute. A failed seek or a header
+  // that cannot be read whole ends the walk.
+  int nextMessage(MessageInfo& info) override;
+  int close() override;
+  // CR-ended lines from the message's first text block up to a NUL or the
+  // end of the file; a text not closed by a NUL runs on into later blocks.
+  int readTextLine(char* buffer, int size) override;
+
+ private:
+  std::string directoryPath_;
+  uint8_t boardNumber_;
+  BaseFile indexFile_;
+  BaseFile headerFile_;
+  BaseFile textFile_;
+  TextBlock text_;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_HUDSON_BASE_H_

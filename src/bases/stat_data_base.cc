@@ -1,0 +1,76 @@
+#include "bases/stat_data_base.h"
+
+#include <cstring>
+
+#include "run/dates.h"
+
+namespace arvelt {
+
+namespace {
+
+// The records are read a few bytes at a time; a large buffer keeps a file
+// of a million records to a few hundred system calls. The bytes delivered
+// do not depend on the buffer's size.
+constexpr int READ_BUFFER_SIZE = 64 * 1024;
+
+// Reads a text of at most |maximum| bytes up to its NUL into |out|, which
+// holds maximum + 1 bytes, and closes it with a NUL. Returns its length.
+int readStoredText(BufferedFile& file, char* out, int maximum) {
+  int length = file.readUntil(out, 0, maximum);
+  out[length] = '\0';
+  return length;
+}
+
+// Reads a little-endian 32-bit number. A number cut short by the end of the
+// file is not there: |present| is false and the result 0.
+uint32_t readNumber(BufferedFile& file, bool& present) {
+  uint8_t bytes[STAT_DATA_NUMBER_SIZE] = {0, 0, 0, 0};
+  present = file.read(bytes, STAT_DATA_NUMBER_SIZE) == STAT_DATA_NUMBER_SIZE;
+  if (!present) return 0;
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+StatDataBase::StatDataBase(const std::string& path) : filePath_(path) {}
+
+StatDataBase::~StatDataBase() { close(); }
+
+int StatDataBase::open() {
+  file_ = std::make_unique<BufferedFile>(filePath_, READ_BUFFER_SIZE);
+  return file_->handle() == -1 ? -1 : 1;
+}
+
+int StatDataBase::nextMessage(MessageInfo& info) {
+  info.areaTag[0] = '\0';
+  if (file_ == nullptr) return 0;
+  char tag[AREA_TAG_LENGTH + 1];
+  if (readStoredText(*file_, tag, STAT_DATA_TAG_MAX) == 0) return 0;
+
+  info.clear();
+  std::memcpy(info.areaTag, tag, sizeof(tag));
+  readStoredText(*file_, info.fromName, STAT_DATA_NAME_MAX);
+  readStoredText(*file_, info.toName, STAT_DATA_NAME_MAX);
+  readStoredText(*file_, info.subject, STAT_DATA_SUBJECT_MAX);
+  bool present = false;
+  uint32_t written = readNumber(*file_, present);
+  if (present) info.writtenTime = breakDownStoredSeconds(written);
+  uint32_t received = readNumber(*file_, present);
+  if (present) info.receivedTime = breakDownStoredSeconds(received);
+  info.textSize = static_cast<int32_t>(readNumber(*file_, present));
+  readNumber(*file_, present);
+  return 1;
+}
+
+int StatDataBase::close() {
+  file_.reset();
+  return 0;
+}
+
+int StatDataBase::readTextLine(char* buffer, int size) {
+  if (buffer != nullptr && size >= 0) buffer[0] = '\0';
+  return -1;
+}
+
+}  // namespace arvelt

@@ -1,0 +1,47 @@
+#ifndef ARVELT_BASES_STAT_DATA_BASE_H_
+#define ARVELT_BASES_STAT_DATA_BASE_H_
+
+// The stat data file: message records of one or more areas, each with its
+// echo tag, names, subject, times written and received and a ready-made
+// text size, but no text.
+
+#include <memory>
+#include <string>
+
+#include "bases/buffered_file.h"
+#include "bases/message_base.h"
+
+namespace arvelt {
+
+// One record, numbers little-endian: area tag (1 to 80 characters), sender
+// and addressee (up to 36 each) and subject (up to 72), each closed by a NUL
+// unless it has its maximum length; then time written and time received
+// (unsigned 32-bit seconds since 1970), text size (signed 32-bit) and a
+// 32-bit value not used.
+constexpr int STAT_DATA_TAG_MAX = 80;
+constexpr int STAT_DATA_NAME_MAX = 36;
+constexpr int STAT_DATA_SUBJECT_MAX = 72;
+constexpr int STAT_DATA_NUMBER_SIZE = 4;
+
+class StatDataBase : public MessageBase {
+ public:
+  explicit StatDataBase(const std::string& path);
+  ~StatDataBase() override;
+
+  // -1 when the file cannot be opened (a directory never is).
+  int open() override;
+  // 0 at the end of the file or at a record whose area tag is empty. A
+  // record cut short still counts; the fields it lacks stay empty or zero.
+  int nextMessage(MessageInfo& info) override;
+  int close() override;
+  // The base holds no text: stores the empty text and returns -1.
+  int readTextLine(char* buffer, int size) override;
+
+ private:
+  std::string filePath_;
+  std::unique_ptr<BufferedFile> file_;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_BASES_STAT_DATA_BASE_H_

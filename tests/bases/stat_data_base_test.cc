@@ -1,0 +1,212 @@
+// The stat data file reader: records of several areas, texts that fill
+// their maximum, out-of-step texts, cut records, times and the missing text.
+
+#include "bases/stat_data_base.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run/dates.h"
+#include "support/stat_data_writer.h"
+#include "support/temp_dir.h"
+
+namespace arvelt {
+namespace {
+
+using testing::statDataFile;
+using testing::StatDataRecord;
+using testing::TempDir;
+
+// 2001-09-09 01:46:40, a Sunday, and 1996-06-03 00:24:24, a Monday.
+constexpr uint32_t SEPTEMBER_2001 = 1000000000u;
+constexpr uint32_t JUNE_1996 = 833761464u;
+
+struct Walk {
+  std::vector<MessageInfo> messages;
+  MessageInfo afterEnd;
+};
+
+// Opens |bytes| as a stat data file and reads every record.
+Walk walkFile(const std::string& bytes) {
+  TempDir dir;
+  StatDataBase base(dir.writeFile("stat.dat", bytes));
+  Walk walk;
+  EXPECT_EQ(1, base.open());
+  MessageInfo info;
+  std::memset(&info, 0x55, sizeof(info));
+  for (int guard = 0; guard < 1000 && base.nextMessage(info) == 1; ++guard) {
+    walk.messages.push_back(info);
+  }
+  walk.afterEnd = info;
+  return walk;
+}
+
+bool sameTime(const std::tm& a, const std::tm& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
+bool allZero(const std::tm& t) {
+  std::tm zero;
+  std::memset(&zero, 0, sizeof(zero));
+  return sameTime(t, zero);
+}
+
+TEST(StatDataBaseTest, ReadsRecordsOfSeveralAreasInFileOrder) {
+  Walk walk = walkFile(statDataFile({
+      {"FIDO.SYSOP", "John Doe", "All", "Hello", SEPTEMBER_2001, JUNE_1996, 1234, 0xFFFFFFFFu},
+      {"LOCAL.CHAT", "Jane Roe", "John Doe", "Re: Hello", JUNE_1996, SEPTEMBER_2001, -5, 0},
+  }));
+  ASSERT_EQ(2u, walk.messages.size());
+  const MessageInfo& first = walk.messages[0];
+  EXPECT_STREQ("FIDO.SYSOP", first.areaTag);
+  EXPECT_STREQ("John Doe", first.fromName);
+  EXPECT_STREQ("All", first.toName);
+  EXPECT_STREQ("Hello", first.subject);
+  EXPECT_EQ(1234, first.textSize);
+  const std::tm& w = first.writtenTime;
+  EXPECT_EQ(40, w.tm_sec);
+  EXPECT_EQ(46, w.tm_min);
+  EXPECT_EQ(1, w.tm_hour);
+  EXPECT_EQ(9, w.tm_mday);
+  EXPECT_EQ(8, w.tm_mon);
+  EXPECT_EQ(101, w.tm_year);
+  EXPECT_EQ(0, w.tm_wday);
+  EXPECT_EQ(251, w.tm_yday);
+  EXPECT_EQ(0, w.tm_isdst);
+  const std::tm& r = first.receivedTime;
+  EXPECT_EQ(24, r.tm_sec);
+  EXPECT_EQ(24, r.tm_min);
+  EXPECT_EQ(0, r.tm_hour);
+  EXPECT_EQ(3, r.tm_mday);
+  EXPECT_EQ(5, r.tm_mon);
+  EXPECT_EQ(96, r.tm_year);
+  EXPECT_EQ(1, r.tm_wday);
+
+  const MessageInfo& second = walk.messages[1];
+  EXPECT_STREQ("LOCAL.CHAT", second.areaTag);
+  EXPECT_STREQ("Jane Roe", second.fromName);
+  EXPECT_STREQ("John Doe", second.toName);
+  EXPECT_STREQ("Re: Hello", second.subject);
+  EXPECT_EQ(-5, second.textSize);
+  EXPECT_EQ(96, second.writtenTime.tm_year);
+  EXPECT_EQ(101, second.receivedTime.tm_year);
+
+  // After the end the record keeps the last message, without its tag.
+  EXPECT_STREQ("", walk.afterEnd.areaTag);
+  EXPECT_STREQ("Jane Roe", walk.afterEnd.fromName);
+  EXPECT_EQ(-5, walk.afterEnd.textSize);
+}
+
+TEST(StatDataBaseTest, TimeZeroIsThursdayFirstOfJanuary1970) {
+  Walk walk = walkFile(statDataFile({{"A", "B", "C", "D", 0, 0, 0, 0}}));
+  ASSERT_EQ(1u, walk.messages.size());
+  for (const std::tm* t : {&walk.messages[0].writtenTime, &walk.messages[0].receivedTime}) {
+    EXPECT_EQ(0, t->tm_sec);
+    EXPECT_EQ(0, t->tm_min);
+    EXPECT_EQ(0, t->tm_hour);
+    EXPECT_EQ(1, t->tm_mday);
+    EXPECT_EQ(0, t->tm_mon);
+    EXPECT_EQ(70, t->tm_year);
+    EXPECT_EQ(4, t->tm_wday);
+    EXPECT_EQ(0, t->tm_yday);
+    EXPECT_EQ(0, t->tm_isdst);
+  }
+}
+
+TEST(StatDataBaseTest, EmptyFileOrEmptyTagEndsTheWalk) {
+  EXPECT_TRUE(walkFile("").messages.empty());
+  Walk walk = walkFile(statDataFile({{"AREA", "One", "All", "S", 1, 1, 1, 1},
+                                     {"", "Two", "All", "S", 2, 2, 2, 2},
+                                     {"AREA", "Three", "All", "S", 3, 3, 3, 3}}));
+  ASSERT_EQ(1u, walk.messages.size());
+  EXPECT_STREQ("One", walk.messages[0].fromName);
+  EXPECT_STREQ("", walk.afterEnd.areaTag);
+}
+
+TEST(StatDataBaseTest, TextsThatFillTheirMaximumHaveNoNul) {
+  std::string tag(80, 'T');
+  std::string from(36, 'F');
+  std::string to(36, 'O');
+  std::string subject(72, 'S');
+  Walk walk = walkFile(statDataFile(
+      {{tag, from, to, subject, 0, 0, 77, 0}, {"NEXT", "Bob", "Al", "Hi", 0, 0, 88, 0}}));
+  ASSERT_EQ(2u, walk.messages.size());
+  EXPECT_EQ(tag, walk.messages[0].areaTag);
+  EXPECT_EQ(from, walk.messages[0].fromName);
+  EXPECT_EQ(to, walk.messages[0].toName);
+  EXPECT_EQ(subject, walk.messages[0].subject);
+  EXPECT_EQ(77, walk.messages[0].textSize);
+  EXPECT_STREQ("NEXT", walk.messages[1].areaTag);
+  EXPECT_EQ(88, walk.messages[1].textSize);
+}
+
+TEST(StatDataBaseTest, FullLengthTextFollowedByNulPutsTheRestOutOfStep) {
+  StatDataRecord record{"AREA", std::string(36, 'F'), "Bob", "Subject", 0, 0, 0x1234, 0};
+  record.alwaysNul = true;
+  Walk walk = walkFile(statDataFile({record}));
+  ASSERT_EQ(2u, walk.messages.size());
+  const MessageInfo& info = walk.messages[0];
+  EXPECT_EQ(std::string(36, 'F'), info.fromName);
+  EXPECT_STREQ("", info.toName);  // the NUL left over from the name
+  EXPECT_STREQ("Bob", info.subject);
+  // "Subject\0" fills both times, the time written becomes the text size.
+  EXPECT_TRUE(sameTime(breakDownStoredSeconds(0x6A627553u), info.writtenTime));   // "Subj"
+  EXPECT_TRUE(sameTime(breakDownStoredSeconds(0x00746365u), info.receivedTime));  // "ect\0"
+  EXPECT_EQ(0, info.textSize);
+  // The left-over text size is taken for the area tag of one more record.
+  EXPECT_STREQ("\x34\x12", walk.messages[1].areaTag);
+  EXPECT_STREQ("", walk.messages[1].fromName);
+}
+
+// A record cut at every length still counts; what it lacks stays empty or
+// zero, and a number cut short is not taken at all.
+TEST(StatDataBaseTest, RecordCutShortStillCounts) {
+  std::string record = statDataFile({{"AREA", "From", "To", "Subj", JUNE_1996, 0, 4660, 0}});
+  const std::size_t numbers = 5 + 5 + 3 + 5;  // where the time written begins
+  for (std::size_t cut = 1; cut < record.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Walk walk = walkFile(record.substr(0, cut));
+    ASSERT_EQ(1u, walk.messages.size());
+    const MessageInfo& info = walk.messages[0];
+    EXPECT_EQ(std::string("AREA").substr(0, cut), info.areaTag);
+    EXPECT_EQ(std::string("From").substr(0, cut < 5 ? 0 : cut - 5), info.fromName);
+    EXPECT_EQ(std::string("Subj").substr(0, cut < 13 ? 0 : cut - 13), info.subject);
+    EXPECT_EQ(cut >= numbers + 4, info.writtenTime.tm_year == 96);
+    EXPECT_EQ(cut < numbers + 4, allZero(info.writtenTime));
+    EXPECT_EQ(cut < numbers + 8, allZero(info.receivedTime));
+    EXPECT_EQ(cut >= numbers + 12 ? 4660 : 0, info.textSize);
+  }
+}
+
+TEST(StatDataBaseTest, HasNoText) {
+  TempDir dir;
+  StatDataBase base(dir.writeFile("stat.dat", statDataFile({{"A", "B", "C", "D", 0, 0, 99, 0}})));
+  ASSERT_EQ(1, base.open());
+  MessageInfo info;
+  char buffer[81];
+  std::memset(buffer, 'x', sizeof(buffer));
+  EXPECT_EQ(-1, base.readTextLine(buffer, 80));
+  EXPECT_STREQ("", buffer);
+  ASSERT_EQ(1, base.nextMessage(info));
+  for (int call = 0; call < 3; ++call) {
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(-1, base.readTextLine(buffer, 80));
+    EXPECT_STREQ("", buffer);
+  }
+  EXPECT_EQ(0, base.nextMessage(info));
+}
+
+TEST(StatDataBaseTest, MissingFileOrDirectoryCannotBeOpened) {
+  TempDir dir;
+  for (const std::string& path : {dir.path() + "/missing.dat", dir.makeDirectory("sub")}) {
+    SCOPED_TRACE(path);
+    StatDataBase base(path);
+    EXPECT_EQ(-1, base.open());
+    MessageInfo info;
+    EXPECT_EQ(0, base.nextMessage(info));
+  }
+}
+
+}  // namespace
+}  // namespace arvelt
