@@ -696,8 +696,10 @@ class StatDataBase:
         return bytes(out)
 
     def read_u32(self):
-        b = self.read(4) + b"\0\0\0\0"
-        return u32le(b, 0)
+        """A number, or None when the file ends before its fourth byte: a
+        field the record lacks stays zero."""
+        b = self.read(4)
+        return u32le(b, 0) if len(b) == 4 else None
 
     def next_message(self, info):
         info.areaTag = b""
@@ -709,9 +711,15 @@ class StatDataBase:
         info.fromName = self.read_until(36)
         info.toName = self.read_until(36)
         info.subject = self.read_until(72)
-        info.written = gm_time(self.read_u32())
-        info.received = gm_time(self.read_u32())
-        info.textSize = s32(self.read_u32())
+        written = self.read_u32()
+        if written is not None:
+            info.written = gm_time(written)
+        received = self.read_u32()
+        if received is not None:
+            info.received = gm_time(received)
+        size = self.read_u32()
+        if size is not None:
+            info.textSize = s32(size)
         self.read_u32()
         return 1
 
@@ -1246,6 +1254,12 @@ def count_occurrences(line, text):
     return hits
 
 
+# The final line after the walk names the message count, the date and the
+# last mask; the documented layout shows no " Count: " part there.  Set to
+# True to model a program that repeats the count on that line.
+FINAL_LINE_SHOWS_COUNT = False
+
+
 def progress_line(info, number):
     t = info.written
     return b"\rMsg %d  %02d.%02d.%02d %02d:%02d " % (
@@ -1329,6 +1343,8 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
                 totals.subjects.insert(info.subject, SubjectStat).count += 1
         number += 1
     con.print(progress_line(info, number - 1))
+    if FINAL_LINE_SHOWS_COUNT and settings.countText is not None:
+        con.print(b" Count: %d " % s32(totals.countHits))
     con.print(b"Processing " if mask else b"Skipping  ")
 
     con.print(b"\nSorting users...\n")
@@ -1414,10 +1430,14 @@ def print_hour_histogram(out, counts, title):
     top = max([0] + counts)
     if total == 0:
         return
-    out += title
     percent = cdiv(top * 100, total)
     scaled = cdiv(percent + 3, 4) * 4
     full = cdiv(scaled * total + 99, 100)
+    if full == 0:
+        # Only wrapped 16-bit counters get here (a negative sum); there is no
+        # chart to scale, so the section is left out like an empty one.
+        return
+    out += title
     for i in range(20, 0, -1):
         labelled = i % 5 == 0
         if labelled:

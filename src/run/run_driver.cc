@@ -43,14 +43,14 @@ void printAreaDescription(const BaseSelection& selection) {
   }
 }
 
-// "\rMsg %ld  dd.mm.yy hh:mm " with the count hits so far and the verdict.
-void printProgress(long number, const std::tm& written, const RunSettings& settings,
-                   uint32_t countHits, uint8_t mask) {
+// "\rMsg %ld  dd.mm.yy hh:mm " and the verdict; the line of every seventh
+// message also shows the count hits so far, the final line does not.
+void printProgress(long number, const std::tm& written, const uint32_t* countHits, uint8_t mask) {
   const char* verdict = mask == 0 ? "Skipping  " : "Processing ";
-  if (settings.countText) {
+  if (countHits != nullptr) {
     consolePrint("\rMsg %ld  %02d.%02d.%02d %02d:%02d  Count: %d %s", number, written.tm_mday,
                  written.tm_mon + 1, written.tm_year, written.tm_hour, written.tm_min,
-                 static_cast<int>(countHits), verdict);
+                 static_cast<int>(*countHits), verdict);
     return;
   }
   consolePrint("\rMsg %ld  %02d.%02d.%02d %02d:%02d %s", number, written.tm_mday,
@@ -73,12 +73,15 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, Run
     }
     stripReplyPrefix(info.subject);
     mask = classifyMessage(info, settings);
-    if (number % 7 == 0) printProgress(number, info.writtenTime, settings, totals.countHits, mask);
+    if (number % 7 == 0) {
+      printProgress(number, info.writtenTime, settings.countText ? &totals.countHits : nullptr,
+                    mask);
+    }
     if (mask != 0) addMessage(totals, info, mask, base, baseType, settings, shortCounters);
     ++number;
   }
   endKeyboardPolling();
-  printProgress(number - 1, info.writtenTime, settings, totals.countHits, mask);
+  printProgress(number - 1, info.writtenTime, nullptr, mask);
   return true;
 }
 
