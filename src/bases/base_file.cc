@@ -24,10 +24,14 @@ BaseFile::~BaseFile() {
 
 bool BaseFile::open(const std::string& path) {
   close();
-  int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Only a regular file is read. A named pipe, a device or a symbolic
+  // link to one (/dev/zero as an index) would hang the run or never end,
+  // so it reads as missing, like a directory. O_NONBLOCK keeps the open of
+  // a pipe from waiting for a writer; regular files ignore it.
+  int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (handle < 0) return false;
   struct stat info;
-  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(handle);
     return false;
   }
@@ -83,6 +87,17 @@ int BaseFile::read(void* destination, int length) {
     position_ += take;
   }
   return delivered;
+}
+
+int BaseFile::readInPlace(const uint8_t** data, void* destination, int length) {
+  int64_t offset = position_ - bufferStart_;
+  if (handle_ >= 0 && length > 0 && offset >= 0 && offset + length <= bufferFilled_) {
+    *data = buffer_ + offset;
+    position_ += length;
+    return length;
+  }
+  *data = static_cast<const uint8_t*>(destination);
+  return read(destination, length);
 }
 
 }  // namespace arvelt

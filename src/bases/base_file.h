@@ -17,7 +17,8 @@ class BaseFile {
   BaseFile(const BaseFile&) = delete;
   BaseFile& operator=(const BaseFile&) = delete;
 
-  // Opens |path| read-only. A directory is never opened. Returns isOpen().
+  // Opens |path| read-only. Only a regular file is opened, never a
+  // directory, a pipe or a device. Returns isOpen().
   bool open(const std::string& path);
   bool isOpen() const { return handle_ >= 0; }
   void close();
@@ -32,6 +33,12 @@ class BaseFile {
   // number delivered: fewer at the end of the file, 0 at the end, on a read
   // error or when the file is not open.
   int read(void* destination, int length);
+
+  // Reads as read() does, the same bytes and count, but when all |length|
+  // of them are in the buffer already they are not copied: |data| points
+  // at them there, valid until the next call on this file. Otherwise they
+  // are read into |destination| and |data| points there.
+  int readInPlace(const uint8_t** data, void* destination, int length);
 
  private:
   // Makes the buffer hold bytes from position_ on; false when none come.

@@ -15,8 +15,15 @@ constexpr int TEXT_BLOCK_MAX = 512;
 
 struct TextBlock {
   uint8_t textBuffer[TEXT_BLOCK_MAX];
-  int32_t textFilled = 0;  // valid bytes in textBuffer
+  // The block's bytes: textBuffer, or the same bytes where the file's own
+  // buffer holds them (BaseFile::readInPlace).
+  const uint8_t* textData = textBuffer;
+  int32_t textFilled = 0;  // valid bytes in textData
   int32_t textPos = 0;     // index of the next byte
+
+  TextBlock() = default;
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
 
   // Makes the next readTextLine fetch a fresh block.
   void reset() { textFilled = textPos = 0; }
@@ -28,6 +35,19 @@ struct TextRules {
   int firstTextByte;  // index where a fresh block's text begins (1 for Hudson)
   bool nulEndsText;   // a NUL ends the text (else it is an ordinary byte)
 };
+
+// Copies the run of ordinary bytes at |from|, at most |limit| of them, to
+// |to|: the bytes before the first CR or, when |nulStops|, NUL or, when
+// |kludgeStops|, ^A. Returns the run's length. When a stop byte ended the
+// run, to[run] is set to NUL. |to| has room for |limit| bytes; those behind
+// the run may be overwritten too.
+int copyOrdinaryText(char* to, const uint8_t* from, int limit, bool nulStops,
+                     bool kludgeStops = false);
+
+// strlen of |line|, a line of at most |size| characters that a reader has
+// just stored (|line| holds size + 1 bytes): read in the blocks the readers
+// store, so that no read waits for the stores to land.
+int storedLineLength(const char* line, int size);
 
 // Splits the next line off the text read from |file|'s position. With
 // |textLeft| given, each byte examined uses one unit and the text ends when

@@ -1,19 +1,57 @@
 #include "console/console.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 #include "console/text_sink.h"
 
 namespace arvelt {
 
+namespace {
+
+// On a terminal everything shows at once. Elsewhere (a file, a pipe, a
+// nightly job's log) a line that ends goes out at once, while a progress
+// line, which only overwrites the last one, may wait this long, so that a
+// fast walk is not slowed by a write for every seventh message.
+constexpr long long PROGRESS_FLUSH_NANOSECONDS = 50'000'000;
+
+long long monotonicNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Standard error comes unbuffered, a write for every piece; it gets a
+// buffer before the first piece, and consolePrint says when it goes out.
+bool bufferStandardError() {
+  static char buffer[1 << 13];
+  return std::setvbuf(stderr, buffer, _IOFBF, sizeof(buffer)) == 0;
+}
+
+}  // namespace
+
 int consolePrint(const char* format, ...) {
+  static bool onTerminal = isatty(STDERR_FILENO) == 1;
+  static bool buffered = bufferStandardError();
+  static long long lastFlush = 0;
+  (void)buffered;
   std::va_list args;
   va_start(args, format);
   int length = consoleSink().printArgs(format, args);
   va_end(args);
-  // The console is a terminal line that must show at once, also before a
-  // long walk over the area.
-  consoleSink().flush();
+  if (onTerminal || std::strchr(format, '\n') != nullptr) {
+    consoleSink().flush();
+    return length;
+  }
+  long long now = monotonicNanoseconds();
+  if (now - lastFlush >= PROGRESS_FLUSH_NANOSECONDS) {
+    consoleSink().flush();
+    lastFlush = now;
+  }
   return length;
 }
 

@@ -1,7 +1,10 @@
 #include "run/accumulate.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "bases/text_lines.h"
 #include "run/dates.h"
 
 namespace arvelt {
@@ -11,35 +14,65 @@ namespace {
 // Lines the statistics read at a time, as the text buffer holds them.
 constexpr int LINE_SIZE = 80;
 
+// Whether the first '>' of a line of |length| characters stands within its
+// first seven, which is all that needs a look.
+bool isQuoteLine(const char* line, uint32_t length) {
+  uint32_t look = length < 7 ? length : 7;
+  bool quote = false;
+  for (uint32_t i = 0; i < look; ++i) quote |= line[i] == '>';
+  return quote;
+}
+
+// measureTextLine of a line of |length| characters.
+void measureLine(const char* line, uint32_t length, UserStat& author, RunTotals& totals,
+                 const RunSettings& settings) {
+  if (line[0] == '\x01') return;
+  if (line[0] == 'S' && std::strncmp(line, "SEEN-BY:", 8) == 0) return;
+  if (isQuoteLine(line, length)) {
+    author.quotedBytes += length;
+  } else {
+    author.writtenBytes += length;
+  }
+  if (!settings.countText) return;
+  // Every occurrence counts, overlapping ones too: each search starts one
+  // character after the last hit began.
+  std::string_view text(line, length);
+  const std::string& wanted = *settings.countText;
+  for (std::size_t hit = text.find(wanted); hit != std::string_view::npos;
+       hit = text.find(wanted, hit + 1)) {
+    ++totals.countHits;
+  }
+}
+
 void measureAuthorText(MessageBase& base, UserStat& author, RunTotals& totals,
                        const RunSettings& settings) {
   char line[LINE_SIZE + 1];
-  while (base.readTextLine(line, LINE_SIZE) >= 0) measureTextLine(line, author, totals, settings);
+  while (base.readTextLine(line, LINE_SIZE) >= 0) {
+    uint32_t length = static_cast<uint32_t>(storedLineLength(line, LINE_SIZE));
+    measureLine(line, length, author, totals, settings);
+  }
 }
 
 }  // namespace
 
 void measureTextLine(const char* line, UserStat& author, RunTotals& totals,
                      const RunSettings& settings) {
-  if (line[0] == '\x01') return;
-  if (std::strncmp(line, "SEEN-BY:", 8) == 0) return;
-  uint32_t length = static_cast<uint32_t>(std::strlen(line));
-  const char* quoteMark = std::strchr(line, '>');
-  if (quoteMark != nullptr && quoteMark - line <= 6) {
-    author.quotedBytes += length;
-  } else {
-    author.writtenBytes += length;
-  }
-  if (!settings.countText) return;
-  const char* wanted = settings.countText->c_str();
-  for (const char* hit = std::strstr(line, wanted); hit != nullptr;
-       hit = std::strstr(hit + 1, wanted)) {
-    ++totals.countHits;
-  }
+  measureLine(line, static_cast<uint32_t>(std::strlen(line)), author, totals, settings);
 }
 
 void addMessage(RunTotals& totals, MessageInfo& info, uint8_t mask, MessageBase& base,
                 char baseType, const RunSettings& settings, bool shortTimeCounters) {
+  // The records counted are found by hash in tables far larger than the
+  // caches; asking for their slots and records ahead lets those waits
+  // overlap one another and the time statistics.
+  uint64_t toHash = 0, fromHash = 0, subjectHash = 0;
+  if (mask & STAT_TO) totals.userIndex.prefetch(toHash = listingHash(info.toName, NAME_LENGTH));
+  if (mask & STAT_FROM) {
+    totals.userIndex.prefetch(fromHash = listingHash(info.fromName, NAME_LENGTH));
+  }
+  if (mask & STAT_SUBJECT) {
+    totals.subjectIndex.prefetch(subjectHash = listingHash(info.subject, SUBJECT_LENGTH));
+  }
   if (mask & STAT_TIME) {
     int weekday = info.writtenTime.tm_wday;
     if (weekday >= 0 && weekday < 7) countTime(totals.weekdayCounts[weekday], shortTimeCounters);
@@ -48,9 +81,13 @@ void addMessage(RunTotals& totals, MessageInfo& info, uint8_t mask, MessageBase&
     countTime(totals.receivedHourCounts[hourBucket(info.receivedTime)], shortTimeCounters);
     ++listDay(totals, info.writtenTime)->count;
   }
-  if (mask & STAT_TO) ++listUser(totals, info.toName)->toCount;
+  if (mask & STAT_TO) totals.userIndex.prefetchRecord(toHash);
+  if (mask & STAT_FROM) totals.userIndex.prefetchRecord(fromHash);
+  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetchRecord(subjectHash);
+
+  if (mask & STAT_TO) ++listUser(totals, info.toName, toHash)->toCount;
   if (mask & STAT_FROM) {
-    UserStat* author = listUser(totals, info.fromName);
+    UserStat* author = listUser(totals, info.fromName, fromHash);
     ++author->fromCount;
     if (baseType == 'S') {
       author->writtenBytes += static_cast<uint32_t>(info.textSize);
@@ -58,7 +95,7 @@ void addMessage(RunTotals& totals, MessageInfo& info, uint8_t mask, MessageBase&
       measureAuthorText(base, *author, totals, settings);
     }
   }
-  if (mask & STAT_SUBJECT) ++listSubject(totals, info.subject)->count;
+  if (mask & STAT_SUBJECT) ++listSubject(totals, info.subject, subjectHash)->count;
 }
 
 void sortUsers(RunTotals& totals, const RunSettings& settings) {

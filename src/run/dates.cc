@@ -179,20 +179,34 @@ CalendarSeconds parseFtsDate(const char* text, std::tm& t) {
 }
 
 std::tm breakDownStoredSeconds(uint32_t seconds) {
-  std::time_t value = static_cast<std::time_t>(seconds);
-  std::tm broken;
-  std::memset(&broken, 0, sizeof(broken));
-  gmtime_r(&value, &broken);
+  // The proleptic Gregorian calendar of gmtime, 2100 no leap year, worked
+  // out here: the C library's gmtime takes a lock and looks at the time
+  // zone on every call, which shows over a million stored messages.
   std::tm t;
   std::memset(&t, 0, sizeof(t));
-  t.tm_sec = broken.tm_sec;
-  t.tm_min = broken.tm_min;
-  t.tm_hour = broken.tm_hour;
-  t.tm_mday = broken.tm_mday;
-  t.tm_mon = broken.tm_mon;
-  t.tm_year = broken.tm_year;
-  t.tm_wday = broken.tm_wday;
-  t.tm_yday = broken.tm_yday;
+  uint32_t days = seconds / 86400u;
+  uint32_t rest = seconds % 86400u;
+  t.tm_hour = static_cast<int>(rest / 3600u);
+  t.tm_min = static_cast<int>(rest / 60u % 60u);
+  t.tm_sec = static_cast<int>(rest % 60u);
+  t.tm_wday = static_cast<int>((days + 4u) % 7u);
+  // Years counted from 1 March 2000, in eras of 400 years; days from
+  // 1970-01-01 to 2000-03-01 are 11017.
+  int64_t shifted = static_cast<int64_t>(days) - 11017;
+  int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+  int64_t dayOfEra = shifted - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  int64_t year = 2000 + era * 400 + yearOfEra + (monthFromMarch >= 10 ? 1 : 0);
+  int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 2 : monthFromMarch - 10);
+  t.tm_mday = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  t.tm_mon = month;
+  t.tm_year = static_cast<int>(year - 1900);
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  static constexpr int DAYS_BEFORE_MONTH[12] = {0,   31,  59,  90,  120, 151,
+                                                181, 212, 243, 273, 304, 334};
+  t.tm_yday = DAYS_BEFORE_MONTH[month] + t.tm_mday - 1 + (leap && month >= 2 ? 1 : 0);
   return t;
 }
 

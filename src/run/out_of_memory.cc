@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <new>
 
 #include "run/terminal.h"
@@ -10,6 +11,8 @@ namespace arvelt {
 
 void outOfMemory() {
   endKeyboardPolling();
+  // What the console holds back goes first; its buffer is there already.
+  std::fflush(stderr);
   // Written straight to the descriptors: nothing may need memory now.
   static const char consoleText[] = "\nOut of memory.\n";
   static const char reportText[] = "ABNORMAL TERMINATION\r\n";

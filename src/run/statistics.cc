@@ -84,22 +84,76 @@ int compareDays(DayStat* newItem, DayStat* listed) {
   return listedSeconds > newSeconds ? 1 : 0;
 }
 
+namespace {
+
+// Lists the newest of |records|, which the index did not find, and files
+// it there under |hash|.
+template <typename T>
+T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, RecordIndex<T>& index,
+           uint64_t hash) {
+  T* record = list.insertUnlisted(&records.back(), compare);
+  index.add(hash, record);
+  return record;
+}
+
+}  // namespace
+
+uint64_t listingHash(const char* text, std::size_t maxLength) {
+  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
+  char folded[SUBJECT_LENGTH];
+  if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
+  std::size_t length = 0;
+  for (; length < maxLength && text[length] != '\0'; ++length) {
+    folded[length] = static_cast<char>(foldByte(static_cast<unsigned char>(text[length])));
+  }
+  return hashBytes(folded, length);
+}
+
 UserStat* listUser(RunTotals& totals, const char* name) {
-  UserStat probe(name);
-  if (UserStat* listed = totals.users.find(&probe, compareNames)) return listed;
-  return totals.users.insertUnique(&totals.userRecords.emplace_back(name), compareNames);
+  return listUser(totals, name, listingHash(name, NAME_LENGTH));
+}
+
+UserStat* listUser(RunTotals& totals, const char* name, uint64_t hash) {
+  UserStat* found = totals.userIndex.find(hash, [name](UserStat* listed) {
+    return compareNoCasePrefix(name, listed->name, NAME_LENGTH) == 0;
+  });
+  if (found != nullptr) return found;
+  totals.userRecords.emplace_back(name);
+  return listNew(totals.users, totals.userRecords, compareNames, totals.userIndex, hash);
 }
 
 SubjectStat* listSubject(RunTotals& totals, const char* subject) {
-  SubjectStat probe(subject);
-  if (SubjectStat* listed = totals.subjects.find(&probe, compareNames)) return listed;
-  return totals.subjects.insertUnique(&totals.subjectRecords.emplace_back(subject), compareNames);
+  return listSubject(totals, subject, listingHash(subject, SUBJECT_LENGTH));
+}
+
+SubjectStat* listSubject(RunTotals& totals, const char* subject, uint64_t hash) {
+  SubjectStat* found = totals.subjectIndex.find(hash, [subject](SubjectStat* listed) {
+    return compareNoCasePrefix(subject, listed->subject, SUBJECT_LENGTH) == 0;
+  });
+  if (found != nullptr) return found;
+  totals.subjectRecords.emplace_back(subject);
+  return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
 }
 
 DayStat* listDay(RunTotals& totals, const std::tm& written) {
+  // compareDays finds two days equal when their normalised seconds are;
+  // different seconds have different hashes, so an equal hash is the day.
   DayStat probe(written);
-  if (DayStat* listed = totals.days.find(&probe, compareDays)) return listed;
-  return totals.days.insertUnique(&totals.dayRecords.emplace_back(written), compareDays);
+  CalendarSeconds seconds = probe.date.tm_year < 0 ? INVALID_SECONDS : timeToSeconds(probe.date);
+  uint64_t hash = hashNumber(seconds);
+  DayStat* found = totals.dayIndex.find(hash, [](DayStat*) { return true; });
+  // compareDays normalises the dates it compares, and normalising twice
+  // changes nothing more. Every record but the first was compared, so
+  // normalised, when it was listed; the first is, as a search would, when
+  // it is found.
+  if (found != nullptr) {
+    if (found == &totals.dayRecords.front()) normalizeTime(found->date);
+    return found;
+  }
+  bool firstDay = totals.dayRecords.empty();
+  DayStat& record = totals.dayRecords.emplace_back(written);
+  if (!firstDay) normalizeTime(record.date);
+  return listNew(totals.days, totals.dayRecords, compareDays, totals.dayIndex, hash);
 }
 
 uint32_t daysOfPeriod(RunTotals& totals) {

@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "bases/message_base.h"
+#include "run/record_index.h"
 #include "run/sorted_list.h"
 
 namespace arvelt {
@@ -84,6 +85,14 @@ struct RunTotals {
   SortedList<UserStat> usersByQPercent;
   SortedList<SubjectStat> subjectsByTotal;  // references records of subjects
 
+  // The records of users, subjects and days by key, so that a message
+  // costs a hash lookup, not a search of the lists. Only listUser,
+  // listSubject and listDay add to users, subjects and days, and they keep
+  // these up to date.
+  RecordIndex<UserStat> userIndex;
+  RecordIndex<SubjectStat> subjectIndex;
+  RecordIndex<DayStat> dayIndex;
+
   int32_t weekdayCounts[7] = {};  // 0 = Sunday
   int32_t writtenHourCounts[24] = {};
   int32_t receivedHourCounts[24] = {};
@@ -98,6 +107,11 @@ struct RunTotals {
 // record is made and listed when there is none yet.
 UserStat* listUser(RunTotals& totals, const char* name);
 SubjectStat* listSubject(RunTotals& totals, const char* subject);
+// The hash under which a name (|maxLength| NAME_LENGTH) or a subject
+// (SUBJECT_LENGTH) is filed, and the lookups given it.
+uint64_t listingHash(const char* text, std::size_t maxLength);
+UserStat* listUser(RunTotals& totals, const char* name, uint64_t hash);
+SubjectStat* listSubject(RunTotals& totals, const char* subject, uint64_t hash);
 DayStat* listDay(RunTotals& totals, const std::tm& written);
 
 // The span in days from the earliest to the latest listed day, both

@@ -84,9 +84,14 @@ GeneratedMessage AreaContent::next() {
   message.areaTag = options_.areaTag;
   int author = below(options_.users);
   int recipient = below(options_.users + 1);
+  int subject = below(options_.subjects);
+  if (options_.everyName) {
+    // The draws above still happen, so the rest of the message is the same.
+    author = static_cast<int>((number_ - 1) % static_cast<uint32_t>(options_.users));
+    subject = static_cast<int>((number_ - 1) % static_cast<uint32_t>(options_.subjects));
+  }
   message.from = userName(author);
   message.to = recipient == options_.users ? "All" : userName(recipient);
-  int subject = below(options_.subjects);
   bool reply = below(3) != 0;
   message.subject = (reply ? "Re: " : "") + subjectText(subject);
 

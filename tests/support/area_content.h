@@ -18,6 +18,10 @@ struct ContentOptions {
   uint32_t firstSecond = 0;  // written times start here (calendar seconds)
   uint32_t spanSeconds = 0;  // and spread over this many seconds
   std::string areaTag = "ARVELT.SAMPLE";
+  // Authors and subjects in turn (message n has author and subject n - 1,
+  // modulo their counts) instead of at random, so that an area of enough
+  // messages holds every name and subject.
+  bool everyName = false;
 };
 
 struct GeneratedMessage {

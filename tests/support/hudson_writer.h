@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/output_file.h"
+
 namespace arvelt::testing {
 
 struct HudsonMessage {
@@ -48,6 +50,37 @@ std::string hudsonIndexRecord(uint16_t messageNumber, uint8_t board);
 // Writes msgidx.bbs, msghdr.bbs and msgtxt.bbs into |directory|; with
 // |upperCase| as MSGIDX.BBS and so on, as areas copied from DOS have them.
 void writeHudsonArea(const std::string& directory, const HudsonArea& area, bool upperCase = false);
+
+// Writes msgidx.bbs, msghdr.bbs and msgtxt.bbs into |directory| message by
+// message, for bases too large to build in memory: the same bytes as
+// writeHudsonArea of hudsonArea. The caller keeps within the format's
+// limits (16-bit message and block numbers) with count() and blocks().
+class HudsonAreaWriter {
+ public:
+  explicit HudsonAreaWriter(const std::string& directory);
+  ~HudsonAreaWriter();  // finishes
+  HudsonAreaWriter(const HudsonAreaWriter&) = delete;
+  HudsonAreaWriter& operator=(const HudsonAreaWriter&) = delete;
+
+  // Text blocks |message| takes.
+  static std::size_t blocksOf(const HudsonMessage& message);
+
+  void add(const HudsonMessage& message);
+  // Closes the three files; false when one could not be created or
+  // written. Later calls return the same.
+  bool finish();
+  std::size_t count() const { return count_; }
+  std::size_t blocks() const { return blocks_; }
+
+ private:
+  OutputFile index_;
+  OutputFile header_;
+  OutputFile text_;
+  std::size_t count_ = 0;
+  std::size_t blocks_ = 0;  // text blocks written
+  bool finished_ = false;
+  bool ok_ = false;
+};
 
 }  // namespace arvelt::testing
 

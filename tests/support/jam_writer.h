@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/output_file.h"
+
 namespace arvelt::testing {
 
 // Subfield identifiers of the names and the subject.
@@ -56,6 +58,33 @@ JamArea jamArea(const std::vector<JamMessage>& messages);
 
 // Writes |directory|/|name|.jhr, .jdt and .jdx.
 void writeJamArea(const std::string& directory, const std::string& name, const JamArea& area);
+
+// Writes |directory|/|name|.jhr, .jdt and .jdx message by message, for
+// areas too large to build in memory: the same bytes as writeJamArea of
+// jamArea.
+class JamAreaWriter {
+ public:
+  JamAreaWriter(const std::string& directory, const std::string& name);
+  ~JamAreaWriter();  // finishes
+  JamAreaWriter(const JamAreaWriter&) = delete;
+  JamAreaWriter& operator=(const JamAreaWriter&) = delete;
+
+  void add(const JamMessage& message);
+  // Closes the three files; false when one could not be created or
+  // written. Later calls return the same.
+  bool finish();
+  uint32_t count() const { return count_; }
+
+ private:
+  OutputFile header_;
+  OutputFile text_;
+  OutputFile index_;
+  uint32_t headerSize_ = 0;
+  uint32_t textSize_ = 0;
+  uint32_t count_ = 0;
+  bool finished_ = false;
+  bool ok_ = false;
+};
 
 }  // namespace arvelt::testing
 

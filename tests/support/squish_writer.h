@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/output_file.h"
+
 namespace arvelt::testing {
 
 struct SquishMessage {
@@ -39,6 +41,35 @@ std::string squishIndexRecord(uint32_t frameOffset, uint32_t messageNumber = 0);
 
 // Writes |directory|/|name|.sqd and |directory|/|name|.sqi.
 void writeSquishArea(const std::string& directory, const std::string& name, const SquishArea& area);
+
+// Writes |directory|/|name|.sqd and .sqi message by message, for areas too
+// large to build in memory: the same bytes as writeSquishArea of squishArea.
+// Only the newest message is held back, until the next one or finish tells
+// whether its frame is the last of the chain.
+class SquishAreaWriter {
+ public:
+  SquishAreaWriter(const std::string& directory, const std::string& name);
+  ~SquishAreaWriter();  // finishes
+  SquishAreaWriter(const SquishAreaWriter&) = delete;
+  SquishAreaWriter& operator=(const SquishAreaWriter&) = delete;
+
+  void add(const SquishMessage& message);
+  // Writes the last frame and closes both files; false when a file could not
+  // be created or written. Later calls return the same.
+  bool finish();
+  uint32_t count() const { return count_; }
+
+ private:
+  OutputFile data_;
+  OutputFile index_;
+  uint32_t size_ = 0;  // bytes of the .sqd file with the held message
+  uint32_t count_ = 0;
+  SquishMessage held_;
+  uint32_t heldOffset_ = 0;
+  uint32_t heldPrevious_ = 0;
+  bool finished_ = false;
+  bool ok_ = false;
+};
 
 }  // namespace arvelt::testing
 

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Benchmarks arvelt2 on large areas of every format against `cat` of the
+# same files: generates the areas once (cached in bench/cache/), then runs
+# tool and cat in turn, warm cache, several rounds, and prints median times,
+# the ratio tool/cat and the tool's peak memory. See bench/README.md.
+#
+#   bench/run.sh [--rounds N] [--build DIR] [--regenerate]
+#
+# DIR (default: build) is configured as a Release build and arvelt2 and
+# make_area are built there first.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build"
+ARGS=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) BUILD="$(cd "$ROOT" && realpath -m "$2")"; shift 2 ;;
+    *) ARGS+=("$1"); shift ;;
+  esac
+done
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target arvelt2 make_area >/dev/null
+exec python3 - "$ROOT" "$BUILD" "${ARGS[@]+"${ARGS[@]}"}" <<'PYTHON'
+import glob
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+root, build = sys.argv[1], sys.argv[2]
+options = sys.argv[3:]
+rounds = 5
+regenerate = False
+while options:
+    option = options.pop(0)
+    if option == "--rounds" and options:
+        rounds = max(1, int(options.pop(0)))
+    elif option == "--regenerate":
+        regenerate = True
+    else:
+        sys.exit("usage: bench/run.sh [--rounds N] [--build DIR] [--regenerate]")
+
+tool = os.path.join(build, "arvelt2")
+make_area = os.path.join(build, "make_area")
+cache = os.path.join(root, "bench", "cache")
+
+# Realistic echomail: texts of about a kilobyte with quotes, kludges,
+# SEEN-BY and PATH lines, thousands of users and subjects, a year of days.
+CONTENT = ["--seed", "1", "--users", "5000", "--subjects", "20000", "--text-bytes", "900",
+           "--days", "365"]
+MANY = ["--seed", "2", "--users", "50000", "--subjects", "100000", "--every-name",
+        "--days", "365"]
+ALL_SECTIONS = ["SortByQPercent", "SubjesByName", "SubjesByTotal", "ByRecTime", "cmodem"]
+
+# name: (make_area format and path inside the area's cache directory, options,
+#        tool arguments with {} for the path, the files the tool reads)
+AREAS = {
+    "squish": ("squish", "area", ["--messages", "200000"] + CONTENT, ["squish", "{}"],
+               ["area.sqd", "area.sqi"]),
+    "jam": ("jam", "area", ["--messages", "200000"] + CONTENT, ["jam", "{}"],
+            ["area.jhr", "area.jdt", "area.jdx"]),
+    "hudson": ("hudson", ".", ["--messages", "200000"] + CONTENT, ["hudson", "1", "{}"],
+               ["msgidx.bbs", "msghdr.bbs", "msgtxt.bbs"]),
+    "fido": ("fido", ".", ["--messages", "20000"] + CONTENT, ["fido", "{}"], ["*.MSG"]),
+    "sdf": ("sdf", "area.sdf", ["--messages", "1000000"] + CONTENT, ["sdf", "{}"], ["area.sdf"]),
+    "squish-100k": ("squish", "area", ["--messages", "100000"] + CONTENT, ["squish", "{}"],
+                    ["area.sqd", "area.sqi"]),
+    "many-names": ("squish", "area", ["--messages", "100000"] + MANY,
+                   ["squish", "{}"] + ALL_SECTIONS, ["area.sqd", "area.sqi"]),
+}
+
+
+def generate(name):
+    form, inside, content, _, _ = AREAS[name]
+    directory = os.path.join(cache, name)
+    path = os.path.join(directory, inside)
+    command = [form, path] + content
+    stamp = os.path.join(directory, "made-with")
+    wanted = " ".join(command) + "\n"
+    if not regenerate and os.path.exists(stamp) and open(stamp).read() == wanted:
+        return path
+    subprocess.run(["rm", "-rf", directory], check=True)
+    os.makedirs(directory)
+    print(f"generating {name}: make_area {' '.join(command)}", file=sys.stderr, flush=True)
+    subprocess.run([make_area] + command, check=True)
+    with open(stamp, "w") as out:
+        out.write(wanted)
+    return path
+
+
+def files_of(name):
+    directory = os.path.join(cache, name)
+    found = []
+    for pattern in AREAS[name][4]:
+        found += sorted(glob.glob(os.path.join(directory, pattern)))
+    return found
+
+
+def timed(command):
+    """Wall time in seconds of one run, output to /dev/null."""
+    with open(os.devnull, "wb") as null:
+        start = time.perf_counter()
+        status = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=null,
+                                stderr=null).returncode
+        elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"failed: {' '.join(command[:4])} ...")
+    return elapsed
+
+
+def peak_memory(command):
+    """Peak resident set size in MiB of one run, as /usr/bin/time reports it.
+
+    (The rusage of a child forked straight from this script would count the
+    script's own pages, which the child shares until it execs.)"""
+    with tempfile.NamedTemporaryFile("r") as report, open(os.devnull, "wb") as null:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
+                       stdin=subprocess.DEVNULL, stdout=null, stderr=null, check=True)
+        return int(report.read().split()[-1]) / 1024
+
+
+def measure(name):
+    path = generate(name)
+    files = files_of(name)
+    arguments = [a.replace("{}", path) for a in AREAS[name][3]]
+    run_tool = [tool] + arguments
+    run_cat = ["cat"] + files
+    timed(run_cat)  # warm the cache
+    timed(run_tool)
+    tool_times, cat_times = [], []
+    for _ in range(rounds):
+        tool_times.append(timed(run_tool))
+        cat_times.append(timed(run_cat))
+    size = sum(os.path.getsize(f) for f in files)
+    return {
+        "name": name,
+        "files": len(files),
+        "megabytes": size / 1e6,
+        "tool": statistics.median(tool_times),
+        "cat": statistics.median(cat_times),
+        "peak": max(peak_memory(run_tool) for _ in range(2)),
+        "arguments": arguments,
+    }
+
+
+print(f"arvelt2 ({tool}), {rounds} rounds, warm cache, medians; report and console to /dev/null")
+print()
+header = f"{'area':<12} {'files':>6} {'MB':>8} {'tool s':>8} {'cat s':>8} {'tool/cat':>9} " \
+         f"{'peak MiB':>9}  target"
+print(header)
+print("-" * len(header))
+TARGETS = {"squish": 3.0, "jam": 3.0, "fido": 1.5}
+results = {}
+failed = False
+for name in AREAS:
+    r = measure(name)
+    results[name] = r
+    ratio = r["tool"] / r["cat"] if r["cat"] > 0 else float("inf")
+    target = ""
+    if name in TARGETS:
+        ok = ratio <= TARGETS[name]
+        failed |= not ok
+        target = f"<= {TARGETS[name]}x {'ok' if ok else 'MISSED'}"
+    elif name == "many-names":
+        ok = r["tool"] < 1.0
+        failed |= not ok
+        target = f"< 1 s {'ok' if ok else 'MISSED'}"
+    print(f"{name:<12} {r['files']:>6} {r['megabytes']:>8.1f} {r['tool']:>8.3f} {r['cat']:>8.3f} "
+          f"{ratio:>8.2f}x {r['peak']:>9.1f}  {target}", flush=True)
+
+small, large = results["squish-100k"]["peak"], results["squish"]["peak"]
+growth = (large - small) / small
+ok = abs(growth) <= 0.10
+failed |= not ok
+print()
+print(f"peak memory, Squish, same users and subjects: 100,000 messages {small:.1f} MiB, "
+      f"200,000 messages {large:.1f} MiB: {growth:+.1%} ({'ok' if ok else 'MISSED'}, within 10%)")
+print()
+for name, r in results.items():
+    print(f"{name}: arvelt2 {' '.join(r['arguments'])}".replace(cache, "bench/cache"))
+sys.exit(1 if failed else 0)
+PYTHON
