@@ -1,10 +1,8 @@
 #include "console/text_sink.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
-#include <vector>
 
 namespace arvelt {
 
@@ -15,32 +13,34 @@ TextSink standardError(stderr);
 TextSink* currentReport = &standardOutput;
 TextSink* currentConsole = &standardError;
 
-// Converts |text| from |codepage| to UTF-8 with iconv; bytes iconv cannot
-// convert are passed through as '?'.
-void convertToUtf8(int codepage, std::string_view text, std::string& out) {
-  out.clear();
-  const char* from = codepage == 866 ? "CP866" : "CP437";
-  iconv_t converter = iconv_open("UTF-8", from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    out.assign(text);
-    return;
-  }
-  std::vector<char> input(text.begin(), text.end());
-  char* in = input.data();
-  size_t inLeft = input.size();
-  char chunk[1024];
+const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
+
+// A code page byte becomes at most three bytes of UTF-8.
+constexpr std::size_t MAX_UTF8_PER_BYTE = 3;
+
+// Converts |text| with |converter| into |out|; a byte that cannot be
+// converted comes out as '?'.
+void convertToUtf8(iconv_t converter, std::string_view text, std::string& out) {
+  out.resize(text.size() * MAX_UTF8_PER_BYTE + 16);
+  // iconv takes a non-const input pointer but does not write through it.
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  std::size_t used = 0;
   while (inLeft > 0) {
-    char* outPtr = chunk;
-    size_t outLeft = sizeof(chunk);
-    size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    out.append(chunk, outPtr - chunk);
-    if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-      out.push_back('?');
-      ++in;
-      --inLeft;
+    char* outPtr = out.data() + used;
+    std::size_t outLeft = out.size() - used;
+    std::size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+    used = out.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG || outLeft == 0) {
+      out.resize(out.size() * 2);
+      continue;
     }
+    out[used++] = '?';
+    ++in;
+    --inLeft;
   }
-  iconv_close(converter);
+  out.resize(used);
 }
 
 }  // namespace
@@ -48,10 +48,24 @@ void convertToUtf8(int codepage, std::string_view text, std::string& out) {
 TextSink::TextSink(std::FILE* stream) : stream_(stream) {}
 TextSink::TextSink(std::string* capture) : capture_(capture) {}
 
+TextSink::~TextSink() {
+  if (converter_ != NO_CONVERTER) iconv_close(converter_);
+}
+
+void TextSink::setCodepage(int codepage) {
+  if (codepage == codepage_) return;
+  if (converter_ != NO_CONVERTER) iconv_close(converter_);
+  converter_ = NO_CONVERTER;
+  codepage_ = codepage;
+  if (codepage == 0) return;
+  // Without the platform's converter the bytes go out as they are.
+  converter_ = iconv_open("UTF-8", codepage == 866 ? "CP866" : "CP437");
+}
+
 void TextSink::write(std::string_view text) {
   std::string_view bytes = text;
-  if (codepage_ != 0) {
-    convertToUtf8(codepage_, text, converted_);
+  if (converter_ != NO_CONVERTER) {
+    convertToUtf8(converter_, text, converted_);
     bytes = converted_;
   }
   if (capture_ != nullptr) {

@@ -4,6 +4,8 @@
 // A byte stream for the report or the console: writes to a C stream or,
 // in tests, into a string, optionally converting CP437 or CP866 to UTF-8.
 
+#include <iconv.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -17,6 +19,7 @@ class TextSink {
   explicit TextSink(std::FILE* stream);
   // Appends to |capture|, which the caller owns.
   explicit TextSink(std::string* capture);
+  ~TextSink();
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;
 
@@ -27,8 +30,9 @@ class TextSink {
   int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int printArgs(const char* format, std::va_list args);
 
-  // 0: bytes go out as they are; 437 or 866: converted to UTF-8.
-  void setCodepage(int codepage) { codepage_ = codepage; }
+  // 0: bytes go out as they are; 437 or 866: converted to UTF-8 from then
+  // on. The converter is opened here, once, not on every write.
+  void setCodepage(int codepage);
   int codepage() const { return codepage_; }
   void flush();
 
@@ -36,6 +40,8 @@ class TextSink {
   std::FILE* stream_ = nullptr;
   std::string* capture_ = nullptr;
   int codepage_ = 0;
+  // From the code page to UTF-8; (iconv_t)-1 when none is open.
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
   std::string converted_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/text_sink.h"
 #include "run/flavor.h"
 #include "run/out_of_memory.h"
 #include "run/run_driver.h"
@@ -20,6 +21,19 @@ constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT386;
 constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT2;
 #endif
 
+// The banner is printed before any keyword is read, so the command line
+// is searched ahead for a Utf8 keyword (the last one counts) to convert the
+// banner as well. @-files are not opened for this; their Utf8 keywords take
+// effect when they are read.
+void applyUtf8LookAhead(int argc, char** argv) {
+  int codepage = 0;
+  for (int i = 1; i < argc; ++i) {
+    int requested = arvelt::utf8KeywordCodepage(argv[i]);
+    if (requested >= 0) codepage = requested;
+  }
+  arvelt::consoleSink().setCodepage(codepage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +42,7 @@ int main(int argc, char** argv) {
   static char reportBuffer[1 << 16];
   std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof(reportBuffer));
 
+  applyUtf8LookAhead(argc, argv);
   arvelt::printBanner();
   arvelt::RunSettings settings;
   arvelt::BaseSelection selection;

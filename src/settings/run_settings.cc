@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/text_sink.h"
 #include "run/dates.h"
 #include "run/statistics.h"
 #include "settings/decimal.h"
@@ -87,7 +88,38 @@ void applyTop(RunSettings& settings, const char* token) {
   consolePrint("Top = %d\n", top);
 }
 
+// Switches the conversion of everything written from now on, report and
+// console alike, and echoes the setting (after switching, so the echo is
+// converted too).
+void applyUtf8(RunSettings& settings, const char* token) {
+  int codepage = utf8KeywordCodepage(token);
+  if (codepage == UTF8_BAD_CODEPAGE) {
+    printError(token);
+    return;
+  }
+  settings.utf8Codepage = codepage;
+  reportSink().setCodepage(codepage);
+  consoleSink().setCodepage(codepage);
+  if (token[4] == ':') {
+    consolePrint("Utf8: On Codepage: %d\n", codepage);
+    return;
+  }
+  consolePrint("Utf8: %s\n", onOffText(codepage != 0));
+}
+
 }  // namespace
+
+int utf8KeywordCodepage(const char* token) {
+  if (compareNoCasePrefix(token, "Utf8", 4) != 0) return UTF8_NOT_KEYWORD;
+  // As with the report switches: '-' is off, ':' names the code page and
+  // anything else after the keyword is on, from the PC's own code page.
+  char next = token[4];
+  if (next == '-') return 0;
+  if (next != ':') return 437;
+  if (std::strcmp(token + 5, "437") == 0) return 437;
+  if (std::strcmp(token + 5, "866") == 0) return 866;
+  return UTF8_BAD_CODEPAGE;
+}
 
 const char* onOffText(bool value) { return value ? "On" : "Off"; }
 
@@ -109,6 +141,11 @@ void applyKeyword(RunSettings& settings, const char* token) {
   for (const SwitchKeyword& s : SWITCHES) {
     int32_t* top = s.top != nullptr ? &(settings.*s.top) : nullptr;
     if (applySwitch(token, s.keyword, settings.*s.field, top)) return;
+  }
+  // Before the one-letter options: "Utf8" must never reach 'u'.
+  if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
+    applyUtf8(settings, token);
+    return;
   }
   if (compareNoCase(token, "NoSubjes") == 0) {
     settings.statMask &= static_cast<uint8_t>(~STAT_SUBJECT);

@@ -64,6 +64,16 @@ void applyKeyword(RunSettings& settings, const char* token);
 // the echo line and returns true. Returns false otherwise.
 bool applySwitch(const char* token, const char* keyword, bool& field, int32_t* top);
 
+// What a Utf8 keyword token asks for: 437 or 866 to convert the report and
+// the console from that code page to UTF-8, 0 to stop converting,
+// UTF8_BAD_CODEPAGE for "Utf8:" with any other code page, and
+// UTF8_NOT_KEYWORD when |token| does not begin with "Utf8" (letter case
+// ignored). Used by applyKeyword and by the entry point, which looks
+// ahead for it so that the banner is converted too.
+constexpr int UTF8_NOT_KEYWORD = -2;
+constexpr int UTF8_BAD_CODEPAGE = -1;
+int utf8KeywordCodepage(const char* token);
+
 // "On" or "Off".
 const char* onOffText(bool value);
 
