@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "e2e/expected_run.h"
 #include "run/dates.h"
+#include "support/calendar.h"
 #include "support/jam_writer.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -18,13 +18,7 @@ namespace arvelt::testing {
 namespace {
 
 uint32_t at(int year, int month, int day, int hour, int minute) {
-  std::tm t;
-  std::memset(&t, 0, sizeof(t));
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
+  std::tm t = brokenDownTime(year, month, day, hour, minute);
   return timeToSeconds(t);
 }
 

@@ -4,21 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+
+#include "support/calendar.h"
 
 namespace arvelt {
 namespace {
 
 std::tm makeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  std::tm t;
-  std::memset(&t, 0, sizeof(t));
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
+  return testing::brokenDownTime(year, month, day, hour, minute, second);
 }
 
 TEST(DatesTest, TimeToSecondsAtTheEdgesOfTheRange) {
@@ -142,7 +135,7 @@ TEST(DatesTest, HourBucketRoundsToTheNearestHour) {
   } cases[] = {{0, 0, 0},   {10, 29, 10}, {10, 30, 11},  {23, 29, 23},
                {23, 30, 0}, {23, 45, 0},  {-16, -16, 9}, {99, 99, 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
+    SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
     std::tm t = makeTime(1996, 1, 1, c.hour, c.minute);
     EXPECT_EQ(c.bucket, hourBucket(t));
   }

@@ -8,18 +8,13 @@
 #include <string>
 
 #include "run/dates.h"
+#include "support/calendar.h"
 
 namespace arvelt {
 namespace {
 
 std::tm dayTime(int year, int month, int day, int hour, int minute) {
-  std::tm t;
-  std::memset(&t, 0, sizeof(t));
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
+  std::tm t = testing::brokenDownTime(year, month, day, hour, minute);
   normalizeTime(t);
   return t;
 }
