@@ -15,11 +15,17 @@ namespace {
 // Large enough that reading a big area costs few system calls.
 constexpr int BUFFER_SIZE = 256 * 1024;
 
+// The buffer begins on a page, and is filled from the start of the file's
+// page that holds the position: the kernel copies page to page at full
+// speed, while a buffer a few bytes ahead of the file's page offset (as an
+// unaligned allocation makes it) can take three times as long to fill.
+constexpr int PAGE_SIZE = 4096;
+
 }  // namespace
 
 BaseFile::~BaseFile() {
   close();
-  delete[] buffer_;
+  if (buffer_ != nullptr) ::operator delete[](buffer_, std::align_val_t(PAGE_SIZE));
 }
 
 bool BaseFile::open(const std::string& path) {
@@ -55,19 +61,22 @@ bool BaseFile::seek(int64_t position) {
 }
 
 bool BaseFile::fill() {
-  if (buffer_ == nullptr) buffer_ = new uint8_t[BUFFER_SIZE];
+  if (buffer_ == nullptr) {
+    buffer_ = static_cast<uint8_t*>(::operator new[](BUFFER_SIZE, std::align_val_t(PAGE_SIZE)));
+  }
+  int64_t start = position_ - position_ % PAGE_SIZE;
   int filled = 0;
   while (filled < BUFFER_SIZE) {
-    ssize_t got = pread(handle_, buffer_ + filled, BUFFER_SIZE - filled, position_ + filled);
+    ssize_t got = pread(handle_, buffer_ + filled, BUFFER_SIZE - filled, start + filled);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     filled += static_cast<int>(got);
     // A short read of a regular file means its end was reached.
     if (filled < BUFFER_SIZE) break;
   }
-  bufferStart_ = position_;
+  bufferStart_ = start;
   bufferFilled_ = filled;
-  return filled > 0;
+  return filled > position_ - start;
 }
 
 int BaseFile::read(void* destination, int length) {
@@ -78,7 +87,7 @@ int BaseFile::read(void* destination, int length) {
     int64_t offset = position_ - bufferStart_;
     if (offset < 0 || offset >= bufferFilled_) {
       if (!fill()) break;
-      offset = 0;
+      offset = position_ - bufferStart_;
     }
     int available = bufferFilled_ - static_cast<int>(offset);
     int take = length - delivered < available ? length - delivered : available;
@@ -98,6 +107,20 @@ int BaseFile::readInPlace(const uint8_t** data, void* destination, int length) {
   }
   *data = static_cast<const uint8_t*>(destination);
   return read(destination, length);
+}
+
+int BaseFile::readAvailable(const uint8_t** data, int length) {
+  if (handle_ < 0 || length <= 0) return 0;
+  int64_t offset = position_ - bufferStart_;
+  if (offset < 0 || offset >= bufferFilled_) {
+    if (!fill()) return 0;
+    offset = position_ - bufferStart_;
+  }
+  int available = bufferFilled_ - static_cast<int>(offset);
+  int take = length < available ? length : available;
+  *data = buffer_ + offset;
+  position_ += take;
+  return take;
 }
 
 }  // namespace arvelt

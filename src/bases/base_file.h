@@ -40,8 +40,16 @@ class BaseFile {
   // are read into |destination| and |data| points there.
   int readInPlace(const uint8_t** data, void* destination, int length);
 
+  // Reads up to |length| bytes at the position without copying them: as
+  // many as the buffer holds from there on (it is filled first when it
+  // holds none), so fewer than |length| may come before the end. |data|
+  // points at them, valid until the next call on this file. Returns the
+  // count: 0 at the end, on a read error or when the file is not open.
+  int readAvailable(const uint8_t** data, int length);
+
  private:
-  // Makes the buffer hold bytes from position_ on; false when none come.
+  // Makes the buffer hold bytes from position_ on (and from the start of
+  // its page); false when none at position_ come.
   bool fill();
 
   int handle_ = -1;

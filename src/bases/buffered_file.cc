@@ -24,10 +24,14 @@ int readOnce(int handle, void* destination, int length) {
 }  // namespace
 
 BufferedFile::BufferedFile(const std::string& path, int bufferSize) {
-  int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Only a regular file is read. A named pipe, a device or a symbolic
+  // link to one (/dev/urandom as the file) would hang the run or never end,
+  // so it reads as missing, like a directory. O_NONBLOCK keeps the open of
+  // a pipe from waiting for a writer; regular files ignore it.
+  int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (handle < 0) return;
   struct stat info;
-  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(handle);
     return;
   }

@@ -12,10 +12,10 @@ namespace arvelt {
 
 class BufferedFile {
  public:
-  // Opens |path| read-only; a directory is never opened. When the open
-  // succeeded and |bufferSize| is above 0 a buffer of that size is made;
-  // without one (also when no memory is left for it) every read goes
-  // straight to the file.
+  // Opens |path| read-only; only a regular file is opened, never a
+  // directory, a pipe or a device. When the open succeeded and |bufferSize|
+  // is above 0 a buffer of that size is made; without one (also when no
+  // memory is left for it) every read goes straight to the file.
   BufferedFile(const std::string& path, int bufferSize);
   ~BufferedFile();
   BufferedFile(const BufferedFile&) = delete;

@@ -82,4 +82,8 @@ int FidoBase::readTextLine(char* buffer, int size) {
   return readBlockTextLine(messageFile_, text_, FIDO_TEXT, nullptr, buffer, size);
 }
 
+bool FidoBase::nextTextPiece(std::string_view& piece, int size) {
+  return readBlockTextPiece(messageFile_, text_, FIDO_TEXT, nullptr, piece, size);
+}
+
 }  // namespace arvelt

@@ -95,4 +95,8 @@ int HudsonBase::readTextLine(char* buffer, int size) {
   return readBlockTextLine(textFile_, text_, HUDSON_TEXT_RULES, nullptr, buffer, size);
 }
 
+bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {
+  return readBlockTextPiece(textFile_, text_, HUDSON_TEXT_RULES, nullptr, piece, size);
+}
+
 }  // namespace arvelt

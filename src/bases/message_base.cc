@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bases/text_lines.h"
+
 namespace arvelt {
 
 void MessageInfo::clear() { std::memset(this, 0, sizeof(*this)); }
@@ -16,6 +18,26 @@ void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLengt
   int length = nul == nullptr ? limit : static_cast<int>(static_cast<const uint8_t*>(nul) - field);
   std::memcpy(out, field, static_cast<std::size_t>(length));
   out[length] = '\0';
+}
+
+bool MessageBase::nextTextPiece(std::string_view& piece, int size) {
+  std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : 1;
+  if (pieceLine_.size() < room) pieceLine_.resize(room);
+  int result = readTextLine(pieceLine_.data(), size);
+  if (result < 0) {
+    piece = std::string_view();
+    return false;
+  }
+  // The result says only whether a line came, not always its length.
+  piece = std::string_view(pieceLine_.data(), std::strlen(pieceLine_.data()));
+  return true;
+}
+
+bool MessageBase::nextTextLine(std::string_view& line, int size) {
+  if (!nextTextPiece(line, size)) return false;
+  line = line.substr(
+      0, static_cast<std::size_t>(firstNulIndex(line.data(), static_cast<int>(line.size()))));
+  return true;
 }
 
 }  // namespace arvelt

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 namespace arvelt {
 
@@ -48,6 +50,21 @@ class MessageBase {
   // of at most |size| characters, in |buffer| (size + 1 bytes) with a NUL.
   // Negative when the text had ended and nothing was stored.
   virtual int readTextLine(char* buffer, int size) = 0;
+  // The next piece readTextLine(buffer, size) would store, in the same
+  // sequence; the two calls share their place in the text. The readers of
+  // the areas give every byte stored (a NUL stored in the text included),
+  // pointing |piece| into their own buffer where they can; this plain
+  // version gives the stored line up to its first NUL. The bytes stay valid
+  // until the next call on this base. False where readTextLine would be
+  // negative, with |piece| empty.
+  virtual bool nextTextPiece(std::string_view& piece, int size);
+  // nextTextPiece with |line| cut at the piece's first NUL: the line as the
+  // statistics measure it. Readers that meet the NUL while they split the
+  // text, or whose pieces hold none, spare the second look for it.
+  virtual bool nextTextLine(std::string_view& line, int size);
+
+ private:
+  std::string pieceLine_;  // the line of the plain nextTextPiece
 };
 
 }  // namespace arvelt

@@ -129,4 +129,83 @@ int SquishBase::readTextLine(char* buffer, int size) {
   return ended && stored == 0 ? -1 : stored;
 }
 
+bool SquishBase::nextTextPiece(std::string_view& piece, int size) {
+  // Most pieces are text behind the control information that lies in the
+  // block whole: taken in one step.
+  const uint8_t* first = text_.textData + text_.textPos;
+  if (textOffset_ > controlLength_ && size > 0 && text_.textFilled - text_.textPos >= size) {
+    int run = ordinaryRunLength(first, size, true);
+    piece = std::string_view(reinterpret_cast<const char*>(first), run);
+    text_.textPos += run;
+    textOffset_ += run;
+    if (run == size) return true;
+    if (first[run] == 0) return run > 0;
+    ++text_.textPos;
+    ++textOffset_;
+    return true;
+  }
+  return gatherTextPiece(piece, size);
+}
+
+bool SquishBase::gatherTextPiece(std::string_view& piece, int size) {
+  // The same steps as readTextLine, with the runs gathered in place. The
+  // size of a block changes nothing, so the text is taken as far as the
+  // file's buffer holds it.
+  PieceRuns runs(text_.pieceAside, size);
+  bool ended = false;
+  while (runs.stored() < size) {
+    if (text_.textPos >= text_.textFilled) {
+      runs.setAside();
+      int got = dataFile_.readAvailable(&text_.textData, TEXT_PIECE_BLOCK_MAX);
+      if (got <= 0) {
+        ended = true;
+        break;
+      }
+      text_.textFilled = got;
+      text_.textPos = 0;
+    }
+    int limit = text_.textFilled - text_.textPos;
+    if (limit > size - runs.stored()) limit = size - runs.stored();
+    const uint8_t* start = text_.textData + text_.textPos;
+    int64_t controlLeft = controlLength_ - textOffset_;
+    if (controlLeft < 0) {
+      int run = ordinaryRunLength(start, limit, true);
+      runs.add(start, run);
+      text_.textPos += run;
+      textOffset_ += run;
+      if (run == limit) continue;
+      if (start[run] == 0) {
+        ended = true;
+        break;
+      }
+      ++text_.textPos;
+      ++textOffset_;
+      break;
+    }
+    uint8_t byte = start[0];
+    if (controlLeft > 0 && !(byte == 1 && runs.stored() == 0)) {
+      if (limit > controlLeft) limit = static_cast<int>(controlLeft);
+      int run = ordinaryRunLength(start, limit, true, true);
+      runs.add(start, run);
+      text_.textPos += run;
+      textOffset_ += run;
+      if (run == limit) continue;
+      if (start[run] == 1) break;
+    } else {
+      ++text_.textPos;
+      ++textOffset_;
+      if (byte != 0 && byte != '\r') {
+        runs.add(start, 1);
+        continue;
+      }
+      break;
+    }
+    ++text_.textPos;
+    ++textOffset_;
+    break;
+  }
+  piece = runs.piece();
+  return !(ended && runs.stored() == 0);
+}
+
 }  // namespace arvelt

@@ -4,10 +4,19 @@
 // The block buffer of a message's text and the line splitting shared by the
 // Fido, Hudson and JAM readers: CR ends a line and is dropped, every other
 // byte (LF, soft CR and ^A included) is kept, long lines come in pieces.
+// The pieces can also be taken where they lie in the file's buffer.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "bases/base_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace arvelt {
 
@@ -20,6 +29,8 @@ struct TextBlock {
   const uint8_t* textData = textBuffer;
   int32_t textFilled = 0;  // valid bytes in textData
   int32_t textPos = 0;     // index of the next byte
+  // A text piece that began in the block before the present one.
+  std::string pieceAside;
 
   TextBlock() = default;
   TextBlock(const TextBlock&) = delete;
@@ -49,12 +60,117 @@ int copyOrdinaryText(char* to, const uint8_t* from, int limit, bool nulStops,
 // store, so that no read waits for the stores to land.
 int storedLineLength(const char* line, int size);
 
+// Where the text pieces fetch their blocks as far as the file's buffer
+// holds them (BaseFile::readAvailable): at most this many bytes at a time.
+constexpr int TEXT_PIECE_BLOCK_MAX = 1 << 30;
+
+#if defined(__SSE2__)
+// One bit for each of the 16 bytes at |from| that stops a run.
+inline unsigned stopBits(const uint8_t* from, bool nulStops, bool kludgeStops) {
+  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  __m128i stops = _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
+  if (nulStops) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_setzero_si128()));
+  if (kludgeStops) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_set1_epi8(1)));
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
+// The length of the run of ordinary bytes at |from|, at most |limit|: as
+// copyOrdinaryText finds it, without storing anything. Inline, as every
+// line of every text goes through it.
+inline int ordinaryRunLength(const uint8_t* from, int limit, bool nulStops,
+                             bool kludgeStops = false) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Most lines end within 64 bytes: one test for all of them.
+  for (; i + 64 <= limit; i += 64) {
+    uint64_t stops = uint64_t{stopBits(from + i, nulStops, kludgeStops)} |
+                     uint64_t{stopBits(from + i + 16, nulStops, kludgeStops)} << 16 |
+                     uint64_t{stopBits(from + i + 32, nulStops, kludgeStops)} << 32 |
+                     uint64_t{stopBits(from + i + 48, nulStops, kludgeStops)} << 48;
+    if (stops != 0) return i + std::countr_zero(stops);
+  }
+  for (; i + 16 <= limit; i += 16) {
+    unsigned stops = stopBits(from + i, nulStops, kludgeStops);
+    if (stops != 0) return i + std::countr_zero(stops);
+  }
+#endif
+  for (; i < limit; ++i) {
+    uint8_t byte = from[i];
+    if (byte == '\r' || (byte == 0 && nulStops) || (byte == 1 && kludgeStops)) break;
+  }
+  return i;
+}
+
+// Index of the first NUL among the |length| bytes at |from|, or |length|:
+// memchr, inline for the short pieces of a line.
+inline int firstNulIndex(const char* from, int length) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= length; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    unsigned nuls =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+    if (nuls != 0) return i + std::countr_zero(nuls);
+  }
+#endif
+  while (i < length && from[i] != '\0') ++i;
+  return i;
+}
+
+// Gathers one text piece from the runs a reader takes from its blocks.
+// While they lie in one block, each right behind the last, the piece is
+// those bytes where they lie; once its block is to be replaced, what it
+// holds so far is copied into |aside| and the rest is added there.
+class PieceRuns {
+ public:
+  PieceRuns(std::string& aside, int size) : aside_(aside), size_(size) {}
+
+  int stored() const { return stored_; }
+  std::string_view piece() const { return std::string_view(start_, stored_); }
+
+  // Adds the |count| bytes at |run|; unless set aside, the piece's bytes so
+  // far end right before |run|.
+  void add(const uint8_t* run, int count) {
+    if (asideUsed_) {
+      std::memcpy(aside_.data() + stored_, run, static_cast<std::size_t>(count));
+    } else if (stored_ == 0) {
+      start_ = reinterpret_cast<const char*>(run);
+    }
+    stored_ += count;
+  }
+
+  // To be called before the block the piece's bytes lie in is replaced.
+  void setAside() {
+    if (asideUsed_ || stored_ == 0) return;
+    if (aside_.size() < static_cast<std::size_t>(size_)) aside_.resize(size_);
+    std::memcpy(aside_.data(), start_, static_cast<std::size_t>(stored_));
+    start_ = aside_.data();
+    asideUsed_ = true;
+  }
+
+ private:
+  std::string& aside_;
+  int size_;
+  const char* start_ = nullptr;
+  int stored_ = 0;
+  bool asideUsed_ = false;
+};
+
 // Splits the next line off the text read from |file|'s position. With
 // |textLeft| given, each byte examined uses one unit and the text ends when
 // none is left. Returns negative when the text had ended and nothing was
 // stored; |buffer| holds size + 1 bytes and always ends with a NUL.
 int readBlockTextLine(BaseFile& file, TextBlock& block, const TextRules& rules, int32_t* textLeft,
                       char* buffer, int size);
+
+// The piece readBlockTextLine would store, the same bytes in the same
+// sequence, in place where it lies in one block (see MessageBase::
+// nextTextPiece). False where readBlockTextLine would be negative. With
+// |textLength| given, it is set to the number of bytes before the piece's
+// first NUL (all of them when it holds none).
+bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules, int32_t* textLeft,
+                        std::string_view& piece, int size, int* textLength = nullptr);
 
 }  // namespace arvelt
 

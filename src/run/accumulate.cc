@@ -4,60 +4,60 @@
 #include <string>
 #include <string_view>
 
-#include "bases/text_lines.h"
 #include "run/dates.h"
 
 namespace arvelt {
 
 namespace {
 
-// Lines the statistics read at a time, as the text buffer holds them.
+// The longest piece of a line the statistics take at a time.
 constexpr int LINE_SIZE = 80;
 
-// Whether the first '>' of a line of |length| characters stands within its
-// first seven, which is all that needs a look.
-bool isQuoteLine(const char* line, uint32_t length) {
-  uint32_t look = length < 7 ? length : 7;
+// Whether the first '>' of a line stands within its first seven
+// characters, which is all that needs a look.
+bool isQuoteLine(std::string_view line) {
+  std::size_t look = line.size() < 7 ? line.size() : 7;
   bool quote = false;
-  for (uint32_t i = 0; i < look; ++i) quote |= line[i] == '>';
+  for (std::size_t i = 0; i < look; ++i) quote |= line[i] == '>';
   return quote;
 }
 
-// measureTextLine of a line of |length| characters.
-void measureLine(const char* line, uint32_t length, UserStat& author, RunTotals& totals,
-                 const RunSettings& settings) {
-  if (line[0] == '\x01') return;
-  if (line[0] == 'S' && std::strncmp(line, "SEEN-BY:", 8) == 0) return;
-  if (isQuoteLine(line, length)) {
-    author.quotedBytes += length;
-  } else {
-    author.writtenBytes += length;
-  }
-  if (!settings.countText) return;
-  // Every occurrence counts, overlapping ones too: each search starts one
-  // character after the last hit began.
-  std::string_view text(line, length);
-  const std::string& wanted = *settings.countText;
-  for (std::size_t hit = text.find(wanted); hit != std::string_view::npos;
-       hit = text.find(wanted, hit + 1)) {
+// Counts every occurrence of |wanted| in |line|, overlapping ones too:
+// each search starts one character after the last hit began.
+void countHits(std::string_view line, const std::string& wanted, RunTotals& totals) {
+  for (std::size_t hit = line.find(wanted); hit != std::string_view::npos;
+       hit = line.find(wanted, hit + 1)) {
     ++totals.countHits;
   }
 }
 
+// measureTextLine of |line|, the characters before its terminator. Inline:
+// it runs for every line of every counted author.
+inline void measureLine(std::string_view line, UserStat& author, RunTotals& totals,
+                        const RunSettings& settings) {
+  if (!line.empty() && line[0] == '\x01') return;
+  if (line.starts_with("SEEN-BY:")) return;
+  uint32_t length = static_cast<uint32_t>(line.size());
+  if (isQuoteLine(line)) {
+    author.quotedBytes += length;
+  } else {
+    author.writtenBytes += length;
+  }
+  if (settings.countText) countHits(line, *settings.countText, totals);
+}
+
 void measureAuthorText(MessageBase& base, UserStat& author, RunTotals& totals,
                        const RunSettings& settings) {
-  char line[LINE_SIZE + 1];
-  while (base.readTextLine(line, LINE_SIZE) >= 0) {
-    uint32_t length = static_cast<uint32_t>(storedLineLength(line, LINE_SIZE));
-    measureLine(line, length, author, totals, settings);
-  }
+  // A NUL stored in the text (JAM keeps them) ends the line as text.
+  std::string_view line;
+  while (base.nextTextLine(line, LINE_SIZE)) measureLine(line, author, totals, settings);
 }
 
 }  // namespace
 
 void measureTextLine(const char* line, UserStat& author, RunTotals& totals,
                      const RunSettings& settings) {
-  measureLine(line, static_cast<uint32_t>(std::strlen(line)), author, totals, settings);
+  measureLine(std::string_view(line, std::strlen(line)), author, totals, settings);
 }
 
 void addMessage(RunTotals& totals, MessageInfo& info, uint8_t mask, MessageBase& base,

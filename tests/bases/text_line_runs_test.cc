@@ -3,13 +3,17 @@
 // Squish control information, the JAM text length, Hudson's length bytes,
 // pieces of at most |size| characters) over texts dense with stop bytes,
 // stop bytes at every place in a block, and blocks cut at every length.
+// The pieces taken in place (nextTextPiece) are held against the lines
+// readTextLine stores, whole, with every NUL stored in them.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bases/fido_base.h"
@@ -104,6 +108,66 @@ std::vector<Piece> readPieces(MessageBase& base, int size) {
   return pieces;
 }
 
+// Every readTextLine result as stored: all |result| bytes, NULs included.
+std::vector<Piece> readStoredLines(MessageBase& base, int size) {
+  std::vector<Piece> pieces;
+  char buffer[128];
+  for (int call = 0; call < 2000000; ++call) {
+    int result = base.readTextLine(buffer, size);
+    pieces.push_back({std::string(buffer, result < 0 ? 0 : result), result < 0});
+    if (result < 0) break;
+  }
+  return pieces;
+}
+
+// How a test takes the text: nextTextPiece only; every third call a
+// readTextLine in between, which must carry on at the same place; or
+// nextTextLine, the pieces cut at their first NUL.
+enum class Reading { PIECES, MIXED, LINES };
+
+std::vector<Piece> readTextPieces(MessageBase& base, int size, Reading reading) {
+  std::vector<Piece> pieces;
+  for (int call = 0; call < 2000000; ++call) {
+    bool more;
+    std::string line;
+    if (reading == Reading::MIXED && call % 3 == 2) {
+      char buffer[128];
+      int result = base.readTextLine(buffer, size);
+      more = result >= 0;
+      if (more) line.assign(buffer, result);
+    } else {
+      std::string_view piece("stale");
+      more = reading == Reading::LINES ? base.nextTextLine(piece, size)
+                                       : base.nextTextPiece(piece, size);
+      line.assign(piece);
+      if (!more) {
+        EXPECT_TRUE(piece.empty());
+      }
+    }
+    pieces.push_back({line, !more});
+    if (!more) break;
+  }
+  return pieces;
+}
+
+// |openBase| gives a fresh reader of the area, its first message read. For
+// each way of reading, one such reader is read by readTextLine and a
+// second one that way, and the sequences are compared.
+template <typename OpenBase>
+void expectPiecesAsLines(OpenBase openBase, int size) {
+  for (Reading reading : {Reading::PIECES, Reading::MIXED, Reading::LINES}) {
+    SCOPED_TRACE(static_cast<int>(reading));
+    auto lines = openBase();
+    auto pieces = openBase();
+    ASSERT_TRUE(lines && pieces);
+    std::vector<Piece> expected = readStoredLines(*lines, size);
+    if (reading == Reading::LINES) {
+      for (Piece& piece : expected) piece.line = piece.line.substr(0, piece.line.find('\0'));
+    }
+    EXPECT_EQ(expected, readTextPieces(*pieces, size, reading));
+  }
+}
+
 // Texts made mostly of stop bytes, of letters, or of long runs, with the
 // stop bytes near block edges (every 256 and 512 bytes).
 std::string randomText(std::mt19937& random, std::size_t length) {
@@ -143,6 +207,8 @@ TEST(TextLineRunsTest, CopyOrdinaryTextStopsWhereABytewiseScanStops) {
                                kludgeStops);
     SCOPED_TRACE(round);
     ASSERT_EQ(expected, run);
+    EXPECT_EQ(expected, ordinaryRunLength(reinterpret_cast<const uint8_t*>(from.data()), limit,
+                                          nulStops, kludgeStops));
     EXPECT_EQ(0, std::memcmp(to, from.data(), run));
     if (run < limit) {
       EXPECT_EQ('\0', to[run]);
@@ -186,6 +252,14 @@ TEST(TextLineRunsTest, SquishMatchesTheRules) {
     std::vector<Piece> expected =
         modelPieces(control + text, size, true, modelControl < 0 ? -1 : modelControl, -1);
     ASSERT_EQ(expected, readPieces(base, size));
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<SquishBase>(dir.path() + "/area");
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
   }
 }
 
@@ -208,6 +282,14 @@ TEST(TextLineRunsTest, JamFidoAndHudsonMatchTheRules) {
     jamBase.open();
     ASSERT_EQ(1, jamBase.nextMessage(info));
     EXPECT_EQ(modelPieces(text, size, false, -1, textLength), readPieces(jamBase, size));
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<JamBase>(dir.path() + "/area");
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
 
     std::string fido = dir.makeDirectory("fido");
     testing::writeFidoMessage(fido, "1.MSG", {"A", "B", "S", "03 Jun 96  00:24:24", text});
@@ -215,6 +297,14 @@ TEST(TextLineRunsTest, JamFidoAndHudsonMatchTheRules) {
     ASSERT_EQ(1, fidoBase.open());
     ASSERT_EQ(1, fidoBase.nextMessage(info));
     EXPECT_EQ(modelPieces(text, size, true, -1, -1), readPieces(fidoBase, size));
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<FidoBase>(fido);
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
 
     // Hudson skips the length byte at the start of every block: the model
     // reads the stored blocks without them.
@@ -229,6 +319,67 @@ TEST(TextLineRunsTest, JamFidoAndHudsonMatchTheRules) {
     hudsonBase.open();
     ASSERT_EQ(1, hudsonBase.nextMessage(info));
     EXPECT_EQ(modelPieces(blocks, size, true, -1, -1), readPieces(hudsonBase, size));
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<HudsonBase>(hudson, 1);
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
+  }
+}
+
+// Texts longer than the file's buffer: the pieces that straddle its end
+// are put together from both sides, wherever that end falls.
+TEST(TextLineRunsTest, PiecesAcrossTheEndOfTheFileBufferAreTheLines) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    std::string control = randomText(random, random() % 300);
+    std::string text = randomText(random, 600000 + random() % 5000);
+    int size = round == 0 ? 80 : 1 + static_cast<int>(random() % 100);
+
+    // Squish and Fido texts end at their first NUL: here they run on.
+    std::string lines = text;
+    for (char& c : lines) {
+      if (c == '\0') c = 'n';
+    }
+    testing::SquishMessage squish = {"A", "B", "S", "03 Jun 96  00:24:24", control, lines};
+    testing::writeSquishArea(dir.path(), "area", testing::squishArea({squish}));
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<SquishBase>(dir.path() + "/area");
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
+
+    testing::JamMessage jam;
+    jam.from = "A";
+    jam.text = control + text;
+    testing::writeJamArea(dir.path(), "area", testing::jamArea({jam}));
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<JamBase>(dir.path() + "/area");
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
+
+    std::string fido = dir.makeDirectory("fido");
+    testing::writeFidoMessage(fido, "1.MSG", {"A", "B", "S", "03 Jun 96  00:24:24", lines});
+    expectPiecesAsLines(
+        [&]() -> std::unique_ptr<MessageBase> {
+          auto opened = std::make_unique<FidoBase>(fido);
+          MessageInfo header;
+          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+          return opened;
+        },
+        size);
   }
 }
 
