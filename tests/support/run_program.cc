@@ -38,13 +38,18 @@ std::string readFileBytes(const std::string& path) {
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& directory) {
+  std::vector<std::string> command = {programPath(program)};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return runCommand(command, directory);
+}
+
+ProgramRun runCommand(const std::vector<std::string>& command, const std::string& directory) {
   // Output goes to files, not pipes, so a large report cannot block.
   std::string outPath = temporaryFile();
   std::string errPath = temporaryFile();
-  std::string path = programPath(program);
+  const std::string& path = command.front();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   ProgramRun run;

@@ -20,6 +20,11 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& directory);
 
+// Runs |command| (element 0 is the path of the executable, e.g. a tracer
+// or a tool that changes the user, followed by its arguments) in the same
+// way.
+ProgramRun runCommand(const std::vector<std::string>& command, const std::string& directory);
+
 // Path of a built program and of the source tree.
 std::string programPath(const std::string& program);
 std::string sourcePath(const std::string& relative);

@@ -1,0 +1,344 @@
+#include "support/hostile_input.h"
+
+#include <cstring>
+
+#include "console/text_sink.h"
+#include "run/flavor.h"
+#include "run/run_driver.h"
+#include "settings/command_line.h"
+#include "settings/period.h"
+#include "settings/run_settings.h"
+#include "support/hostile_areas.h"
+#include "support/stat_data_writer.h"
+
+namespace arvelt::testing {
+
+namespace {
+
+constexpr int FIDO_FILES = 6;
+constexpr int MAX_ARGUMENTS = 64;
+
+uint32_t load32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void put32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+AreaFormat formatOf(FuzzTarget target) {
+  switch (target) {
+    case FuzzTarget::FIDO:
+      return AreaFormat::FIDO;
+    case FuzzTarget::HUDSON:
+      return AreaFormat::HUDSON;
+    case FuzzTarget::JAM:
+      return AreaFormat::JAM;
+    case FuzzTarget::SQUISH:
+      return AreaFormat::SQUISH;
+    default:
+      return AreaFormat::STAT_DATA;
+  }
+}
+
+// Collects the console and the report of a run while it lives.
+class OutputCapture {
+ public:
+  OutputCapture() : console_(&consoleText), report_(&reportText) {
+    setConsoleSink(&console_);
+    setReportSink(&report_);
+  }
+  ~OutputCapture() {
+    setConsoleSink(nullptr);
+    setReportSink(nullptr);
+  }
+  OutputCapture(const OutputCapture&) = delete;
+  OutputCapture& operator=(const OutputCapture&) = delete;
+
+  std::string consoleText;
+  std::string reportText;
+
+ private:
+  TextSink console_;
+  TextSink report_;
+};
+
+// The report promises no escape sequences: no byte below 0x20 but the line
+// feed, and no 0x7F.
+std::string reportFault(const std::string& report) {
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    uint8_t byte = static_cast<uint8_t>(report[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      return "control byte " + std::to_string(byte) + " at " + std::to_string(i) + " of the report";
+    }
+  }
+  return "";
+}
+
+// Nothing of a base reaches the console: its only escape sequences are
+// its own colours ("\033[0;40;3Nm") and the clearing of the screen.
+std::string consoleFault(const std::string& console) {
+  for (std::size_t at = console.find('\033'); at != std::string::npos;
+       at = console.find('\033', at + 1)) {
+    if (console.compare(at + 1, 7, "[0;40;3") != 0 && console.compare(at + 1, 3, "[2J") != 0) {
+      return "escape sequence on the console at " + std::to_string(at);
+    }
+  }
+  return "";
+}
+
+// The area's files as the input's parts give them, in the valid area's
+// names, so that the readers find them.
+AreaImage imageFromParts(FuzzTarget target, const FuzzParts& input) {
+  AreaImage area = validArea(formatOf(target), 0);
+  if (target == FuzzTarget::FIDO) {
+    int files = 1 + input.options[1] % FIDO_FILES;
+    static const char* const NAMES[] = {"1.MSG", "2.msg", "10.MSG", "3.Msg", "x.MSG", "4.MSG"};
+    for (int i = 0; i < files; ++i) {
+      area.files.push_back({NAMES[i], input.parts[static_cast<std::size_t>(i)]});
+    }
+    return area;
+  }
+  if (target == FuzzTarget::HUDSON) area.board = 1 + input.options[1] % 3;
+  for (std::size_t i = 0; i < area.files.size(); ++i) area.files[i].bytes = input.parts[i];
+  return area;
+}
+
+BaseSelection selectionOf(const AreaImage& area, const std::string& directory) {
+  std::vector<std::string> arguments = areaArguments(area, directory);
+  BaseSelection selection;
+  static const char LETTERS[] = {'O', 'Q', 'J', 'M', 'S'};
+  selection.baseType = LETTERS[static_cast<int>(area.format)];
+  selection.basePath = arguments.back();
+  if (area.format == AreaFormat::HUDSON) selection.boardNumber = area.board;
+  return selection;
+}
+
+std::string runAreaInput(FuzzTarget target, const FuzzParts& input, const std::string& directory) {
+  AreaImage area = imageFromParts(target, input);
+  writeArea(area, directory);
+  int size = 1 + input.options[0] % 80;
+  std::unique_ptr<MessageBase> reader = areaReader(area, directory);
+  std::unique_ptr<MessageBase> twin = areaReader(area, directory);
+  WalkCounts counts =
+      walkBase(*reader, size, messageLimit(area), callsPerMessageLimit(area), twin.get());
+  reader.reset();
+  twin.reset();
+  if (!counts.fault.empty()) return counts.fault;
+
+  // The whole run over the same files, every report section on.
+  RunSettings settings;
+  settings.sortByQPercent = settings.subjesByName = settings.subjesByTotal = true;
+  settings.byRecTime = true;
+  settings.countText = "e";
+  if (input.options[0] & 0x80) settings.topByFrom = settings.topSubjesByTotal = 2;
+  setProgramFlavor(input.options[1] & 0x80 ? FLAVOR_ARVELT : FLAVOR_ARVELT2);
+  OutputCapture capture;
+  runStatistics(selectionOf(area, directory), settings);
+  setProgramFlavor(FLAVOR_ARVELT2);
+  std::string fault = reportFault(capture.reportText);
+  return fault.empty() ? consoleFault(capture.consoleText) : fault;
+}
+
+std::string runAtFileInput(const FuzzParts& input, const std::string& directory) {
+  std::string atFile = directory + "/run.cfg";
+  AreaImage files;
+  files.files = {{"run.cfg", input.parts[0]}};
+  writeArea(files, directory);
+  // The arguments are the second part cut at its NULs. "@" alone stands for
+  // the @-file; any other "@name" names a file in the directory, so that
+  // no input can reach a file outside it.
+  std::vector<std::string> arguments = {"arvelt2"};
+  const std::string& line = input.parts[1];
+  bool atFileNamed = false;
+  for (std::size_t start = 0; start <= line.size() && arguments.size() < MAX_ARGUMENTS;) {
+    std::size_t end = line.find('\0', start);
+    if (end == std::string::npos) end = line.size();
+    std::string argument = line.substr(start, end - start);
+    if (argument == "@") {
+      argument = "@" + atFile;
+      atFileNamed = true;
+    } else if (!argument.empty() && argument[0] == '@') {
+      std::string name = argument.substr(1);
+      for (char& c : name) {
+        if (c == '/') c = '_';
+      }
+      argument = "@" + directory + "/" + name;
+    }
+    arguments.push_back(argument);
+    start = end + 1;
+  }
+  if (!atFileNamed) arguments.push_back("@" + atFile);
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+
+  RunSettings settings;
+  BaseSelection selection;
+  OutputCapture capture;
+  if (!parseCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, selection)) {
+    return "";
+  }
+  if (selection.baseType != 0 && std::strchr("MJQOS", selection.baseType) == nullptr) {
+    return "base type outside M, J, Q, O and S";
+  }
+  if (selection.baseType == 'Q' && selection.boardNumber == 0) return "Hudson board 0 accepted";
+  return "";
+}
+
+std::string runPeriodInput(const uint8_t* data, std::size_t size) {
+  // The text as a token holds it: up to its first NUL.
+  std::string text(reinterpret_cast<const char*>(data),
+                   strnlen(reinterpret_cast<const char*>(data), size));
+  CalendarSeconds start = 0;
+  CalendarSeconds end = 0;
+  if (parsePeriod(text.c_str(), start, end) &&
+      (start == INVALID_SECONDS || end == INVALID_SECONDS)) {
+    return "period accepted with a bound that cannot be converted";
+  }
+  RunSettings settings;
+  OutputCapture capture;
+  applyKeyword(settings, ("m" + text).c_str());
+  if (settings.periodSet != (capture.consoleText.compare(0, 6, "Date: ") == 0)) {
+    return "period set without its echo, or echoed without being set";
+  }
+  return "";
+}
+
+}  // namespace
+
+const char* fuzzTargetName(FuzzTarget target) {
+  switch (target) {
+    case FuzzTarget::FIDO:
+      return "fido";
+    case FuzzTarget::HUDSON:
+      return "hudson";
+    case FuzzTarget::JAM:
+      return "jam";
+    case FuzzTarget::SQUISH:
+      return "squish";
+    case FuzzTarget::STAT_DATA:
+      return "sdf";
+    case FuzzTarget::AT_FILE:
+      return "atfile";
+    case FuzzTarget::PERIOD:
+      return "period";
+  }
+  return "?";
+}
+
+int fuzzPartCount(FuzzTarget target) {
+  switch (target) {
+    case FuzzTarget::FIDO:
+      return FIDO_FILES;
+    case FuzzTarget::HUDSON:
+    case FuzzTarget::JAM:
+      return 3;
+    case FuzzTarget::SQUISH:
+    case FuzzTarget::AT_FILE:
+      return 2;
+    case FuzzTarget::STAT_DATA:
+    case FuzzTarget::PERIOD:
+      return 1;
+  }
+  return 1;
+}
+
+FuzzParts splitFuzzInput(const uint8_t* data, std::size_t size, int parts) {
+  FuzzParts input;
+  std::size_t at = 0;
+  for (int i = 0; i < 2 && at < size; ++i) input.options[i] = data[at++];
+  for (int i = 0; i < parts; ++i) {
+    std::size_t length = size - at;
+    if (i + 1 < parts) {
+      if (size - at < 4) {
+        length = 0;
+        at = size;
+      } else {
+        length = load32(data + at);
+        at += 4;
+        if (length > size - at) length = size - at;
+      }
+    }
+    input.parts.emplace_back(reinterpret_cast<const char*>(data + at), length);
+    at += length;
+  }
+  return input;
+}
+
+std::string joinFuzzInput(uint8_t option0, uint8_t option1, const std::vector<std::string>& parts) {
+  std::string input;
+  input += static_cast<char>(option0);
+  input += static_cast<char>(option1);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i + 1 < parts.size()) put32(input, static_cast<uint32_t>(parts[i].size()));
+    input += parts[i];
+  }
+  return input;
+}
+
+std::string runFuzzInput(FuzzTarget target, const uint8_t* data, std::size_t size,
+                         const std::string& directory) {
+  if (target == FuzzTarget::PERIOD) return runPeriodInput(data, size);
+  FuzzParts input = splitFuzzInput(data, size, fuzzPartCount(target));
+  if (target == FuzzTarget::AT_FILE) return runAtFileInput(input, directory);
+  return runAreaInput(target, input, directory);
+}
+
+FuzzTarget fuzzTargetOf(int areaFormat) {
+  static const FuzzTarget TARGETS[] = {FuzzTarget::FIDO, FuzzTarget::HUDSON, FuzzTarget::JAM,
+                                       FuzzTarget::SQUISH, FuzzTarget::STAT_DATA};
+  return TARGETS[areaFormat];
+}
+
+std::string areaFuzzInput(const AreaImage& area, int lineSize) {
+  FuzzTarget target = fuzzTargetOf(static_cast<int>(area.format));
+  std::vector<std::string> parts;
+  for (const AreaFile& file : area.files) parts.push_back(file.bytes);
+  parts.resize(static_cast<std::size_t>(fuzzPartCount(target)));
+  // For Fido the second option byte gives the number of files (one to six);
+  // for Hudson it picks the board (1 to 3).
+  uint8_t option1 = static_cast<uint8_t>(area.format == AreaFormat::FIDO ? area.files.size() - 1
+                                                                         : area.board - 1);
+  return joinFuzzInput(static_cast<uint8_t>(lineSize - 1), option1, parts);
+}
+
+std::vector<std::string> fuzzSeeds(FuzzTarget target) {
+  std::vector<std::string> seeds;
+  if (target == FuzzTarget::PERIOD) {
+    for (const char* text :
+         {"10", "-1", "1-3", "11-2", "14.3", "1.3-14.3", "1.1.95-31.12.95", "1.1.2024-31.12.2024",
+          "29.2.95-1.3.95", "1.3-14", "31.4", " +7", "1.1.-5-1.1.300"}) {
+      seeds.push_back(text);
+    }
+    return seeds;
+  }
+  if (target == FuzzTarget::AT_FILE) {
+    std::string cfg =
+        "; a run\r\nsquish c:\\msg\\echo   ; my area\r\n\t SortByFrom:20 SortByTo:5\x1b"
+        "NoSubjes\nEchoTag:FIDO.TEST uAlpha_Beta cAny_String m1.1.95-31.12.95 t10\r"
+        "@other.cfg Summary- SortByQPercent:x h 67 m:\\hmb\n" +
+        std::string(200, 'x') + " lost\nByRecTime+";
+    seeds.push_back(joinFuzzInput(0, 0, {cfg, std::string("h\0@\0-t10\0jam\0b", 15)}));
+    seeds.push_back(joinFuzzInput(0, 0, {"67 m:\\hmb\n", std::string("h\0@", 3)}));
+    seeds.push_back(joinFuzzInput(0, 0, {"x\ny", std::string("@missing\0/?\0s", 13)}));
+    return seeds;
+  }
+  for (int messages : {1, 4}) {
+    seeds.push_back(areaFuzzInput(
+        validArea(formatOf(target), messages, static_cast<uint64_t>(messages), 200), 80));
+  }
+  if (target == FuzzTarget::STAT_DATA) {
+    // Texts of their maximum length, with and without the NUL that puts
+    // the rest out of step.
+    std::string file =
+        statDataRecord({std::string(80, 'T'), std::string(36, 'F'), std::string(36, 'R'),
+                        std::string(72, 'S'), 0, 1, 5, 0, false}) +
+        statDataRecord({std::string(80, 'T'), "a", "b", "c", 0, 1, 5, 0, true});
+    seeds.push_back(joinFuzzInput(79, 0, {file}));
+  }
+  return seeds;
+}
+
+}  // namespace arvelt::testing
