@@ -9,6 +9,7 @@
 
 #include "support/fido_writer.h"
 #include "support/temp_dir.h"
+#include "support/text_reading.h"
 
 namespace arvelt {
 namespace {
@@ -17,14 +18,7 @@ using testing::FidoMessage;
 using testing::fidoMessageBytes;
 using testing::TempDir;
 
-std::vector<std::string> allLines(MessageBase& base, int size = 80) {
-  std::vector<std::string> lines;
-  char buffer[81];
-  while (base.readTextLine(buffer, size) >= 0) lines.push_back(buffer);
-  EXPECT_STREQ("", buffer);
-  EXPECT_LT(base.readTextLine(buffer, size), 0);  // stays at the end
-  return lines;
-}
+using testing::allLines;
 
 TEST(FidoBaseTest, ReadsHeaderAndSplitsText) {
   TempDir dir;

@@ -12,6 +12,7 @@
 
 #include "support/hudson_writer.h"
 #include "support/temp_dir.h"
+#include "support/text_reading.h"
 
 namespace arvelt {
 namespace {
@@ -45,17 +46,7 @@ std::vector<std::string> senders(const std::string& directory, int board) {
   return names;
 }
 
-// Every line of the current message, checking that the end stays the end.
-std::vector<std::string> allLines(MessageBase& base, int size = 80) {
-  std::vector<std::string> lines;
-  char buffer[81];
-  for (int guard = 0; guard < 10000 && base.readTextLine(buffer, size) >= 0; ++guard) {
-    lines.push_back(buffer);
-  }
-  EXPECT_STREQ("", buffer);
-  EXPECT_LT(base.readTextLine(buffer, size), 0);
-  return lines;
-}
+using testing::allLines;
 
 TEST(HudsonBaseTest, YieldsOnlyTheBoardsLiveMessages) {
   struct Case {

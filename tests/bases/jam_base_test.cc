@@ -12,6 +12,7 @@
 
 #include "support/jam_writer.h"
 #include "support/temp_dir.h"
+#include "support/text_reading.h"
 
 namespace arvelt {
 namespace {
@@ -27,17 +28,7 @@ using testing::JamSubfield;
 using testing::TempDir;
 using testing::writeJamArea;
 
-// Every line of the current message, checking that the end stays the end.
-std::vector<std::string> allLines(MessageBase& base, int size = 80) {
-  std::vector<std::string> lines;
-  char buffer[81];
-  for (int guard = 0; guard < 10000 && base.readTextLine(buffer, size) >= 0; ++guard) {
-    lines.push_back(buffer);
-  }
-  EXPECT_STREQ("", buffer);
-  EXPECT_LT(base.readTextLine(buffer, size), 0);
-  return lines;
-}
+using testing::allLines;
 
 bool isAllZero(const MessageInfo& info) {
   MessageInfo zero;

@@ -11,6 +11,7 @@
 
 #include "support/squish_writer.h"
 #include "support/temp_dir.h"
+#include "support/text_reading.h"
 
 namespace arvelt {
 namespace {
@@ -22,17 +23,7 @@ using testing::SquishMessage;
 using testing::TempDir;
 using testing::writeSquishArea;
 
-// Every line of the current message, checking that the end stays the end.
-std::vector<std::string> allLines(MessageBase& base, int size = 80) {
-  std::vector<std::string> lines;
-  char buffer[81];
-  for (int guard = 0; guard < 10000 && base.readTextLine(buffer, size) >= 0; ++guard) {
-    lines.push_back(buffer);
-  }
-  EXPECT_STREQ("", buffer);
-  EXPECT_LT(base.readTextLine(buffer, size), 0);
-  return lines;
-}
+using testing::allLines;
 
 SquishMessage plain(const std::string& from, const std::string& text) {
   return {from, "All", "Subject", "03 Jun 96  00:24:24", std::string("\x01PID: x\0", 8), text, {}};
