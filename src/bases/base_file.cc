@@ -42,6 +42,7 @@ bool BaseFile::open(const std::string& path) {
     return false;
   }
   handle_ = handle;
+  size_ = info.st_size;
   position_ = 0;
   bufferStart_ = 0;
   bufferFilled_ = 0;

@@ -22,6 +22,8 @@ class BaseFile {
   bool open(const std::string& path);
   bool isOpen() const { return handle_ >= 0; }
   void close();
+  // The size of the file when it was opened; 0 when it is not open.
+  int64_t size() const { return handle_ >= 0 ? size_ : 0; }
 
   // Sets the position from the start of the file. False (position kept)
   // for a negative position or a file that is not open; a position past the
@@ -53,6 +55,7 @@ class BaseFile {
   bool fill();
 
   int handle_ = -1;
+  int64_t size_ = 0;
   int64_t position_ = 0;
   // The buffer holds the file's bytes from bufferStart_ to bufferStart_ + bufferFilled_.
   uint8_t* buffer_ = nullptr;

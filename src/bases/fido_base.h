@@ -35,10 +35,6 @@ class FidoBase : public MessageBase {
   int close() override;
   int readTextLine(char* buffer, int size) override;
   bool nextTextPiece(std::string_view& piece, int size) override;
-  // No piece holds a NUL: the piece is the line.
-  bool nextTextLine(std::string_view& line, int size) override {
-    return FidoBase::nextTextPiece(line, size);
-  }
 
  private:
   // The next entry whose name ends in ".MSG" in any letter case, in the

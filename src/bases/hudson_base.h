@@ -31,11 +31,8 @@ class HudsonBase : public MessageBase {
   // CR-ended lines from the message's first text block up to a NUL or the
   // end of the file; a text not closed by a NUL runs on into later blocks.
   int readTextLine(char* buffer, int size) override;
+  int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
-  // No piece holds a NUL: the piece is the line.
-  bool nextTextLine(std::string_view& line, int size) override {
-    return HudsonBase::nextTextPiece(line, size);
-  }
 
  private:
   std::string directoryPath_;

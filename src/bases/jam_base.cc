@@ -95,13 +95,4 @@ bool JamBase::nextTextPiece(std::string_view& piece, int size) {
   return readBlockTextPiece(textFile_, text_, JAM_TEXT, &textLeft_, piece, size);
 }
 
-bool JamBase::nextTextLine(std::string_view& line, int size) {
-  int textLength = 0;
-  if (!readBlockTextPiece(textFile_, text_, JAM_TEXT, &textLeft_, line, size, &textLength)) {
-    return false;
-  }
-  line = line.substr(0, static_cast<std::size_t>(textLength));
-  return true;
-}
-
 }  // namespace arvelt

@@ -30,8 +30,8 @@ class JamBase : public MessageBase {
   // CR-ended lines of the text; the header's text length bounds it, every
   // byte examined counting, and a NUL is an ordinary byte.
   int readTextLine(char* buffer, int size) override;
+  int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
-  bool nextTextLine(std::string_view& line, int size) override;
 
  private:
   // Reads the subfields behind a fixed part, |length| bytes as the header

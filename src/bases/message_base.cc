@@ -33,11 +33,4 @@ bool MessageBase::nextTextPiece(std::string_view& piece, int size) {
   return true;
 }
 
-bool MessageBase::nextTextLine(std::string_view& line, int size) {
-  if (!nextTextPiece(line, size)) return false;
-  line = line.substr(
-      0, static_cast<std::size_t>(firstNulIndex(line.data(), static_cast<int>(line.size()))));
-  return true;
-}
-
 }  // namespace arvelt

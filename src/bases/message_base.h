@@ -35,6 +35,11 @@ struct MessageInfo {
 // |out| holds maxLength + 1 bytes.
 void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLength);
 
+// What a base whose texts share one file allows to be read of them: four
+// times the file and a margin.
+constexpr int64_t TEXT_READ_MARGIN = int64_t{1} << 30;
+inline int64_t textReadLimitOf(int64_t textFileSize) { return 4 * textFileSize + TEXT_READ_MARGIN; }
+
 class MessageBase {
  public:
   virtual ~MessageBase() = default;
@@ -58,10 +63,13 @@ class MessageBase {
   // until the next call on this base. False where readTextLine would be
   // negative, with |piece| empty.
   virtual bool nextTextPiece(std::string_view& piece, int size);
-  // nextTextPiece with |line| cut at the piece's first NUL: the line as the
-  // statistics measure it. Readers that meet the NUL while they split the
-  // text, or whose pieces hold none, spare the second look for it.
-  virtual bool nextTextLine(std::string_view& line, int size);
+
+  // How many bytes of text pieces (each counted with one byte more for its
+  // line end) the run reads from this base before it ends the walk as if
+  // the base had ended; -1 for no limit. Messages whose index entries point
+  // into one long text would otherwise read it again and again, for hours
+  // on a crafted base; a sound base never comes near the limit.
+  virtual int64_t textReadLimit() const { return -1; }
 
  private:
   std::string pieceLine_;  // the line of the plain nextTextPiece

@@ -30,11 +30,8 @@ class SquishBase : public MessageBase {
   // Lines of the control information, each beginning with its ^A, then the
   // CR-ended lines of the text up to its closing NUL or the end of the file.
   int readTextLine(char* buffer, int size) override;
+  int64_t textReadLimit() const override { return textReadLimitOf(dataFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
-  // No piece holds a NUL: the piece is the line.
-  bool nextTextLine(std::string_view& line, int size) override {
-    return SquishBase::nextTextPiece(line, size);
-  }
 
  private:
   // nextTextPiece of a piece that needs more than one step: inside the

@@ -202,7 +202,7 @@ namespace {
 }  // namespace
 
 bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules, int32_t* textLeft,
-                        std::string_view& piece, int size, int* textLength) {
+                        std::string_view& piece, int size) {
   // Most pieces lie in the block whole, within the text left: taken in one
   // step. The run stops at a NUL too, which is where the text of the line
   // ends; where the NUL is an ordinary byte, the piece runs on behind it.
@@ -210,7 +210,6 @@ bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules
   if (size > 0 && block.textFilled - block.textPos >= size &&
       (textLeft == nullptr || *textLeft >= size)) {
     int run = ordinaryRunLength(first, size, true);
-    if (textLength != nullptr) *textLength = run;
     if (run < size && first[run] == 0 && !rules.nulEndsText) {
       run += ordinaryRunLength(first + run, size - run, false);
     }
@@ -223,11 +222,7 @@ bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules
     ++block.textPos;
     return true;
   }
-  if (!gatherBlockTextPiece(file, block, rules, textLeft, piece, size)) return false;
-  if (textLength != nullptr) {
-    *textLength = firstNulIndex(piece.data(), static_cast<int>(piece.size()));
-  }
-  return true;
+  return gatherBlockTextPiece(file, block, rules, textLeft, piece, size);
 }
 
 }  // namespace arvelt

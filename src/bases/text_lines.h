@@ -102,22 +102,6 @@ inline int ordinaryRunLength(const uint8_t* from, int limit, bool nulStops,
   return i;
 }
 
-// Index of the first NUL among the |length| bytes at |from|, or |length|:
-// memchr, inline for the short pieces of a line.
-inline int firstNulIndex(const char* from, int length) {
-  int i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= length; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    unsigned nuls =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
-    if (nuls != 0) return i + std::countr_zero(nuls);
-  }
-#endif
-  while (i < length && from[i] != '\0') ++i;
-  return i;
-}
-
 // Gathers one text piece from the runs a reader takes from its blocks.
 // While they lie in one block, each right behind the last, the piece is
 // those bytes where they lie; once its block is to be replaced, what it
@@ -166,11 +150,9 @@ int readBlockTextLine(BaseFile& file, TextBlock& block, const TextRules& rules, 
 
 // The piece readBlockTextLine would store, the same bytes in the same
 // sequence, in place where it lies in one block (see MessageBase::
-// nextTextPiece). False where readBlockTextLine would be negative. With
-// |textLength| given, it is set to the number of bytes before the piece's
-// first NUL (all of them when it holds none).
+// nextTextPiece). False where readBlockTextLine would be negative.
 bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules, int32_t* textLeft,
-                        std::string_view& piece, int size, int* textLength = nullptr);
+                        std::string_view& piece, int size);
 
 }  // namespace arvelt
 

@@ -48,9 +48,15 @@ inline void measureLine(std::string_view line, UserStat& author, RunTotals& tota
 
 void measureAuthorText(MessageBase& base, UserStat& author, RunTotals& totals,
                        const RunSettings& settings) {
-  // A NUL stored in the text (JAM keeps them) ends the line as text.
-  std::string_view line;
-  while (base.nextTextLine(line, LINE_SIZE)) measureLine(line, author, totals, settings);
+  std::string_view piece;
+  while (base.nextTextPiece(piece, LINE_SIZE)) {
+    // What was read, not what is measured, bounds the walk's work.
+    totals.textBytesRead += static_cast<int64_t>(piece.size()) + 1;
+    // A NUL stored in the text (JAM keeps them) ends the line as text.
+    const void* nul = std::memchr(piece.data(), 0, piece.size());
+    if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
+    measureLine(piece, author, totals, settings);
+  }
 }
 
 }  // namespace

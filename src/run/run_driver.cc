@@ -64,6 +64,7 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, Run
   info.clear();
   int32_t number = 1;
   uint8_t mask = 0;
+  int64_t textLimit = base.textReadLimit();
   beginKeyboardPolling();
   while (base.nextMessage(info) != 0) {
     if (escapePressed()) {
@@ -79,6 +80,7 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, Run
     }
     if (mask != 0) addMessage(totals, info, mask, base, baseType, settings, shortCounters);
     ++number;
+    if (textLimit >= 0 && totals.textBytesRead > textLimit) break;
   }
   endKeyboardPolling();
   printProgress(number - 1, info.writtenTime, nullptr, mask);

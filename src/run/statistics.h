@@ -98,9 +98,10 @@ struct RunTotals {
   int32_t receivedHourCounts[24] = {};
   int32_t messageCount = 0;
   uint32_t countHits = 0;
-  int32_t nameWidth = 0;     // longest name, uncapped
-  int32_t subjectWidth = 0;  // longest subject, capped at 60
-  char ruleLine[81] = {};    // 80 bytes 0xC4 after the sorting phase
+  int64_t textBytesRead = 0;  // of the authors' texts, each line with its end
+  int32_t nameWidth = 0;      // longest name, uncapped
+  int32_t subjectWidth = 0;   // longest subject, capped at 60
+  char ruleLine[81] = {};     // 80 bytes 0xC4 after the sorting phase
 };
 
 // The listed record of |name|, |subject| or the day of |written|; a new

@@ -120,10 +120,9 @@ std::vector<Piece> readStoredLines(MessageBase& base, int size) {
   return pieces;
 }
 
-// How a test takes the text: nextTextPiece only; every third call a
-// readTextLine in between, which must carry on at the same place; or
-// nextTextLine, the pieces cut at their first NUL.
-enum class Reading { PIECES, MIXED, LINES };
+// How a test takes the text: nextTextPiece only, or every third call a
+// readTextLine in between, which must carry on at the same place.
+enum class Reading { PIECES, MIXED };
 
 std::vector<Piece> readTextPieces(MessageBase& base, int size, Reading reading) {
   std::vector<Piece> pieces;
@@ -137,8 +136,7 @@ std::vector<Piece> readTextPieces(MessageBase& base, int size, Reading reading) 
       if (more) line.assign(buffer, result);
     } else {
       std::string_view piece("stale");
-      more = reading == Reading::LINES ? base.nextTextLine(piece, size)
-                                       : base.nextTextPiece(piece, size);
+      more = base.nextTextPiece(piece, size);
       line.assign(piece);
       if (!more) {
         EXPECT_TRUE(piece.empty());
@@ -155,15 +153,12 @@ std::vector<Piece> readTextPieces(MessageBase& base, int size, Reading reading) 
 // second one that way, and the sequences are compared.
 template <typename OpenBase>
 void expectPiecesAsLines(OpenBase openBase, int size) {
-  for (Reading reading : {Reading::PIECES, Reading::MIXED, Reading::LINES}) {
+  for (Reading reading : {Reading::PIECES, Reading::MIXED}) {
     SCOPED_TRACE(static_cast<int>(reading));
     auto lines = openBase();
     auto pieces = openBase();
     ASSERT_TRUE(lines && pieces);
     std::vector<Piece> expected = readStoredLines(*lines, size);
-    if (reading == Reading::LINES) {
-      for (Piece& piece : expected) piece.line = piece.line.substr(0, piece.line.find('\0'));
-    }
     EXPECT_EQ(expected, readTextPieces(*pieces, size, reading));
   }
 }
