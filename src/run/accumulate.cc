@@ -53,7 +53,7 @@ void measureAuthorText(MessageBase& base, UserStat& author, RunTotals& totals,
     // What was read, not what is measured, bounds the walk's work.
     totals.textBytesRead += static_cast<int64_t>(piece.size()) + 1;
     // A NUL stored in the text (JAM keeps them) ends the line as text.
-    const void* nul = std::memchr(piece.data(), 0, piece.size());
+    const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
     if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
     measureLine(piece, author, totals, settings);
   }
