@@ -30,6 +30,7 @@ class JamBase : public MessageBase {
   // CR-ended lines of the text; the header's text length bounds it, every
   // byte examined counting, and a NUL is an ordinary byte.
   int readTextLine(char* buffer, int size) override;
+  bool textPiecesMayHoldNul() const override { return true; }
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
 

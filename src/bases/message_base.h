@@ -71,6 +71,10 @@ class MessageBase {
   // on a crafted base; a sound base never comes near the limit.
   virtual int64_t textReadLimit() const { return -1; }
 
+  // Whether a piece of nextTextPiece can hold a NUL: only where a NUL is
+  // an ordinary byte of the text (JAM); elsewhere a NUL ends the text.
+  virtual bool textPiecesMayHoldNul() const { return false; }
+
  private:
   std::string pieceLine_;  // the line of the plain nextTextPiece
 };

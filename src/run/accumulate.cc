@@ -48,12 +48,14 @@ inline void measureLine(std::string_view line, UserStat& author, RunTotals& tota
 
 void measureAuthorText(MessageBase& base, UserStat& author, RunTotals& totals,
                        const RunSettings& settings) {
+  bool mayHoldNul = base.textPiecesMayHoldNul();
   std::string_view piece;
   while (base.nextTextPiece(piece, LINE_SIZE)) {
     // What was read, not what is measured, bounds the walk's work.
     totals.textBytesRead += static_cast<int64_t>(piece.size()) + 1;
     // A NUL stored in the text (JAM keeps them) ends the line as text.
-    const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
+    const void* nul =
+        mayHoldNul && !piece.empty() ? std::memchr(piece.data(), 0, piece.size()) : nullptr;
     if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
     measureLine(piece, author, totals, settings);
   }
