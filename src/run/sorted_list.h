@@ -80,15 +80,6 @@ class SortedList {
     return item;
   }
 
-  // The listed item equal to |probe|, or nullptr; the list is unchanged.
-  T* find(T* probe, CompareFn<T> compare) {
-    compare_ = compare;
-    settle();
-    auto found = lowerBound(probe);
-    if (found != items_.end() && compare(probe, *found) == 0) return *found;
-    return nullptr;
-  }
-
   int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
 
  private:

@@ -56,9 +56,6 @@ TEST(SortedListTest, InsertUniqueReturnsTheListedItem) {
   EXPECT_EQ(&other, list.insertUnique(&other, byKey));
   EXPECT_EQ(2, list.count());
   EXPECT_EQ("zx", forwards(list));
-  EXPECT_EQ(&first, list.find(&again, byKey));
-  Item missing{7, "m"};
-  EXPECT_EQ(nullptr, list.find(&missing, byKey));
 }
 
 TEST(SortedListTest, CursorFallsOffBothEnds) {
