@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "support/calendar.h"
 
 namespace arvelt {
