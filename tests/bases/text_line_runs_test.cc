@@ -148,15 +148,25 @@ std::vector<Piece> readTextPieces(MessageBase& base, int size, Reading reading) 
   return pieces;
 }
 
-// |openBase| gives a fresh reader of the area, its first message read. For
-// each way of reading, one such reader is read by readTextLine and a
-// second one that way, and the sequences are compared.
-template <typename OpenBase>
-void expectPiecesAsLines(OpenBase openBase, int size) {
+// A fresh reader of the area, made from |args|, with its first message
+// read; nullptr when that fails.
+template <typename Base, typename... Args>
+std::unique_ptr<MessageBase> openAtFirstMessage(const Args&... args) {
+  auto opened = std::make_unique<Base>(args...);
+  MessageInfo header;
+  if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
+  return opened;
+}
+
+// For each way of reading, one reader of the area (made from |args|) is
+// read by readTextLine and a second one that way, and the sequences are
+// compared.
+template <typename Base, typename... Args>
+void expectPiecesAsLines(int size, const Args&... args) {
   for (Reading reading : {Reading::PIECES, Reading::MIXED}) {
     SCOPED_TRACE(static_cast<int>(reading));
-    auto lines = openBase();
-    auto pieces = openBase();
+    auto lines = openAtFirstMessage<Base>(args...);
+    auto pieces = openAtFirstMessage<Base>(args...);
     ASSERT_TRUE(lines && pieces);
     std::vector<Piece> expected = readStoredLines(*lines, size);
     EXPECT_EQ(expected, readTextPieces(*pieces, size, reading));
@@ -247,14 +257,7 @@ TEST(TextLineRunsTest, SquishMatchesTheRules) {
     std::vector<Piece> expected =
         modelPieces(control + text, size, true, modelControl < 0 ? -1 : modelControl, -1);
     ASSERT_EQ(expected, readPieces(base, size));
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<SquishBase>(dir.path() + "/area");
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<SquishBase>(size, dir.path() + "/area");
   }
 }
 
@@ -277,14 +280,7 @@ TEST(TextLineRunsTest, JamFidoAndHudsonMatchTheRules) {
     jamBase.open();
     ASSERT_EQ(1, jamBase.nextMessage(info));
     EXPECT_EQ(modelPieces(text, size, false, -1, textLength), readPieces(jamBase, size));
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<JamBase>(dir.path() + "/area");
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<JamBase>(size, dir.path() + "/area");
 
     std::string fido = dir.makeDirectory("fido");
     testing::writeFidoMessage(fido, "1.MSG", {"A", "B", "S", "03 Jun 96  00:24:24", text});
@@ -292,14 +288,7 @@ TEST(TextLineRunsTest, JamFidoAndHudsonMatchTheRules) {
     ASSERT_EQ(1, fidoBase.open());
     ASSERT_EQ(1, fidoBase.nextMessage(info));
     EXPECT_EQ(modelPieces(text, size, true, -1, -1), readPieces(fidoBase, size));
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<FidoBase>(fido);
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<FidoBase>(size, fido);
 
     // Hudson skips the length byte at the start of every block: the model
     // reads the stored blocks without them.
@@ -314,14 +303,7 @@ TEST(TextLineRunsTest, JamFidoAndHudsonMatchTheRules) {
     hudsonBase.open();
     ASSERT_EQ(1, hudsonBase.nextMessage(info));
     EXPECT_EQ(modelPieces(blocks, size, true, -1, -1), readPieces(hudsonBase, size));
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<HudsonBase>(hudson, 1);
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<HudsonBase>(size, hudson, 1);
   }
 }
 
@@ -343,38 +325,17 @@ TEST(TextLineRunsTest, PiecesAcrossTheEndOfTheFileBufferAreTheLines) {
     }
     testing::SquishMessage squish = {"A", "B", "S", "03 Jun 96  00:24:24", control, lines};
     testing::writeSquishArea(dir.path(), "area", testing::squishArea({squish}));
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<SquishBase>(dir.path() + "/area");
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<SquishBase>(size, dir.path() + "/area");
 
     testing::JamMessage jam;
     jam.from = "A";
     jam.text = control + text;
     testing::writeJamArea(dir.path(), "area", testing::jamArea({jam}));
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<JamBase>(dir.path() + "/area");
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<JamBase>(size, dir.path() + "/area");
 
     std::string fido = dir.makeDirectory("fido");
     testing::writeFidoMessage(fido, "1.MSG", {"A", "B", "S", "03 Jun 96  00:24:24", lines});
-    expectPiecesAsLines(
-        [&]() -> std::unique_ptr<MessageBase> {
-          auto opened = std::make_unique<FidoBase>(fido);
-          MessageInfo header;
-          if (opened->open() != 1 || opened->nextMessage(header) != 1) return nullptr;
-          return opened;
-        },
-        size);
+    expectPiecesAsLines<FidoBase>(size, fido);
   }
 }
 
