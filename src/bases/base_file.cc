@@ -49,6 +49,21 @@ bool BaseFile::open(const std::string& path) {
   return true;
 }
 
+bool BaseFile::openCopyOf(const BaseFile& other) {
+  close();
+  if (other.handle_ < 0) return false;
+  // A duplicate of the handle, not the path opened again: the copy reads
+  // the very file the walk began with, even when the path has changed.
+  int handle = fcntl(other.handle_, F_DUPFD_CLOEXEC, 0);
+  if (handle < 0) return false;
+  handle_ = handle;
+  size_ = other.size_;
+  position_ = 0;
+  bufferStart_ = 0;
+  bufferFilled_ = 0;
+  return true;
+}
+
 void BaseFile::close() {
   if (handle_ >= 0) ::close(handle_);
   handle_ = -1;

@@ -20,6 +20,10 @@ class BaseFile {
   // Opens |path| read-only. Only a regular file is opened, never a
   // directory, a pipe or a device. Returns isOpen().
   bool open(const std::string& path);
+  // Opens the file |other| has open, for a reader on another thread: the
+  // same file, its own position and buffer. Closed when |other| is.
+  // Returns isOpen().
+  bool openCopyOf(const BaseFile& other);
   bool isOpen() const { return handle_ >= 0; }
   void close();
   // The size of the file when it was opened; 0 when it is not open.

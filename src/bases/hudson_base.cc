@@ -99,4 +99,22 @@ bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {
   return readBlockTextPiece(textFile_, text_, HUDSON_TEXT_RULES, nullptr, piece, size);
 }
 
+std::unique_ptr<MessageBase> HudsonBase::openIndexReader() const {
+  auto reader = std::make_unique<HudsonBase>(directoryPath_, boardNumber_);
+  reader->indexFile_.openCopyOf(indexFile_);
+  reader->headerFile_.openCopyOf(headerFile_);
+  reader->textFile_.openCopyOf(textFile_);
+  return reader;
+}
+
+int64_t HudsonBase::indexRecords() const { return indexFile_.size() / HUDSON_INDEX_RECORD_SIZE; }
+
+int64_t HudsonBase::nextIndexRecord() const {
+  return indexFile_.position() / HUDSON_INDEX_RECORD_SIZE;
+}
+
+void HudsonBase::seekIndexRecord(int64_t record) {
+  indexFile_.seek(record * HUDSON_INDEX_RECORD_SIZE);
+}
+
 }  // namespace arvelt

@@ -33,6 +33,10 @@ class HudsonBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  std::unique_ptr<MessageBase> openIndexReader() const override;
+  int64_t indexRecords() const override;
+  int64_t nextIndexRecord() const override;
+  void seekIndexRecord(int64_t record) override;
 
  private:
   std::string directoryPath_;

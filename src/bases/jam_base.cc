@@ -95,4 +95,18 @@ bool JamBase::nextTextPiece(std::string_view& piece, int size) {
   return readBlockTextPiece(textFile_, text_, JAM_TEXT, &textLeft_, piece, size);
 }
 
+std::unique_ptr<MessageBase> JamBase::openIndexReader() const {
+  auto reader = std::make_unique<JamBase>(basePath_);
+  reader->headerFile_.openCopyOf(headerFile_);
+  reader->textFile_.openCopyOf(textFile_);
+  reader->indexFile_.openCopyOf(indexFile_);
+  return reader;
+}
+
+int64_t JamBase::indexRecords() const { return indexFile_.size() / JAM_INDEX_RECORD_SIZE; }
+
+int64_t JamBase::nextIndexRecord() const { return indexFile_.position() / JAM_INDEX_RECORD_SIZE; }
+
+void JamBase::seekIndexRecord(int64_t record) { indexFile_.seek(record * JAM_INDEX_RECORD_SIZE); }
+
 }  // namespace arvelt

@@ -33,6 +33,10 @@ class JamBase : public MessageBase {
   bool textPiecesMayHoldNul() const override { return true; }
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  std::unique_ptr<MessageBase> openIndexReader() const override;
+  int64_t indexRecords() const override;
+  int64_t nextIndexRecord() const override;
+  void seekIndexRecord(int64_t record) override;
 
  private:
   // Reads the subfields behind a fixed part, |length| bytes as the header

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,21 @@ class MessageBase {
   // Whether a piece of nextTextPiece can hold a NUL: only where a NUL is
   // an ordinary byte of the text (JAM); elsewhere a NUL ends the text.
   virtual bool textPiecesMayHoldNul() const { return false; }
+
+  // Reading a large area on several threads. A base that takes its
+  // messages in the order of an index of fixed-size records, where what
+  // nextMessage finds from a record on depends on nothing read before,
+  // gives readers of its own over the same open files, and can be set to
+  // any record. nullptr where the base cannot be read so.
+  virtual std::unique_ptr<MessageBase> openIndexReader() const { return nullptr; }
+  // The records the index holds as far as its size at open tells: 0 where
+  // there is no index reader.
+  virtual int64_t indexRecords() const { return 0; }
+  // The index record the next nextMessage looks at first, and setting it.
+  // After a nextMessage that gave a message, the record before this one
+  // listed that message.
+  virtual int64_t nextIndexRecord() const { return 0; }
+  virtual void seekIndexRecord(int64_t /*record*/) {}
 
  private:
   std::string pieceLine_;  // the line of the plain nextTextPiece

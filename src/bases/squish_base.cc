@@ -208,4 +208,21 @@ bool SquishBase::gatherTextPiece(std::string_view& piece, int size) {
   return !(ended && runs.stored() == 0);
 }
 
+std::unique_ptr<MessageBase> SquishBase::openIndexReader() const {
+  auto reader = std::make_unique<SquishBase>(basePath_);
+  reader->dataFile_.openCopyOf(dataFile_);
+  reader->indexFile_.openCopyOf(indexFile_);
+  return reader;
+}
+
+int64_t SquishBase::indexRecords() const { return indexFile_.size() / SQUISH_INDEX_RECORD_SIZE; }
+
+int64_t SquishBase::nextIndexRecord() const {
+  return indexFile_.position() / SQUISH_INDEX_RECORD_SIZE;
+}
+
+void SquishBase::seekIndexRecord(int64_t record) {
+  indexFile_.seek(record * SQUISH_INDEX_RECORD_SIZE);
+}
+
 }  // namespace arvelt

@@ -32,6 +32,10 @@ class SquishBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
   int64_t textReadLimit() const override { return textReadLimitOf(dataFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  std::unique_ptr<MessageBase> openIndexReader() const override;
+  int64_t indexRecords() const override;
+  int64_t nextIndexRecord() const override;
+  void seekIndexRecord(int64_t record) override;
 
  private:
   // nextTextPiece of a piece that needs more than one step: inside the

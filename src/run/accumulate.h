@@ -6,24 +6,23 @@
 
 #include <cstdint>
 
-#include "bases/message_base.h"
+#include "run/message_digest.h"
 #include "run/statistics.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {
 
-// Adds |info| with statistics mask |mask| to |totals|: time statistics,
-// recipient, author with the measure of their text (read from |base|, or
-// the stored text size for the stat data file, |baseType| S) and subject,
-// in this order.
-void addMessage(RunTotals& totals, MessageInfo& info, uint8_t mask, MessageBase& base,
-                char baseType, const RunSettings& settings, bool shortTimeCounters);
+// Asks the memory for what adding |digest| will look up: the slots its
+// records are filed in, and then the records those slots most likely hold.
+// Done a few messages ahead, the waits overlap one another.
+void prefetchSlots(const RunTotals& totals, const MessageDigest& digest);
+void prefetchRecords(const RunTotals& totals, const MessageDigest& digest);
 
-// Measures one text line of a counted author: skips kludge and "SEEN-BY:"
-// lines, adds the length to the quoted or the written bytes, and counts
-// every (overlapping) occurrence of the count string.
-void measureTextLine(const char* line, UserStat& author, RunTotals& totals,
-                     const RunSettings& settings);
+// Adds |digest| to |totals| as its mask says: time statistics, recipient,
+// author with the measure of their text (or the stored text size for the
+// stat data file, |baseType| S) and subject, in this order.
+void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+                bool shortTimeCounters);
 
 // Sets each user's total and quote percentage, the widths and the rule
 // line, and builds the sorted views whose tables are switched on. Prints

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bases/message_base.h"
+#include "run/shard_readers.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
 
@@ -17,8 +18,11 @@ namespace arvelt {
 std::unique_ptr<MessageBase> createBase(const BaseSelection& selection);
 
 // Runs the statistics over the selected area and prints the report, or
-// "Can't open area!" or "Aborted.." on the console.
-void runStatistics(const BaseSelection& selection, const RunSettings& settings);
+// "Can't open area!" or "Aborted.." on the console. The walk reads as
+// |plan| says, or as planWalk plans it for this machine when |plan| is
+// nullptr; the output is the same for every plan.
+void runStatistics(const BaseSelection& selection, const RunSettings& settings,
+                   const WalkPlan* plan = nullptr);
 
 }  // namespace arvelt
 

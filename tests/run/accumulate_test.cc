@@ -36,6 +36,16 @@ class LinesBase : public MessageBase {
   std::size_t next_ = 0;
 };
 
+// Digests |info| as the walk does, reading its text from |base|, and
+// counts it.
+void countMessage(RunTotals& totals, const MessageInfo& info, MessageBase& base, char baseType,
+                  const RunSettings& settings) {
+  MessageDigest digest;
+  digest.info = info;
+  digestMessage(digest, base, baseType, settings);
+  addMessage(totals, digest, baseType, false);
+}
+
 MessageInfo message(const char* from, const char* to, const char* subject) {
   MessageInfo info;
   info.clear();
@@ -54,8 +64,6 @@ MessageInfo message(const char* from, const char* to, const char* subject) {
 TEST(AccumulateTest, TextLinesAreQuotesWrittenTextOrSkipped) {
   RunSettings settings;
   settings.countText = "aa";
-  RunTotals totals;
-  UserStat author("x");
   struct Case {
     const char* line;
     uint32_t written, quoted, hits;
@@ -73,12 +81,11 @@ TEST(AccumulateTest, TextLinesAreQuotesWrittenTextOrSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    UserStat before = author;
-    uint32_t hitsBefore = totals.countHits;
-    measureTextLine(c.line, author, totals, settings);
-    EXPECT_EQ(c.written, author.writtenBytes - before.writtenBytes);
-    EXPECT_EQ(c.quoted, author.quotedBytes - before.quotedBytes);
-    EXPECT_EQ(c.hits, totals.countHits - hitsBefore);
+    TextMeasure measure;
+    measureTextLine(c.line, settings, measure);
+    EXPECT_EQ(c.written, measure.writtenBytes);
+    EXPECT_EQ(c.quoted, measure.quotedBytes);
+    EXPECT_EQ(c.hits, measure.countHits);
   }
 }
 
@@ -87,7 +94,7 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   RunTotals totals;
   LinesBase base({"hello", "> quoted"});
   MessageInfo info = message("Same Name", "SAME NAME", "Topic");
-  addMessage(totals, info, 0xFF, base, 'O', settings, false);
+  countMessage(totals, info, base, 'O', settings);
   ASSERT_EQ(1, totals.users.count());
   UserStat* user = totals.users.first();
   // The recipient is listed first, so its spelling survives.
@@ -111,7 +118,8 @@ TEST(AccumulateTest, StatDataFileAddsTheStoredTextSizeAndReadsNoText) {
   LinesBase base({"xxxx"});
   MessageInfo info = message("A", "B", "S");
   info.textSize = 1234;
-  addMessage(totals, info, STAT_FROM, base, 'S', settings, false);
+  settings.statMask = STAT_FROM;
+  countMessage(totals, info, base, 'S', settings);
   UserStat* author = totals.users.first();
   EXPECT_EQ(1234u, author->writtenBytes);
   EXPECT_EQ(0u, author->quotedBytes);
@@ -124,7 +132,8 @@ TEST(AccumulateTest, OnlyTheAuthorsTextIsRead) {
   RunTotals totals;
   LinesBase base({"text"});
   MessageInfo info = message("A", "B", "S");
-  addMessage(totals, info, STAT_TO | STAT_TIME | STAT_SUBJECT, base, 'J', settings, false);
+  settings.statMask = STAT_TO | STAT_TIME | STAT_SUBJECT;
+  countMessage(totals, info, base, 'J', settings);
   EXPECT_EQ(0u, base.linesRead());
 }
 

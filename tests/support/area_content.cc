@@ -54,7 +54,10 @@ std::string AreaContent::userName(int index) const {
   std::string name = std::string(FIRST_NAMES[index % countOf(FIRST_NAMES)]) + " " +
                      LAST_NAMES[(index * 5 + index / countOf(FIRST_NAMES)) % countOf(LAST_NAMES)];
   int round = index / (countOf(FIRST_NAMES) * countOf(LAST_NAMES));
-  if (round > 0) name += " " + std::to_string(round);
+  if (round > 0) {
+    name += ' ';
+    name += std::to_string(round);
+  }
   return name;
 }
 

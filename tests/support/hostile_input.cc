@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "console/text_sink.h"
 #include "run/flavor.h"
 #include "run/run_driver.h"
 #include "settings/command_line.h"
 #include "settings/period.h"
 #include "settings/run_settings.h"
 #include "support/hostile_areas.h"
+#include "support/output_capture.h"
 #include "support/stat_data_writer.h"
 
 namespace arvelt::testing {
@@ -41,28 +41,6 @@ AreaFormat formatOf(FuzzTarget target) {
       return AreaFormat::STAT_DATA;
   }
 }
-
-// Collects the console and the report of a run while it lives.
-class OutputCapture {
- public:
-  OutputCapture() : console_(&consoleText), report_(&reportText) {
-    setConsoleSink(&console_);
-    setReportSink(&report_);
-  }
-  ~OutputCapture() {
-    setConsoleSink(nullptr);
-    setReportSink(nullptr);
-  }
-  OutputCapture(const OutputCapture&) = delete;
-  OutputCapture& operator=(const OutputCapture&) = delete;
-
-  std::string consoleText;
-  std::string reportText;
-
- private:
-  TextSink console_;
-  TextSink report_;
-};
 
 // The report promises no escape sequences: no byte below 0x20 but the line
 // feed, and no 0x7F.
@@ -134,9 +112,24 @@ std::string runAreaInput(FuzzTarget target, const FuzzParts& input, const std::s
   settings.countText = "e";
   if (input.options[0] & 0x80) settings.topByFrom = settings.topSubjesByTotal = 2;
   setProgramFlavor(input.options[1] & 0x80 ? FLAVOR_ARVELT : FLAVOR_ARVELT2);
+  // Read alone, and in shards of a few records on reader threads: the
+  // same bytes.
+  WalkPlan alone;
+  WalkPlan shards{1 + input.options[1] % 3, 1 + input.options[0] % 5};
+  std::string consoleText, reportText;
+  {
+    OutputCapture capture;
+    runStatistics(selectionOf(area, directory), settings, &alone);
+    consoleText = capture.consoleText;
+    reportText = capture.reportText;
+  }
   OutputCapture capture;
-  runStatistics(selectionOf(area, directory), settings);
+  runStatistics(selectionOf(area, directory), settings, &shards);
   setProgramFlavor(FLAVOR_ARVELT2);
+  if (capture.reportText != reportText || capture.consoleText != consoleText) {
+    return "the walk in shards of " + std::to_string(shards.shardRecords) +
+           " records differs from the walk alone";
+  }
   std::string fault = reportFault(capture.reportText);
   return fault.empty() ? consoleFault(capture.consoleText) : fault;
 }

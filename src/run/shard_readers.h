@@ -1,0 +1,103 @@
+#ifndef ARVELT_RUN_SHARD_READERS_H_
+#define ARVELT_RUN_SHARD_READERS_H_
+
+// Reading a large indexed area on several threads. The index is cut into
+// shards of consecutive records; each reader thread takes the next shard
+// not yet taken and digests its messages, and the walk takes the shards
+// back in order and counts their digests. A digest depends on its message
+// alone, so the counts come out as one thread reading alone makes them.
+//
+// A shard the readers could not finish (the walk ended in it, or the text
+// read limit came near) hands the walk the record to go on from; the walk
+// reads the rest itself, in the order and with the limits of a walk alone.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "bases/message_base.h"
+#include "run/message_digest.h"
+#include "settings/run_settings.h"
+
+namespace arvelt {
+
+// How a walk reads its base.
+struct WalkPlan {
+  int readerThreads = 0;        // 0: the walk reads alone
+  int64_t shardRecords = 1024;  // index records per shard
+};
+
+// The plan for |base| on this machine: one reader thread for each
+// processor the run may use but one, up to a handful, and shards small
+// enough that every thread gets several; alone where the base has no
+// index reader or too few records to share out.
+WalkPlan planWalk(const MessageBase& base);
+
+struct Shard {
+  std::vector<MessageDigest> digests;  // the first |count| are the shard's
+  int64_t count = 0;
+  // False when the readers stopped inside the shard; the walk goes on
+  // alone from |resumeRecord|.
+  bool finished = false;
+  int64_t resumeRecord = 0;
+};
+
+class ShardReaders {
+ public:
+  // Starts the reader threads over readers of |base| (which the threads
+  // never touch). |textLimit| is the base's text read limit (-1: none).
+  ShardReaders(const MessageBase& base, char baseType, const RunSettings& settings,
+               const WalkPlan& plan, int64_t textLimit);
+  // Stops the threads and waits for them.
+  ~ShardReaders();
+  ShardReaders(const ShardReaders&) = delete;
+  ShardReaders& operator=(const ShardReaders&) = delete;
+
+  // Whether any reader thread runs; when none could be started the walk
+  // reads alone.
+  bool running() const { return !threads_.empty(); }
+
+  // The next shard in order, once it is read; valid until release().
+  const Shard& next();
+  // Gives the shard of the last next() back for reading further ahead.
+  void release();
+
+ private:
+  struct Slot {
+    Shard shard;
+    int64_t turn = 0;  // the shard number the slot is filled with next
+    bool ready = false;
+  };
+
+  void readShards(MessageBase* reader);
+  void readShard(MessageBase& reader, int64_t number, Shard& shard);
+
+  const char baseType_;
+  const RunSettings& settings_;
+  const int64_t shardRecords_;
+  const int64_t textLimit_;
+
+  std::vector<std::unique_ptr<MessageBase>> readers_;
+  std::vector<Slot> slots_;
+
+  std::mutex mutex_;
+  std::condition_variable slotFreed_;
+  std::condition_variable shardReady_;
+  // Guarded by mutex_:
+  int64_t nextToTake_ = 0;
+  int64_t lastShard_ = INT64_MAX;  // no shard behind an unfinished one is taken
+  // Read without the lock:
+  std::atomic<bool> stopping_{false};
+  std::atomic<int64_t> textBytesRead_{0};  // by all readers together
+
+  int64_t nextToGive_ = 0;  // the walk's thread only
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_RUN_SHARD_READERS_H_
