@@ -26,33 +26,46 @@ long long monotonicNanoseconds() {
 }
 
 // Standard error comes unbuffered, a write for every piece; it gets a
-// buffer before the first piece, and consolePrint says when it goes out.
-bool bufferStandardError() {
+// buffer before the first piece, and flushWritten says when it goes out.
+void bufferStandardError() {
   static char buffer[1 << 13];
-  return std::setvbuf(stderr, buffer, _IOFBF, sizeof(buffer)) == 0;
+  static bool buffered = std::setvbuf(stderr, buffer, _IOFBF, sizeof(buffer)) == 0;
+  (void)buffered;
 }
 
-}  // namespace
-
-int consolePrint(const char* format, ...) {
+// Sends what was just written on its way: at once on a terminal or when
+// |lineEnded| (the format held a line end), else at most every
+// PROGRESS_FLUSH_NANOSECONDS.
+void flushWritten(bool lineEnded) {
   static bool onTerminal = isatty(STDERR_FILENO) == 1;
-  static bool buffered = bufferStandardError();
   static long long lastFlush = 0;
-  (void)buffered;
-  std::va_list args;
-  va_start(args, format);
-  int length = consoleSink().printArgs(format, args);
-  va_end(args);
-  if (onTerminal || std::strchr(format, '\n') != nullptr) {
+  if (onTerminal || lineEnded) {
     consoleSink().flush();
-    return length;
+    return;
   }
   long long now = monotonicNanoseconds();
   if (now - lastFlush >= PROGRESS_FLUSH_NANOSECONDS) {
     consoleSink().flush();
     lastFlush = now;
   }
+}
+
+}  // namespace
+
+int consolePrint(const char* format, ...) {
+  bufferStandardError();
+  std::va_list args;
+  va_start(args, format);
+  int length = consoleSink().printArgs(format, args);
+  va_end(args);
+  flushWritten(std::strchr(format, '\n') != nullptr);
   return length;
+}
+
+void consoleWrite(std::string_view text) {
+  bufferStandardError();
+  consoleSink().write(text);
+  flushWritten(false);
 }
 
 void consoleSetColor(uint16_t color) {

@@ -5,6 +5,7 @@
 // colour and clearing, all written to standard error as ANSI sequences.
 
 #include <cstdint>
+#include <string_view>
 
 namespace arvelt {
 
@@ -12,6 +13,9 @@ namespace arvelt {
 // expansion is never expanded again. Text of any length is written whole.
 // Returns the number of characters written.
 int consolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes |text| as it is, as consolePrint("%s", text) does.
+void consoleWrite(std::string_view text);
 
 // "\033[0;40;%dm" with 33 for colour 14, 36 for 11 and 37 for any other.
 void consoleSetColor(uint16_t color);

@@ -10,6 +10,7 @@ void prefetchSlots(const RunTotals& totals, const MessageDigest& digest) {
   if (digest.mask & STAT_TO) totals.userIndex.prefetch(digest.toHash);
   if (digest.mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
   if (digest.mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
+  if (digest.mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
 }
 
 void prefetchRecords(const RunTotals& totals, const MessageDigest& digest) {
@@ -28,7 +29,7 @@ void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
     countTime(totals.writtenHourCounts[hourBucket(info.writtenTime)], shortTimeCounters);
     ++totals.messageCount;
     countTime(totals.receivedHourCounts[hourBucket(info.receivedTime)], shortTimeCounters);
-    ++listDay(totals, info.writtenTime)->count;
+    ++listDay(totals, info.writtenTime, digest.dayHash)->count;
   }
   if (mask & STAT_TO) ++listUser(totals, info.toName, digest.toHash)->toCount;
   if (mask & STAT_FROM) {

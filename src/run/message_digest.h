@@ -34,7 +34,8 @@ struct MessageDigest {
   uint64_t toHash = 0;
   uint64_t fromHash = 0;
   uint64_t subjectHash = 0;
-  TextMeasure text;  // of the author's text, where the mask counts it
+  uint64_t dayHash = 0;  // dayHash of the written time, where the mask counts it
+  TextMeasure text;      // of the author's text, where the mask counts it
 };
 
 // Completes |digest|, whose info the base has just filled with its

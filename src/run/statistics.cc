@@ -8,11 +8,12 @@ namespace arvelt {
 
 namespace {
 
+// Copies at most |maxLength| characters of |text| into |out| and fills
+// the rest of its maxLength + 1 bytes with NULs.
 void copyCapped(const char* text, char* out, std::size_t maxLength) {
-  std::size_t length = std::strlen(text);
-  if (length > maxLength) length = maxLength;
+  std::size_t length = strnlen(text, maxLength);
   std::memcpy(out, text, length);
-  out[length] = '\0';
+  std::memset(out + length, 0, maxLength + 1 - length);
 }
 
 inline int foldByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
@@ -84,6 +85,17 @@ int compareDays(DayStat* newItem, DayStat* listed) {
   return listedSeconds > newSeconds ? 1 : 0;
 }
 
+uint64_t listingHash(const char* text, std::size_t maxLength) {
+  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
+  char folded[SUBJECT_LENGTH];
+  if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
+  std::size_t length = 0;
+  for (; length < maxLength && text[length] != '\0'; ++length) {
+    folded[length] = static_cast<char>(foldByte(static_cast<unsigned char>(text[length])));
+  }
+  return hashBytes(folded, length);
+}
+
 namespace {
 
 // Lists the newest of |records|, which the index did not find, and files
@@ -96,51 +108,67 @@ T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, Re
   return record;
 }
 
-}  // namespace
-
-uint64_t listingHash(const char* text, std::size_t maxLength) {
-  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
-  char folded[SUBJECT_LENGTH];
-  if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
-  std::size_t length = 0;
-  for (; length < maxLength && text[length] != '\0'; ++length) {
-    folded[length] = static_cast<char>(foldByte(static_cast<unsigned char>(text[length])));
-  }
-  return hashBytes(folded, length);
+// Whether |text| names the record whose field is |listed|, as
+// compareNoCasePrefix over the field's characters finds it. When |text|
+// is a whole field of the same size, spelled exactly as the record (the
+// usual case: the record got the spelling the names mostly have), the
+// bytes of the two fields are compared at once, without folding; both
+// are padded with NULs then.
+template <std::size_t N>
+bool namesRecord(const char* text, bool wholeField, const char (&listed)[N]) {
+  if (wholeField && std::memcmp(text, listed, N) == 0) return true;
+  return compareNoCasePrefix(text, listed, N - 1) == 0;
 }
 
-UserStat* listUser(RunTotals& totals, const char* name) {
-  return listUser(totals, name, listingHash(name, NAME_LENGTH));
-}
-
-UserStat* listUser(RunTotals& totals, const char* name, uint64_t hash) {
-  UserStat* found = totals.userIndex.find(hash, [name](UserStat* listed) {
-    return compareNoCasePrefix(name, listed->name, NAME_LENGTH) == 0;
-  });
+UserStat* findOrListUser(RunTotals& totals, const char* name, uint64_t hash, bool wholeField) {
+  UserStat* found = totals.userIndex.find(
+      hash, [=](UserStat* listed) { return namesRecord(name, wholeField, listed->name); });
   if (found != nullptr) return found;
   totals.userRecords.emplace_back(name);
   return listNew(totals.users, totals.userRecords, compareNames, totals.userIndex, hash);
 }
 
-SubjectStat* listSubject(RunTotals& totals, const char* subject) {
-  return listSubject(totals, subject, listingHash(subject, SUBJECT_LENGTH));
-}
-
-SubjectStat* listSubject(RunTotals& totals, const char* subject, uint64_t hash) {
-  SubjectStat* found = totals.subjectIndex.find(hash, [subject](SubjectStat* listed) {
-    return compareNoCasePrefix(subject, listed->subject, SUBJECT_LENGTH) == 0;
-  });
+SubjectStat* findOrListSubject(RunTotals& totals, const char* subject, uint64_t hash,
+                               bool wholeField) {
+  SubjectStat* found = totals.subjectIndex.find(
+      hash, [=](SubjectStat* listed) { return namesRecord(subject, wholeField, listed->subject); });
   if (found != nullptr) return found;
   totals.subjectRecords.emplace_back(subject);
   return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
 }
 
-DayStat* listDay(RunTotals& totals, const std::tm& written) {
+}  // namespace
+
+UserStat* listUser(RunTotals& totals, const char* name) {
+  return findOrListUser(totals, name, listingHash(name, NAME_LENGTH), false);
+}
+
+UserStat* listUser(RunTotals& totals, const char (&name)[NAME_LENGTH + 1], uint64_t hash) {
+  return findOrListUser(totals, name, hash, true);
+}
+
+SubjectStat* listSubject(RunTotals& totals, const char* subject) {
+  return findOrListSubject(totals, subject, listingHash(subject, SUBJECT_LENGTH), false);
+}
+
+SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH + 1],
+                         uint64_t hash) {
+  return findOrListSubject(totals, subject, hash, true);
+}
+
+uint64_t dayHash(const std::tm& written) {
   // compareDays finds two days equal when their normalised seconds are;
   // different seconds have different hashes, so an equal hash is the day.
   DayStat probe(written);
   CalendarSeconds seconds = probe.date.tm_year < 0 ? INVALID_SECONDS : timeToSeconds(probe.date);
-  uint64_t hash = hashNumber(seconds);
+  return hashNumber(seconds);
+}
+
+DayStat* listDay(RunTotals& totals, const std::tm& written) {
+  return listDay(totals, written, dayHash(written));
+}
+
+DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash) {
   DayStat* found = totals.dayIndex.find(hash, [](DayStat*) { return true; });
   // compareDays normalises the dates it compares, and normalising twice
   // changes nothing more. Every record but the first was compared, so

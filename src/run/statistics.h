@@ -19,7 +19,7 @@ namespace arvelt {
 struct UserStat {
   // Copies at most NAME_LENGTH characters of |name|.
   explicit UserStat(const char* name);
-  char name[NAME_LENGTH + 1];  // spelling of the first insertion
+  char name[NAME_LENGTH + 1];  // spelling of the first insertion, NUL-padded
   int32_t fromCount = 0;
   int32_t toCount = 0;
   int32_t total = 0;  // set in the sorting phase
@@ -31,7 +31,7 @@ struct UserStat {
 struct SubjectStat {
   // Copies at most SUBJECT_LENGTH characters of |subject|.
   explicit SubjectStat(const char* subject);
-  char subject[SUBJECT_LENGTH + 1];  // after the reply prefix was stripped
+  char subject[SUBJECT_LENGTH + 1];  // after the reply prefix was stripped, NUL-padded
   int32_t count = 0;
 };
 
@@ -111,9 +111,13 @@ SubjectStat* listSubject(RunTotals& totals, const char* subject);
 // The hash under which a name (|maxLength| NAME_LENGTH) or a subject
 // (SUBJECT_LENGTH) is filed, and the lookups given it.
 uint64_t listingHash(const char* text, std::size_t maxLength);
-UserStat* listUser(RunTotals& totals, const char* name, uint64_t hash);
-SubjectStat* listSubject(RunTotals& totals, const char* subject, uint64_t hash);
+UserStat* listUser(RunTotals& totals, const char (&name)[NAME_LENGTH + 1], uint64_t hash);
+SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH + 1],
+                         uint64_t hash);
 DayStat* listDay(RunTotals& totals, const std::tm& written);
+// The hash under which the day of |written| is filed, and the lookup given it.
+uint64_t dayHash(const std::tm& written);
+DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash);
 
 // The span in days from the earliest to the latest listed day, both
 // counted; 0 when no day is listed.

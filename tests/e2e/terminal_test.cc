@@ -76,12 +76,18 @@ class TerminalRun {
   bool started() const { return child_ > 0; }
 
   // Reads what the program shows until |text| appears; false after
-  // |seconds| without it or when the program ended first.
+  // |seconds| without it or when the program ended first. A slow build
+  // (the sanitizers) may be silent for a while before it shows anything.
   bool waitFor(const std::string& text, double seconds) {
     Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(seconds));
     while (screen_.find(text) == std::string::npos) {
-      if (Clock::now() > end || !readScreen(50)) return false;
+      if (Clock::now() > end) return false;
+      if (!readScreen(50) && exited()) {
+        while (readScreen(0)) {
+        }
+        return screen_.find(text) != std::string::npos;
+      }
     }
     return true;
   }
@@ -99,12 +105,10 @@ class TerminalRun {
     Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(seconds));
     while (Clock::now() < end) {
-      int status = 0;
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        ended_ = true;
+      if (exited()) {
         while (readScreen(0)) {
         }
-        return status;
+        return status_;
       }
       readScreen(20);
     }
@@ -122,6 +126,12 @@ class TerminalRun {
   int flagsBefore() const { return flagsBefore_; }
 
  private:
+  // Whether the program has ended; its wait status is then in status_.
+  bool exited() {
+    if (!ended_ && waitpid(child_, &status_, WNOHANG) == child_) ended_ = true;
+    return ended_;
+  }
+
   // Appends what the terminal has to show within |milliseconds|.
   bool readScreen(int milliseconds) {
     pollfd entry{master_, POLLIN, 0};
@@ -137,6 +147,7 @@ class TerminalRun {
   int slave_ = -1;
   pid_t child_ = -1;
   bool ended_ = false;
+  int status_ = 0;
   termios modeBefore_{};
   int flagsBefore_ = 0;
   std::string screen_;
