@@ -6,6 +6,7 @@
 #include "run/accumulate.h"
 #include "run/flavor.h"
 #include "run/message_digest.h"
+#include "run/progress_line.h"
 #include "run/terminal.h"
 
 namespace arvelt {
@@ -16,20 +17,6 @@ namespace {
 // slots, and then the records, of the messages it counts next.
 constexpr int64_t SLOT_LOOKAHEAD = 8;
 constexpr int64_t RECORD_LOOKAHEAD = 4;
-
-// "\rMsg %ld  dd.mm.yy hh:mm " and the verdict; the line of every seventh
-// message also shows the count hits so far, the final line does not.
-void printProgress(long number, const std::tm& written, const uint32_t* countHits, uint8_t mask) {
-  const char* verdict = mask == 0 ? "Skipping  " : "Processing ";
-  if (countHits != nullptr) {
-    consolePrint("\rMsg %ld  %02d.%02d.%02d %02d:%02d  Count: %d %s", number, written.tm_mday,
-                 written.tm_mon + 1, written.tm_year, written.tm_hour, written.tm_min,
-                 static_cast<int>(*countHits), verdict);
-    return;
-  }
-  consolePrint("\rMsg %ld  %02d.%02d.%02d %02d:%02d %s", number, written.tm_mday,
-               written.tm_mon + 1, written.tm_year, written.tm_hour, written.tm_min, verdict);
-}
 
 enum class Step { kNextMessage, kLimitReached, kAborted };
 
