@@ -6,24 +6,25 @@
 
 namespace arvelt {
 
-void prefetchSlots(const RunTotals& totals, const MessageDigest& digest) {
-  if (digest.mask & STAT_TO) totals.userIndex.prefetch(digest.toHash);
-  if (digest.mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
-  if (digest.mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
-  if (digest.mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
+void prefetchSlots(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
+  uint8_t mask = digest.mask & parts;
+  if (mask & STAT_TO) totals.userIndex.prefetch(digest.toHash);
+  if (mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
+  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
+  if (mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
 }
 
-void prefetchRecords(const RunTotals& totals, const MessageDigest& digest) {
-  if (digest.mask & STAT_TO) totals.userIndex.prefetchRecord(digest.toHash);
-  if (digest.mask & STAT_FROM) totals.userIndex.prefetchRecord(digest.fromHash);
-  if (digest.mask & STAT_SUBJECT) totals.subjectIndex.prefetchRecord(digest.subjectHash);
+void prefetchRecords(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
+  uint8_t mask = digest.mask & parts;
+  if (mask & STAT_TO) totals.userIndex.prefetchRecord(digest.toHash);
+  if (mask & STAT_FROM) totals.userIndex.prefetchRecord(digest.fromHash);
+  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetchRecord(digest.subjectHash);
+  if (mask & STAT_TIME) totals.dayIndex.prefetchRecord(digest.dayHash);
 }
 
-void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
-                bool shortTimeCounters) {
+void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters) {
   const MessageInfo& info = digest.info;
-  uint8_t mask = digest.mask;
-  if (mask & STAT_TIME) {
+  if (digest.mask & STAT_TIME) {
     int weekday = info.writtenTime.tm_wday;
     if (weekday >= 0 && weekday < 7) countTime(totals.weekdayCounts[weekday], shortTimeCounters);
     countTime(totals.writtenHourCounts[hourBucket(info.writtenTime)], shortTimeCounters);
@@ -31,8 +32,15 @@ void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
     countTime(totals.receivedHourCounts[hourBucket(info.receivedTime)], shortTimeCounters);
     ++listDay(totals, info.writtenTime, digest.dayHash)->count;
   }
-  if (mask & STAT_TO) ++listUser(totals, info.toName, digest.toHash)->toCount;
-  if (mask & STAT_FROM) {
+  // Zero where no text was measured.
+  totals.countHits += digest.text.countHits;
+  totals.textBytesRead += digest.text.bytesRead;
+}
+
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType) {
+  const MessageInfo& info = digest.info;
+  if (digest.mask & STAT_TO) ++listUser(totals, info.toName, digest.toHash)->toCount;
+  if (digest.mask & STAT_FROM) {
     UserStat* author = listUser(totals, info.fromName, digest.fromHash);
     ++author->fromCount;
     if (baseType == 'S') {
@@ -40,11 +48,21 @@ void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
     } else {
       author->writtenBytes += digest.text.writtenBytes;
       author->quotedBytes += digest.text.quotedBytes;
-      totals.countHits += digest.text.countHits;
-      totals.textBytesRead += digest.text.bytesRead;
     }
   }
-  if (mask & STAT_SUBJECT) ++listSubject(totals, info.subject, digest.subjectHash)->count;
+}
+
+void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
+  if (digest.mask & STAT_SUBJECT) {
+    ++listSubject(totals, digest.info.subject, digest.subjectHash)->count;
+  }
+}
+
+void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+                bool shortTimeCounters) {
+  addMessageTimes(totals, digest, shortTimeCounters);
+  addMessageUsers(totals, digest, baseType);
+  addMessageSubject(totals, digest);
 }
 
 void sortUsers(RunTotals& totals, const RunSettings& settings) {

@@ -1,6 +1,7 @@
 #include "run/area_walk.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "console/console.h"
 #include "run/accumulate.h"
@@ -29,7 +30,12 @@ struct Walk {
   int64_t textLimit;   // -1: none
   int32_t number = 1;  // of the next message
   uint8_t mask = 0;    // of the last message counted
+  // While counting threads follow the walk, it counts the time statistics
+  // alone; they count the users and the subjects.
+  bool followed = false;
 };
+
+constexpr uint8_t ALL_STATISTICS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
 
 // Counts one message: the Esc check, the progress line of every seventh,
 // the statistics, the text read limit.
@@ -40,7 +46,13 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
     printProgress(walk.number, digest.info.writtenTime,
                   walk.settings.countText ? &walk.totals.countHits : nullptr, digest.mask);
   }
-  if (digest.mask != 0) addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
+  if (digest.mask != 0) {
+    if (walk.followed) {
+      addMessageTimes(walk.totals, digest, walk.shortCounters);
+    } else {
+      addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
+    }
+  }
   ++walk.number;
   if (walk.textLimit >= 0 && walk.totals.textBytesRead > walk.textLimit) {
     return Step::kLimitReached;
@@ -48,34 +60,65 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
   return Step::kNextMessage;
 }
 
+// Adds digests[0, count) with |add|, asking a few messages ahead for
+// what the statistics in |parts| look up.
+template <typename Add>
+void addDigests(const RunTotals& totals, const MessageDigest* digests, int64_t count, uint8_t parts,
+                Add add) {
+  for (int64_t i = 0; i < count; ++i) {
+    if (i + SLOT_LOOKAHEAD < count) prefetchSlots(totals, digests[i + SLOT_LOOKAHEAD], parts);
+    if (i + RECORD_LOOKAHEAD < count) prefetchRecords(totals, digests[i + RECORD_LOOKAHEAD], parts);
+    add(digests[i]);
+  }
+}
+
+// The counting threads of |walk|: the users, and the subjects.
+std::vector<ShardFollower> countingFollowers(Walk& walk) {
+  RunTotals& totals = walk.totals;
+  char baseType = walk.baseType;
+  return {[&totals, baseType](const MessageDigest* digests, int64_t count) {
+            addDigests(
+                totals, digests, count, STAT_TO | STAT_FROM,
+                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, baseType); });
+          },
+          [&totals](const MessageDigest* digests, int64_t count) {
+            addDigests(totals, digests, count, STAT_SUBJECT,
+                       [&](const MessageDigest& digest) { addMessageSubject(totals, digest); });
+          }};
+}
+
 // Counts the shards of |readers| in order until one ends the walk or is
-// unfinished; then |base| is set to the record to go on from alone.
-// |last| receives the header of the last message counted.
+// unfinished; then the followers are done and |base| is set to the record
+// to go on from alone. |last| receives the header of the last message
+// counted.
 Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageInfo& last) {
+  uint8_t parts = walk.followed ? STAT_TIME : ALL_STATISTICS;
   for (;;) {
     const Shard& shard = readers.next();
+    const MessageDigest* digests = shard.digests.data();
     Step step = Step::kNextMessage;
     int64_t counted = 0;
     while (counted < shard.count) {
-      const MessageDigest* digests = shard.digests.data();
       if (counted + SLOT_LOOKAHEAD < shard.count) {
-        prefetchSlots(walk.totals, digests[counted + SLOT_LOOKAHEAD]);
+        prefetchSlots(walk.totals, digests[counted + SLOT_LOOKAHEAD], parts);
       }
       if (counted + RECORD_LOOKAHEAD < shard.count) {
-        prefetchRecords(walk.totals, digests[counted + RECORD_LOOKAHEAD]);
+        prefetchRecords(walk.totals, digests[counted + RECORD_LOOKAHEAD], parts);
       }
       step = countMessage(walk, digests[counted]);
       if (step == Step::kAborted) return step;
       ++counted;
       if (step != Step::kNextMessage) break;
     }
-    if (counted > 0) last = shard.digests[static_cast<std::size_t>(counted - 1)].info;
-    if (step != Step::kNextMessage) return step;
-    if (!shard.finished) {
-      base.seekIndexRecord(shard.resumeRecord);
+    if (counted > 0) last = digests[counted - 1].info;
+    bool goOnAlone = step == Step::kNextMessage && !shard.finished;
+    int64_t resumeRecord = shard.resumeRecord;
+    readers.release(counted);
+    if (step != Step::kNextMessage || goOnAlone) {
+      readers.finish();
+      if (goOnAlone) base.seekIndexRecord(resumeRecord);
       return step;
     }
-    readers.release();
   }
 }
 
@@ -89,8 +132,12 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, con
   beginKeyboardPolling();
   Step step = Step::kNextMessage;
   if (plan.readerThreads > 0) {
-    ShardReaders readers(base, baseType, settings, plan, walk.textLimit);
+    ShardReaders readers(
+        base, baseType, settings, plan, walk.textLimit,
+        plan.countingThreads ? countingFollowers(walk) : std::vector<ShardFollower>());
+    walk.followed = plan.countingThreads;
     if (readers.running()) step = countShards(walk, readers, base, current.info);
+    walk.followed = false;
   }
   // Alone: the whole walk, or the rest of it from where the readers stopped.
   while (step == Step::kNextMessage && base.nextMessage(current.info) != 0) {

@@ -8,9 +8,12 @@ namespace arvelt {
 
 namespace {
 
-// Beyond a handful of reader threads the counting, which stays on one
-// thread, is what the walk waits for.
+// Beyond a handful of reader threads the counting is what the walk waits
+// for.
 constexpr int MAX_READER_THREADS = 6;
+// Where this many processors are there, the users and the subjects are
+// counted on two threads of their own.
+constexpr int PROCESSORS_FOR_COUNTING_THREADS = 10;
 constexpr int64_t MIN_SHARD_RECORDS = 8;
 constexpr int64_t MAX_SHARD_RECORDS = 1024;
 // Shards read ahead of the counting, for each reader thread.
@@ -27,7 +30,9 @@ int usableProcessors() {
 
 WalkPlan planWalk(const MessageBase& base) {
   WalkPlan plan;
-  int threads = usableProcessors() - 1;
+  int processors = usableProcessors();
+  plan.countingThreads = processors >= PROCESSORS_FOR_COUNTING_THREADS;
+  int threads = processors - (plan.countingThreads ? 3 : 1);
   if (threads > MAX_READER_THREADS) threads = MAX_READER_THREADS;
   int64_t records = base.indexRecords();
   if (threads < 1 || records < 2 * MIN_SHARD_RECORDS) return plan;
@@ -40,11 +45,14 @@ WalkPlan planWalk(const MessageBase& base) {
 }
 
 ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSettings& settings,
-                           const WalkPlan& plan, int64_t textLimit)
+                           const WalkPlan& plan, int64_t textLimit,
+                           std::vector<ShardFollower> followers)
     : baseType_(baseType),
       settings_(settings),
       shardRecords_(plan.shardRecords < 1 ? 1 : plan.shardRecords),
-      textLimit_(textLimit) {
+      textLimit_(textLimit),
+      followers_(std::move(followers)),
+      followed_(followers_.size(), 0) {
   if (plan.readerThreads < 1) return;
   slots_.resize(static_cast<std::size_t>(plan.readerThreads) * SLOTS_PER_THREAD);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -52,6 +60,7 @@ ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSett
     // Every message of a shard takes at least one of its records.
     slots_[i].shard.digests.resize(static_cast<std::size_t>(shardRecords_));
   }
+  int readersStarted = 0;
   for (int i = 0; i < plan.readerThreads; ++i) {
     std::unique_ptr<MessageBase> reader = base.openIndexReader();
     if (reader == nullptr) break;
@@ -64,7 +73,17 @@ ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSett
       readers_.pop_back();
       break;
     }
+    ++readersStarted;
   }
+  std::size_t followersStarted = 0;
+  for (; readersStarted > 0 && followersStarted < followers_.size(); ++followersStarted) {
+    try {
+      threads_.emplace_back(&ShardReaders::follow, this, followersStarted);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  running_ = readersStarted > 0 && followersStarted == followers_.size();
 }
 
 ShardReaders::~ShardReaders() {
@@ -73,26 +92,65 @@ ShardReaders::~ShardReaders() {
     stopping_ = true;
   }
   slotFreed_.notify_all();
+  shardReleased_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 const Shard& ShardReaders::next() {
-  Slot& slot = slots_[static_cast<std::size_t>(nextToGive_ % static_cast<int64_t>(slots_.size()))];
+  Slot& slot = slotOf(nextToGive_);
   std::unique_lock<std::mutex> lock(mutex_);
-  shardReady_.wait(lock, [&] { return slot.ready; });
+  // A slot that followers still hold keeps its old shard, marked ready.
+  shardReady_.wait(lock, [&] { return slot.ready && slot.turn == nextToGive_; });
   return slot.shard;
 }
 
-void ShardReaders::release() {
+void ShardReaders::release(int64_t counted) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    Slot& slot =
-        slots_[static_cast<std::size_t>(nextToGive_ % static_cast<int64_t>(slots_.size()))];
-    slot.ready = false;
-    slot.turn = nextToGive_ + static_cast<int64_t>(slots_.size());
+    Slot& slot = slotOf(nextToGive_);
+    slot.counted = counted;
+    slot.followersLeft = static_cast<int>(followers_.size());
+    released_ = nextToGive_ + 1;
+    if (followers_.empty()) freeSlot(slot, nextToGive_);
     ++nextToGive_;
   }
   slotFreed_.notify_all();
+  shardReleased_.notify_all();
+}
+
+void ShardReaders::finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  followerDone_.wait(lock, [&] {
+    for (int64_t followed : followed_) {
+      if (followed < released_) return false;
+    }
+    return true;
+  });
+}
+
+void ShardReaders::freeSlot(Slot& slot, int64_t number) {
+  slot.ready = false;
+  slot.turn = number + static_cast<int64_t>(slots_.size());
+}
+
+void ShardReaders::follow(std::size_t follower) {
+  for (int64_t number = 0;; ++number) {
+    Slot* slot;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      shardReleased_.wait(lock, [&] { return stopping_ || released_ > number; });
+      if (stopping_) return;
+      slot = &slotOf(number);
+    }
+    followers_[follower](slot->shard.digests.data(), slot->counted);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      followed_[follower] = number + 1;
+      if (--slot->followersLeft == 0) freeSlot(*slot, number);
+    }
+    slotFreed_.notify_all();
+    followerDone_.notify_all();
+  }
 }
 
 void ShardReaders::readShards(MessageBase* reader) {
@@ -103,7 +161,7 @@ void ShardReaders::readShards(MessageBase* reader) {
       std::unique_lock<std::mutex> lock(mutex_);
       if (stopping_ || nextToTake_ > lastShard_) return;
       number = nextToTake_++;
-      slot = &slots_[static_cast<std::size_t>(number % static_cast<int64_t>(slots_.size()))];
+      slot = &slotOf(number);
       slotFreed_.wait(lock, [&] { return stopping_ || slot->turn == number; });
       if (stopping_) return;
     }

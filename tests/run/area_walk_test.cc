@@ -64,7 +64,8 @@ char letterOf(AreaFormat format) {
   }
 }
 
-const WalkPlan SHARD_PLANS[] = {{1, 1}, {2, 3}, {3, 7}, {4, 1024}};
+const WalkPlan SHARD_PLANS[] = {{1, 1},       {2, 3},       {3, 7},         {4, 1024},
+                                {1, 1, true}, {3, 2, true}, {2, 1024, true}};
 
 class AreaWalkTest : public ::testing::TestWithParam<AreaFormat> {};
 
@@ -143,7 +144,7 @@ TEST(ShardReadersTest, ShardsHandBackEveryMessageInOrderAndWhereTheWalkGoesOn) {
       EXPECT_EQ(0, base.nextMessage(info));
       break;
     }
-    readers.release();
+    readers.release(shard.count);
   }
   std::vector<std::string> expected = {"m0", "m1", "m2"};
   for (int i = 10; i < 22; ++i) expected.push_back("m" + std::to_string(i));

@@ -112,10 +112,11 @@ std::string runAreaInput(FuzzTarget target, const FuzzParts& input, const std::s
   settings.countText = "e";
   if (input.options[0] & 0x80) settings.topByFrom = settings.topSubjesByTotal = 2;
   setProgramFlavor(input.options[1] & 0x80 ? FLAVOR_ARVELT : FLAVOR_ARVELT2);
-  // Read alone, and in shards of a few records on reader threads: the
-  // same bytes.
+  // Read alone, and in shards of a few records on reader threads (with
+  // counting threads or without): the same bytes.
   WalkPlan alone;
-  WalkPlan shards{1 + input.options[1] % 3, 1 + input.options[0] % 5};
+  WalkPlan shards{1 + input.options[1] % 3, 1 + input.options[0] % 5,
+                  (input.options[1] & 0x40) != 0};
   std::string consoleText, reportText;
   {
     OutputCapture capture;
