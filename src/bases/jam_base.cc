@@ -39,15 +39,21 @@ int JamBase::nextMessage(MessageInfo& info) {
     if (indexFile_.read(record, JAM_INDEX_RECORD_SIZE) < JAM_INDEX_RECORD_SIZE) return 0;
   } while (decodeFixed32(record + JAM_INDEX_CHECKSUM) == JAM_NO_MESSAGE);
   if (!headerFile_.seek(decodeFixed32(record + JAM_INDEX_HEADER_OFFSET))) return 0;
-  uint8_t fixed[JAM_FIXED_HEADER_SIZE];
-  if (headerFile_.read(fixed, JAM_FIXED_HEADER_SIZE) < JAM_FIXED_HEADER_SIZE) return 0;
+  uint8_t fixedBytes[JAM_FIXED_HEADER_SIZE];
+  const uint8_t* fixed;
+  if (headerFile_.readInPlace(&fixed, fixedBytes, JAM_FIXED_HEADER_SIZE) < JAM_FIXED_HEADER_SIZE) {
+    return 0;
+  }
 
-  readSubfields(decodeFixed32(fixed + JAM_SUBFIELD_LENGTH), info);
+  // |fixed| may point into the file's buffer: every field is taken before
+  // the subfields are read.
+  uint32_t subfieldLength = decodeFixed32(fixed + JAM_SUBFIELD_LENGTH);
   // A text length of 2 GiB or more reads as negative: a message without text.
   textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
   info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();
+  readSubfields(subfieldLength, info);
   return 1;
 }
 
@@ -57,26 +63,32 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
   // Every turn reads a whole head or leaves, so the loop ends at the end of
   // the file whatever the lengths say.
   while (remaining > 0) {
-    uint8_t head[JAM_SUBFIELD_HEAD_SIZE];
-    if (headerFile_.read(head, JAM_SUBFIELD_HEAD_SIZE) < JAM_SUBFIELD_HEAD_SIZE) return;
+    uint8_t headBytes[JAM_SUBFIELD_HEAD_SIZE];
+    const uint8_t* head;
+    if (headerFile_.readInPlace(&head, headBytes, JAM_SUBFIELD_HEAD_SIZE) <
+        JAM_SUBFIELD_HEAD_SIZE) {
+      return;
+    }
     int id = decodeFixed16(head + JAM_SUBFIELD_ID);
     uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
     int64_t dataStart = headerFile_.position();
-    int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
-                                                      : JAM_SUBFIELD_STORED_MAX;
-    int got = headerFile_.read(data, wanted);
-    // The next head lies right behind the data, however long it is; a skip
-    // past the end makes the next head read come up short.
-    headerFile_.seek(dataStart + dataLength);
     // The count is 32-bit and wraps, as the stored lengths are 32-bit.
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
-    if (id == JAM_SENDER_NAME) {
-      copyStoredText(data, got, info.fromName, NAME_LENGTH);
-    } else if (id == JAM_RECEIVER_NAME) {
-      copyStoredText(data, got, info.toName, NAME_LENGTH);
-    } else if (id == JAM_SUBJECT) {
-      copyStoredText(data, got, info.subject, SUBJECT_LENGTH);
+    char* field = id == JAM_SENDER_NAME     ? info.fromName
+                  : id == JAM_RECEIVER_NAME ? info.toName
+                  : id == JAM_SUBJECT       ? info.subject
+                                            : nullptr;
+    if (field != nullptr) {
+      int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
+                                                        : JAM_SUBFIELD_STORED_MAX;
+      const uint8_t* stored;
+      int got = headerFile_.readInPlace(&stored, data, wanted);
+      copyStoredText(stored, got, field, id == JAM_SUBJECT ? SUBJECT_LENGTH : NAME_LENGTH);
     }
+    // The next head lies right behind the data, however long it is; a skip
+    // past the end makes the next head read come up short. The data of
+    // other subfields is not read at all.
+    headerFile_.seek(dataStart + dataLength);
   }
 }
 
@@ -92,7 +104,9 @@ int JamBase::readTextLine(char* buffer, int size) {
 }
 
 bool JamBase::nextTextPiece(std::string_view& piece, int size) {
-  return readBlockTextPiece(textFile_, text_, JAM_TEXT, &textLeft_, piece, size);
+  bool more = readBlockTextPiece(textFile_, text_, JAM_TEXT, &textLeft_, piece, size);
+  lastPieceTextLength_ = more ? static_cast<std::size_t>(text_.pieceTextLength) : 0;
+  return more;
 }
 
 std::unique_ptr<MessageBase> JamBase::openIndexReader() const {

@@ -75,6 +75,10 @@ class MessageBase {
   // Whether a piece of nextTextPiece can hold a NUL: only where a NUL is
   // an ordinary byte of the text (JAM); elsewhere a NUL ends the text.
   virtual bool textPiecesMayHoldNul() const { return false; }
+  // Where pieces may hold a NUL: how many bytes of the last piece
+  // nextTextPiece gave lie before its first NUL (all of them when it holds
+  // none), as the reader found while it took the piece.
+  std::size_t lastPieceTextLength() const { return lastPieceTextLength_; }
 
   // Reading a large area on several threads. A base that takes its
   // messages in the order of an index of fixed-size records, where what
@@ -90,6 +94,9 @@ class MessageBase {
   // listed that message.
   virtual int64_t nextIndexRecord() const { return 0; }
   virtual void seekIndexRecord(int64_t /*record*/) {}
+
+ protected:
+  std::size_t lastPieceTextLength_ = 0;
 
  private:
   std::string pieceLine_;  // the line of the plain nextTextPiece

@@ -196,6 +196,11 @@ namespace {
     break;
   }
   piece = runs.piece();
+  if (!rules.nulEndsText) {
+    const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
+    block.pieceTextLength = static_cast<int32_t>(
+        nul == nullptr ? piece.size() : static_cast<const char*>(nul) - piece.data());
+  }
   return !(ended && runs.stored() == 0);
 }
 
@@ -210,6 +215,7 @@ bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules
   if (size > 0 && block.textFilled - block.textPos >= size &&
       (textLeft == nullptr || *textLeft >= size)) {
     int run = ordinaryRunLength(first, size, true);
+    block.pieceTextLength = run;
     if (run < size && first[run] == 0 && !rules.nulEndsText) {
       run += ordinaryRunLength(first + run, size - run, false);
     }

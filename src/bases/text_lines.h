@@ -31,6 +31,9 @@ struct TextBlock {
   int32_t textPos = 0;     // index of the next byte
   // A text piece that began in the block before the present one.
   std::string pieceAside;
+  // Where a NUL is an ordinary byte of the text: how many bytes of the
+  // last piece lie before its first NUL (all of them when it holds none).
+  int32_t pieceTextLength = 0;
 
   TextBlock() = default;
   TextBlock(const TextBlock&) = delete;

@@ -54,9 +54,7 @@ TextMeasure measureText(MessageBase& base, const RunSettings& settings) {
   while (base.nextTextPiece(piece, LINE_SIZE)) {
     measure.bytesRead += static_cast<int64_t>(piece.size()) + 1;
     // A NUL stored in the text (JAM keeps them) ends the line as text.
-    const void* nul =
-        mayHoldNul && !piece.empty() ? std::memchr(piece.data(), 0, piece.size()) : nullptr;
-    if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
+    if (mayHoldNul) piece = piece.substr(0, base.lastPieceTextLength());
     measureLine(piece, settings, measure);
   }
   return measure;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -140,6 +141,9 @@ std::vector<Piece> readTextPieces(MessageBase& base, int size, Reading reading) 
       line.assign(piece);
       if (!more) {
         EXPECT_TRUE(piece.empty());
+      } else if (base.textPiecesMayHoldNul()) {
+        // The reader tells where the piece's text ends, at its first NUL.
+        EXPECT_EQ(std::min(line.find('\0'), line.size()), base.lastPieceTextLength()) << call;
       }
     }
     pieces.push_back({line, !more});
