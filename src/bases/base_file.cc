@@ -12,9 +12,6 @@ namespace arvelt {
 
 namespace {
 
-// Large enough that reading a big area costs few system calls.
-constexpr int BUFFER_SIZE = 256 * 1024;
-
 // The buffer begins on a page, and is filled from the start of the file's
 // page that holds the position: the kernel copies page to page at full
 // speed, while a buffer a few bytes ahead of the file's page offset (as an
@@ -70,6 +67,12 @@ void BaseFile::close() {
   bufferFilled_ = 0;
 }
 
+void BaseFile::setFillSize(int bytes) {
+  if (bytes > BUFFER_SIZE) bytes = BUFFER_SIZE;
+  bytes -= bytes % PAGE_SIZE;
+  fillSize_ = bytes < PAGE_SIZE ? PAGE_SIZE : bytes;
+}
+
 bool BaseFile::seek(int64_t position) {
   if (handle_ < 0 || position < 0) return false;
   position_ = position;
@@ -82,13 +85,13 @@ bool BaseFile::fill() {
   }
   int64_t start = position_ - position_ % PAGE_SIZE;
   int filled = 0;
-  while (filled < BUFFER_SIZE) {
-    ssize_t got = pread(handle_, buffer_ + filled, BUFFER_SIZE - filled, start + filled);
+  while (filled < fillSize_) {
+    ssize_t got = pread(handle_, buffer_ + filled, fillSize_ - filled, start + filled);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     filled += static_cast<int>(got);
     // A short read of a regular file means its end was reached.
-    if (filled < BUFFER_SIZE) break;
+    if (filled < fillSize_) break;
   }
   bufferStart_ = start;
   bufferFilled_ = filled;

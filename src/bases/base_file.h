@@ -29,6 +29,12 @@ class BaseFile {
   // The size of the file when it was opened; 0 when it is not open.
   int64_t size() const { return handle_ >= 0 ? size_ : 0; }
 
+  // How many bytes a refill of the buffer reads at most: whole pages, at
+  // least one, at most the buffer (the default). The bytes delivered are
+  // the same at every size; a reader that takes a few kilobytes here and
+  // there (a shard of an index) need not copy the whole buffer's worth.
+  void setFillSize(int bytes);
+
   // Sets the position from the start of the file. False (position kept)
   // for a negative position or a file that is not open; a position past the
   // end is allowed and reads nothing.
@@ -54,6 +60,9 @@ class BaseFile {
   int readAvailable(const uint8_t** data, int length);
 
  private:
+  // Large enough that reading a big area costs few system calls.
+  static constexpr int BUFFER_SIZE = 256 * 1024;
+
   // Makes the buffer hold bytes from position_ on (and from the start of
   // its page); false when none at position_ come.
   bool fill();
@@ -65,6 +74,7 @@ class BaseFile {
   uint8_t* buffer_ = nullptr;
   int64_t bufferStart_ = 0;
   int bufferFilled_ = 0;
+  int fillSize_ = BUFFER_SIZE;
 };
 
 }  // namespace arvelt

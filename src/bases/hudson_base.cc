@@ -102,6 +102,7 @@ bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {
 std::unique_ptr<MessageBase> HudsonBase::openIndexReader() const {
   auto reader = std::make_unique<HudsonBase>(directoryPath_, boardNumber_);
   reader->indexFile_.openCopyOf(indexFile_);
+  reader->indexFile_.setFillSize(INDEX_READER_FILL_SIZE);
   reader->headerFile_.openCopyOf(headerFile_);
   reader->textFile_.openCopyOf(textFile_);
   return reader;

@@ -114,6 +114,7 @@ std::unique_ptr<MessageBase> JamBase::openIndexReader() const {
   reader->headerFile_.openCopyOf(headerFile_);
   reader->textFile_.openCopyOf(textFile_);
   reader->indexFile_.openCopyOf(indexFile_);
+  reader->indexFile_.setFillSize(INDEX_READER_FILL_SIZE);
   return reader;
 }
 

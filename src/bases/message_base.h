@@ -41,6 +41,11 @@ void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLengt
 constexpr int64_t TEXT_READ_MARGIN = int64_t{1} << 30;
 inline int64_t textReadLimitOf(int64_t textFileSize) { return 4 * textFileSize + TEXT_READ_MARGIN; }
 
+// What an index reader's index file reads at a refill: a shard's records
+// are a few kilobytes, and the whole buffer's worth would be copied for
+// each shard.
+constexpr int INDEX_READER_FILL_SIZE = 16 * 1024;
+
 class MessageBase {
  public:
   virtual ~MessageBase() = default;

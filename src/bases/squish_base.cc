@@ -212,6 +212,7 @@ std::unique_ptr<MessageBase> SquishBase::openIndexReader() const {
   auto reader = std::make_unique<SquishBase>(basePath_);
   reader->dataFile_.openCopyOf(dataFile_);
   reader->indexFile_.openCopyOf(indexFile_);
+  reader->indexFile_.setFillSize(INDEX_READER_FILL_SIZE);
   return reader;
 }
 
