@@ -85,13 +85,34 @@ int compareDays(DayStat* newItem, DayStat* listed) {
   return listedSeconds > newSeconds ? 1 : 0;
 }
 
+namespace {
+
+// 'A' to 'Z' folded to lower case in each of the eight bytes of |word| at
+// once: a byte gets bit 5 where its low seven bits lie from 0x41 to 0x5A
+// and its high bit is clear. No sum carries into the next byte.
+uint64_t foldWord(uint64_t word) {
+  constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+  uint64_t low = word & LOW_SEVEN;
+  uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 0x41 on
+  uint64_t pastZ = low + 0x2525252525252525ull;  // high bit set from 0x5B on
+  uint64_t upper = fromA & ~pastZ & ~word & HIGH_BITS;
+  return word | upper >> 2;
+}
+
+}  // namespace
+
 uint64_t listingHash(const char* text, std::size_t maxLength) {
   // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
-  char folded[SUBJECT_LENGTH];
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
-  std::size_t length = 0;
-  for (; length < maxLength && text[length] != '\0'; ++length) {
-    folded[length] = static_cast<char>(foldByte(static_cast<unsigned char>(text[length])));
+  char folded[SUBJECT_LENGTH + 8] = {};
+  std::size_t length = strnlen(text, maxLength);
+  std::memcpy(folded, text, length);
+  for (std::size_t i = 0; i < length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, folded + i, 8);
+    word = foldWord(word);
+    std::memcpy(folded + i, &word, 8);
   }
   return hashBytes(folded, length);
 }

@@ -31,6 +31,29 @@ TEST(StatisticsTest, CompareNoCaseFoldsOnlyAsciiLetters) {
   EXPECT_NE(0, compareNoCasePrefix("Re", "RE:", 3));
 }
 
+TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
+  // Every byte value, at every place of a word, and texts cut at the cap.
+  for (int byte = 1; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 12; ++at) {
+      std::string text(at, 'q');
+      text += static_cast<char>(byte);
+      text += "Tail";
+      std::string folded = text;
+      for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      ASSERT_EQ(hashBytes(folded.data(), folded.size()), listingHash(text.c_str(), NAME_LENGTH))
+          << byte << " at " << at;
+    }
+  }
+  std::string longName(50, 'N');
+  EXPECT_EQ(hashBytes(std::string(NAME_LENGTH, 'n').data(), NAME_LENGTH),
+            listingHash(longName.c_str(), NAME_LENGTH));
+  std::string longSubject(90, 'S');
+  EXPECT_EQ(hashBytes(std::string(SUBJECT_LENGTH, 's').data(), SUBJECT_LENGTH),
+            listingHash(longSubject.c_str(), SUBJECT_LENGTH));
+}
+
 TEST(StatisticsTest, UsersAreOneRecordPerFoldedNameKeepingTheFirstSpelling) {
   RunTotals totals;
   UserStat* first = listUser(totals, "JOHN DOE");
