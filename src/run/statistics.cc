@@ -51,11 +51,37 @@ int compareNoCasePrefix(const char* a, const char* b, std::size_t length) {
   return 0;
 }
 
+namespace {
+
+uint64_t foldWord(uint64_t word);
+
+// compareNoCase of two NUL-padded fields of N bytes: the words both spell
+// alike, folded and without a NUL, are passed eight bytes at a time; the
+// bytes from the first word that differs or ends a text on are compared as
+// compareNoCase compares them. The sorting phase compares every listed
+// name and subject some dozen times.
+template <std::size_t N>
+int compareFields(const char (&a)[N], const char (&b)[N]) {
+  constexpr uint64_t ONES = 0x0101010101010101ull;
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    bool holdsNul = (((x - ONES) & ~x) | ((y - ONES) & ~y)) & HIGH_BITS;
+    if (holdsNul || foldWord(x) != foldWord(y)) break;
+  }
+  return compareNoCase(a + i, b + i);
+}
+
+}  // namespace
+
 int compareNames(UserStat* newItem, UserStat* listed) {
-  return compareNoCase(newItem->name, listed->name);
+  return compareFields(newItem->name, listed->name);
 }
 int compareNames(SubjectStat* newItem, SubjectStat* listed) {
-  return compareNoCase(newItem->subject, listed->subject);
+  return compareFields(newItem->subject, listed->subject);
 }
 // The value comparators sort largest first; the subtraction is done in 64
 // bits so that counters near their limits cannot overflow it.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "run/dates.h"
@@ -29,6 +31,45 @@ TEST(StatisticsTest, CompareNoCaseFoldsOnlyAsciiLetters) {
   EXPECT_GT(compareNoCase("\xE0", "z"), 0);  // bytes compare unsigned
   EXPECT_EQ(0, compareNoCasePrefix("Re: x", "RE:", 3));
   EXPECT_NE(0, compareNoCasePrefix("Re", "RE:", 3));
+}
+
+int signOf(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+TEST(StatisticsTest, NamesCompareAsCompareNoCaseComparesThem) {
+  // Texts that agree for a while, in letter case or not, then differ in a
+  // letter, its case, a byte above 0x7F or their length.
+  std::mt19937 random(5);
+  const std::string alphabet = "aAbBzZ[`@{ \x8E\x84\xE0";
+  auto text = [&](std::size_t length) {
+    std::string t;
+    for (std::size_t i = 0; i < length; ++i) t += alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string common = text(random() % 40);
+    std::string a = common + text(random() % 3);
+    std::string b = common + text(random() % 3);
+    if (random() % 2) {
+      for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    UserStat ua(a.c_str()), ub(b.c_str());
+    SubjectStat sa((a + a).c_str()), sb((b + b).c_str());
+    // Whatever lies behind a text's end counts for nothing.
+    for (char* field : {ua.name, ub.name}) {
+      for (std::size_t i = std::strlen(field) + 1; i < sizeof(ua.name); ++i) {
+        field[i] = static_cast<char>(random());
+      }
+    }
+    for (char* field : {sa.subject, sb.subject}) {
+      for (std::size_t i = std::strlen(field) + 1; i < sizeof(sa.subject); ++i) {
+        field[i] = static_cast<char>(random());
+      }
+    }
+    ASSERT_EQ(signOf(compareNoCase(ua.name, ub.name)), signOf(compareNames(&ua, &ub)))
+        << a << " / " << b;
+    ASSERT_EQ(signOf(compareNoCase(sa.subject, sb.subject)), signOf(compareNames(&sa, &sb)))
+        << a << " / " << b;
+  }
 }
 
 TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
