@@ -109,6 +109,28 @@ bool JamBase::nextTextPiece(std::string_view& piece, int size) {
   return more;
 }
 
+BufferedText JamBase::bufferedText() {
+  if (textLeft_ <= 0) return {};
+  if (text_.textPos >= text_.textFilled) {
+    // As the text pieces fetch the next block: as far as the buffer holds.
+    int got = textFile_.readAvailable(&text_.textData, TEXT_PIECE_BLOCK_MAX);
+    if (got <= 0) return {};
+    text_.textFilled = got;
+    text_.textPos = 0;
+  }
+  int32_t available = text_.textFilled - text_.textPos;
+  BufferedText text;
+  text.data = text_.textData + text_.textPos;
+  text.length = available < textLeft_ ? available : textLeft_;
+  text.endsText = textLeft_ <= available;
+  return text;
+}
+
+void JamBase::skipBufferedText(int64_t length) {
+  text_.textPos += static_cast<int32_t>(length);
+  textLeft_ -= static_cast<int32_t>(length);
+}
+
 std::unique_ptr<MessageBase> JamBase::openIndexReader() const {
   auto reader = std::make_unique<JamBase>(basePath_);
   reader->headerFile_.openCopyOf(headerFile_);

@@ -33,6 +33,8 @@ class JamBase : public MessageBase {
   bool textPiecesMayHoldNul() const override { return true; }
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  BufferedText bufferedText() override;
+  void skipBufferedText(int64_t length) override;
   std::unique_ptr<MessageBase> openIndexReader() const override;
   int64_t indexRecords() const override;
   int64_t nextIndexRecord() const override;

@@ -36,6 +36,18 @@ struct MessageInfo {
 // |out| holds maxLength + 1 bytes.
 void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLength);
 
+// The current text's next bytes where they lie in a reader's buffer, for a
+// caller that splits the lines itself. Given only where the pieces of
+// nextTextPiece are plain lines there: a CR ends a line and is dropped, a
+// NUL ends the text (|nulEndsText|) or is an ordinary byte, and a line
+// comes in pieces of at most the piece size from its start.
+struct BufferedText {
+  const uint8_t* data = nullptr;
+  int64_t length = 0;  // 0: none at hand; the next piece comes from nextTextPiece
+  bool nulEndsText = false;
+  bool endsText = false;  // the text ends right behind the |length| bytes
+};
+
 // What a base whose texts share one file allows to be read of them: four
 // times the file and a margin.
 constexpr int64_t TEXT_READ_MARGIN = int64_t{1} << 30;
@@ -69,6 +81,15 @@ class MessageBase {
   // until the next call on this base. False where readTextLine would be
   // negative, with |piece| empty.
   virtual bool nextTextPiece(std::string_view& piece, int size);
+
+  // The text's next bytes in the reader's buffer (see BufferedText); a
+  // reader that has none to give, or is where pieces follow other rules,
+  // gives length 0.
+  virtual BufferedText bufferedText() { return {}; }
+  // Moves the text past the first |length| bytes of the last bufferedText,
+  // which are whole pieces: nextTextPiece and bufferedText go on from the
+  // piece behind them.
+  virtual void skipBufferedText(int64_t /*length*/) {}
 
   // How many bytes of text pieces (each counted with one byte more for its
   // line end) the run reads from this base before it ends the walk as if

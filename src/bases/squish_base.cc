@@ -208,6 +208,29 @@ bool SquishBase::gatherTextPiece(std::string_view& piece, int size) {
   return !(ended && runs.stored() == 0);
 }
 
+BufferedText SquishBase::bufferedText() {
+  // The control information and the byte behind it follow rules of their
+  // own; behind them the text is plain lines up to its NUL.
+  if (textOffset_ <= controlLength_) return {};
+  if (text_.textPos >= text_.textFilled) {
+    // As gatherTextPiece fetches the next block: as far as the buffer holds.
+    int got = dataFile_.readAvailable(&text_.textData, TEXT_PIECE_BLOCK_MAX);
+    if (got <= 0) return {};
+    text_.textFilled = got;
+    text_.textPos = 0;
+  }
+  BufferedText text;
+  text.data = text_.textData + text_.textPos;
+  text.length = text_.textFilled - text_.textPos;
+  text.nulEndsText = true;
+  return text;
+}
+
+void SquishBase::skipBufferedText(int64_t length) {
+  text_.textPos += static_cast<int32_t>(length);
+  textOffset_ += length;
+}
+
 std::unique_ptr<MessageBase> SquishBase::openIndexReader() const {
   auto reader = std::make_unique<SquishBase>(basePath_);
   reader->dataFile_.openCopyOf(dataFile_);

@@ -32,6 +32,8 @@ class SquishBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
   int64_t textReadLimit() const override { return textReadLimitOf(dataFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  BufferedText bufferedText() override;
+  void skipBufferedText(int64_t length) override;
   std::unique_ptr<MessageBase> openIndexReader() const override;
   int64_t indexRecords() const override;
   int64_t nextIndexRecord() const override;
