@@ -82,11 +82,21 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
 }
 
 void sortSubjects(RunTotals& totals, const RunSettings& settings) {
-  for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
-       subject = totals.subjects.next()) {
-    int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
-    if (length > totals.subjectWidth) totals.subjectWidth = length;
-    if (settings.subjesByTotal) totals.subjectsByTotal.insertOrdered(subject, compareByCount);
+  if (settings.subjesByTotal) {
+    // The table by total lists equal counts in the order of the names.
+    for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
+         subject = totals.subjects.next()) {
+      int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
+      if (length > totals.subjectWidth) totals.subjectWidth = length;
+      totals.subjectsByTotal.insertOrdered(subject, compareByCount);
+    }
+  } else {
+    // The width alone needs no order: the subjects are not sorted by name
+    // unless their table by name asks for it.
+    for (const SubjectStat& subject : totals.subjectRecords) {
+      int32_t length = static_cast<int32_t>(std::strlen(subject.subject));
+      if (length > totals.subjectWidth) totals.subjectWidth = length;
+    }
   }
   if (totals.subjectWidth > 60) totals.subjectWidth = 60;
   std::memset(totals.ruleLine, 0xC4, 80);
