@@ -122,6 +122,48 @@ Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageIn
   }
 }
 
+// The walk alone reads this many messages ahead of the counting, so that
+// the records the next ones look up are asked for early.
+constexpr int64_t READ_AHEAD = 8;
+
+// Walks the rest of |base| alone. |info| holds the header the last
+// nextMessage left (all zero before the first), and at the end the one a
+// walk reading and counting in turn leaves: the last message counted, or
+// what the nextMessage that found the end left. Each read is given the
+// header the read before left, as one reused header would be.
+Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
+  MessageDigest ahead[READ_AHEAD];
+  int64_t read = 0;
+  int64_t counted = 0;
+  bool ended = false;
+  uint8_t parts = ALL_STATISTICS;
+  for (;;) {
+    while (!ended && read - counted < READ_AHEAD) {
+      MessageDigest& digest = ahead[read % READ_AHEAD];
+      digest.info = read == 0 ? info : ahead[(read - 1) % READ_AHEAD].info;
+      if (base.nextMessage(digest.info) == 0) {
+        info = digest.info;
+        ended = true;
+        break;
+      }
+      digestMessage(digest, base, walk.baseType, walk.settings);
+      prefetchSlots(walk.totals, digest, parts);
+      ++read;
+    }
+    if (counted == read) return Step::kNextMessage;
+    if (counted + RECORD_LOOKAHEAD < read) {
+      prefetchRecords(walk.totals, ahead[(counted + RECORD_LOOKAHEAD) % READ_AHEAD], parts);
+    }
+    const MessageDigest& digest = ahead[counted % READ_AHEAD];
+    Step step = countMessage(walk, digest);
+    ++counted;
+    if (step != Step::kNextMessage) {
+      info = digest.info;
+      return step;
+    }
+  }
+}
+
 }  // namespace
 
 bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
@@ -140,10 +182,7 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, con
     walk.followed = false;
   }
   // Alone: the whole walk, or the rest of it from where the readers stopped.
-  while (step == Step::kNextMessage && base.nextMessage(current.info) != 0) {
-    digestMessage(current, base, baseType, settings);
-    step = countMessage(walk, current);
-  }
+  if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info);
   endKeyboardPolling();
   if (step == Step::kAborted) {
     consolePrint("\nAborted..\n");

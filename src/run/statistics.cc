@@ -155,6 +155,24 @@ T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, Re
   return record;
 }
 
+// Whether the N bytes at |a| and |b| are the same: compared eight at a
+// time, the last eight overlapping the ones before, without a branch.
+template <std::size_t N>
+bool sameBytes(const char* a, const char* b) {
+  static_assert(N >= 8);
+  uint64_t differ = 0;
+  for (std::size_t i = 0; i + 8 <= N; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    differ |= x ^ y;
+  }
+  uint64_t x, y;
+  std::memcpy(&x, a + N - 8, 8);
+  std::memcpy(&y, b + N - 8, 8);
+  return (differ | (x ^ y)) == 0;
+}
+
 // Whether |text| names the record whose field is |listed|, as
 // compareNoCasePrefix over the field's characters finds it. When |text|
 // is a whole field of the same size, spelled exactly as the record (the
@@ -163,7 +181,7 @@ T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, Re
 // are padded with NULs then.
 template <std::size_t N>
 bool namesRecord(const char* text, bool wholeField, const char (&listed)[N]) {
-  if (wholeField && std::memcmp(text, listed, N) == 0) return true;
+  if (wholeField && sameBytes<N>(text, listed)) return true;
   return compareNoCasePrefix(text, listed, N - 1) == 0;
 }
 
