@@ -8,8 +8,8 @@ namespace arvelt {
 
 namespace {
 
-// Beyond a handful of reader threads the counting is what the walk waits
-// for.
+// More reader threads than this made large areas no faster: they share
+// the memory's bandwidth, and the counting and the report remain.
 constexpr int MAX_READER_THREADS = 6;
 // Where this many processors are there, the users and the subjects are
 // counted on two threads of their own.
