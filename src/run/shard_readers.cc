@@ -32,7 +32,12 @@ WalkPlan planWalk(const MessageBase& base) {
   WalkPlan plan;
   int processors = usableProcessors();
   plan.countingThreads = processors >= PROCESSORS_FOR_COUNTING_THREADS;
-  int threads = processors - (plan.countingThreads ? 3 : 1);
+  // On two or three processors the walk's own counting is light beside
+  // the reading: with a reader thread for each, none of them idles while
+  // a reader waits.
+  int threads = processors < 2    ? 0
+                : processors <= 3 ? processors
+                                  : processors - (plan.countingThreads ? 3 : 1);
   if (threads > MAX_READER_THREADS) threads = MAX_READER_THREADS;
   int64_t records = base.indexRecords();
   if (threads < 1 || records < 2 * MIN_SHARD_RECORDS) return plan;

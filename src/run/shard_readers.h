@@ -35,11 +35,11 @@ struct WalkPlan {
   bool countingThreads = false;
 };
 
-// The plan for |base| on this machine: one reader thread for each
-// processor the run may use but one, up to a handful, and shards small
-// enough that every thread gets several; counting threads where the
-// processors are many; alone where the base has no index reader or too
-// few records to share out.
+// The plan for |base| on this machine: a reader thread for each processor
+// the run may use (on two or three) or for each but one (on more), up to
+// six, and shards small enough that every thread gets several; counting
+// threads where the processors are many; alone on one processor, or where
+// the base has no index reader or too few records to share out.
 WalkPlan planWalk(const MessageBase& base);
 
 struct Shard {
