@@ -111,13 +111,8 @@ bool JamBase::nextTextPiece(std::string_view& piece, int size) {
 
 BufferedText JamBase::bufferedText() {
   if (textLeft_ <= 0) return {};
-  if (text_.textPos >= text_.textFilled) {
-    // As the text pieces fetch the next block: as far as the buffer holds.
-    int got = textFile_.readAvailable(&text_.textData, TEXT_PIECE_BLOCK_MAX);
-    if (got <= 0) return {};
-    text_.textFilled = got;
-    text_.textPos = 0;
-  }
+  // The next block as the text pieces fetch it: as far as the buffer holds.
+  if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(textFile_)) return {};
   int32_t available = text_.textFilled - text_.textPos;
   BufferedText text;
   text.data = text_.textData + text_.textPos;

@@ -156,13 +156,10 @@ bool SquishBase::gatherTextPiece(std::string_view& piece, int size) {
   while (runs.stored() < size) {
     if (text_.textPos >= text_.textFilled) {
       runs.setAside();
-      int got = dataFile_.readAvailable(&text_.textData, TEXT_PIECE_BLOCK_MAX);
-      if (got <= 0) {
+      if (!text_.fetchAvailable(dataFile_)) {
         ended = true;
         break;
       }
-      text_.textFilled = got;
-      text_.textPos = 0;
     }
     int limit = text_.textFilled - text_.textPos;
     if (limit > size - runs.stored()) limit = size - runs.stored();
@@ -212,13 +209,8 @@ BufferedText SquishBase::bufferedText() {
   // The control information and the byte behind it follow rules of their
   // own; behind them the text is plain lines up to its NUL.
   if (textOffset_ <= controlLength_) return {};
-  if (text_.textPos >= text_.textFilled) {
-    // As gatherTextPiece fetches the next block: as far as the buffer holds.
-    int got = dataFile_.readAvailable(&text_.textData, TEXT_PIECE_BLOCK_MAX);
-    if (got <= 0) return {};
-    text_.textFilled = got;
-    text_.textPos = 0;
-  }
+  // The next block as gatherTextPiece fetches it: as far as the buffer holds.
+  if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(dataFile_)) return {};
   BufferedText text;
   text.data = text_.textData + text_.textPos;
   text.length = text_.textFilled - text_.textPos;

@@ -41,6 +41,11 @@ struct TextBlock {
 
   // Makes the next readTextLine fetch a fresh block.
   void reset() { textFilled = textPos = 0; }
+
+  // Makes the block the bytes |file|'s buffer holds from its position on
+  // (see BaseFile::readAvailable), where the size of a block changes
+  // nothing. False, the block unchanged, at the end of the file.
+  bool fetchAvailable(BaseFile& file);
 };
 
 // How one base's text is laid out.
