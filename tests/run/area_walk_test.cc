@@ -152,7 +152,9 @@ TEST(ShardReadersTest, ShardsHandBackEveryMessageInOrderAndWhereTheWalkGoesOn) {
   EXPECT_EQ((std::vector<int64_t>{3, 0, 2, 4, 4, 2}), counts);
 }
 
-// A base whose text read limit is small, so that a walk meets it.
+// A base whose text read limit is small, so that a walk meets it. (Only
+// over a reader whose pieces hold no NUL: where a piece's NUL lies is not
+// passed on.)
 class LimitedBase : public MessageBase {
  public:
   LimitedBase(std::unique_ptr<MessageBase> inner, int64_t limit)
@@ -164,6 +166,8 @@ class LimitedBase : public MessageBase {
   bool nextTextPiece(std::string_view& piece, int size) override {
     return inner_->nextTextPiece(piece, size);
   }
+  BufferedText bufferedText() override { return inner_->bufferedText(); }
+  void skipBufferedText(int64_t length) override { inner_->skipBufferedText(length); }
   int64_t textReadLimit() const override { return limit_; }
   std::unique_ptr<MessageBase> openIndexReader() const override {
     return std::make_unique<LimitedBase>(inner_->openIndexReader(), limit_);
