@@ -152,13 +152,14 @@ TEST(ShardReadersTest, ShardsHandBackEveryMessageInOrderAndWhereTheWalkGoesOn) {
   EXPECT_EQ((std::vector<int64_t>{3, 0, 2, 4, 4, 2}), counts);
 }
 
-// A base whose text read limit is small, so that a walk meets it. (Only
-// over a reader whose pieces hold no NUL: where a piece's NUL lies is not
-// passed on.)
+// A base whose text read limit is |limit|, so that a walk meets it, and
+// which gives no index readers where |readers| is false. (Only over a
+// reader whose pieces hold no NUL: where a piece's NUL lies is not passed
+// on.)
 class LimitedBase : public MessageBase {
  public:
-  LimitedBase(std::unique_ptr<MessageBase> inner, int64_t limit)
-      : inner_(std::move(inner)), limit_(limit) {}
+  LimitedBase(std::unique_ptr<MessageBase> inner, int64_t limit, bool readers = true)
+      : inner_(std::move(inner)), limit_(limit), readers_(readers) {}
   int open() override { return inner_->open(); }
   int nextMessage(MessageInfo& info) override { return inner_->nextMessage(info); }
   int close() override { return inner_->close(); }
@@ -170,6 +171,7 @@ class LimitedBase : public MessageBase {
   void skipBufferedText(int64_t length) override { inner_->skipBufferedText(length); }
   int64_t textReadLimit() const override { return limit_; }
   std::unique_ptr<MessageBase> openIndexReader() const override {
+    if (!readers_) return nullptr;
     return std::make_unique<LimitedBase>(inner_->openIndexReader(), limit_);
   }
   int64_t indexRecords() const override { return inner_->indexRecords(); }
@@ -179,6 +181,7 @@ class LimitedBase : public MessageBase {
  private:
   std::unique_ptr<MessageBase> inner_;
   int64_t limit_;
+  bool readers_;
 };
 
 TEST(AreaWalkTest, TextReadLimitEndsEveryPlanAtTheSameMessage) {
@@ -199,6 +202,25 @@ TEST(AreaWalkTest, TextReadLimitEndsEveryPlanAtTheSameMessage) {
     SCOPED_TRACE("shards of " + std::to_string(plan.shardRecords));
     LimitedBase sharded(testing::areaReader(area, dir.path()), limit);
     WalkOutput output = walkAndReport(sharded, 'M', settings, plan);
+    EXPECT_EQ(expected.console, output.console);
+    EXPECT_EQ(expected.report, output.report);
+  }
+}
+
+TEST(AreaWalkTest, WithoutReaderThreadsTheWalkReadsAlone) {
+  // No reader can be opened (as when no thread or file handle is to be
+  // had): the walk reads the whole area itself.
+  RunSettings settings = everySection();
+  testing::TempDir dir;
+  AreaImage area = testing::validArea(AreaFormat::SQUISH, 60, 5);
+  testing::writeArea(area, dir.path());
+  LimitedBase alone(testing::areaReader(area, dir.path()), -1);
+  WalkOutput expected = walkAndReport(alone, 'M', settings, WalkPlan{});
+  ASSERT_NE(std::string::npos, expected.console.find("\rMsg 60  "));
+  for (const WalkPlan& plan : {WalkPlan{3, 4, false}, WalkPlan{3, 4, true}}) {
+    SCOPED_TRACE(plan.countingThreads ? "with counting threads" : "without counting threads");
+    LimitedBase withoutReaders(testing::areaReader(area, dir.path()), -1, false);
+    WalkOutput output = walkAndReport(withoutReaders, 'M', settings, plan);
     EXPECT_EQ(expected.console, output.console);
     EXPECT_EQ(expected.report, output.report);
   }
