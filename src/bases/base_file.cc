@@ -38,11 +38,7 @@ bool BaseFile::open(const std::string& path) {
     ::close(handle);
     return false;
   }
-  handle_ = handle;
-  size_ = info.st_size;
-  position_ = 0;
-  bufferStart_ = 0;
-  bufferFilled_ = 0;
+  adopt(handle, info.st_size);
   return true;
 }
 
@@ -53,12 +49,16 @@ bool BaseFile::openCopyOf(const BaseFile& other) {
   // the very file the walk began with, even when the path has changed.
   int handle = fcntl(other.handle_, F_DUPFD_CLOEXEC, 0);
   if (handle < 0) return false;
+  adopt(handle, other.size_);
+  return true;
+}
+
+void BaseFile::adopt(int handle, int64_t size) {
   handle_ = handle;
-  size_ = other.size_;
+  size_ = size;
   position_ = 0;
   bufferStart_ = 0;
   bufferFilled_ = 0;
-  return true;
 }
 
 void BaseFile::close() {

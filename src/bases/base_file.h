@@ -63,6 +63,9 @@ class BaseFile {
   // Large enough that reading a big area costs few system calls.
   static constexpr int BUFFER_SIZE = 256 * 1024;
 
+  // Reads the open |handle| of a file of |size| bytes from its start.
+  void adopt(int handle, int64_t size);
+
   // Makes the buffer hold bytes from position_ on (and from the start of
   // its page); false when none at position_ come.
   bool fill();

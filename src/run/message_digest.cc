@@ -139,11 +139,6 @@ void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
                    const RunSettings& settings) {
   MessageInfo& info = digest.info;
   stripReplyPrefix(info.subject);
-  // What stripping left behind the subject's end is cleared, so that the
-  // subject is one the record lookup compares whole (its fields are
-  // NUL-padded where the base filled them).
-  std::size_t subjectLength = strnlen(info.subject, SUBJECT_LENGTH);
-  std::memset(info.subject + subjectLength, 0, SUBJECT_LENGTH + 1 - subjectLength);
   digest.mask = classifyMessage(info, settings);
   digest.toHash = digest.mask & STAT_TO ? listingHash(info.toName, NAME_LENGTH) : 0;
   digest.fromHash = digest.mask & STAT_FROM ? listingHash(info.fromName, NAME_LENGTH) : 0;

@@ -12,7 +12,13 @@ void stripReplyPrefix(char* subject) {
   if (compareNoCasePrefix(subject, "RE:", 3) != 0) return;
   const char* rest = subject + 3;
   while (*rest == ' ') ++rest;
-  std::memmove(subject, rest, std::strlen(rest) + 1);
+  std::size_t restLength = std::strlen(rest);
+  std::size_t removed = static_cast<std::size_t>(rest - subject);
+  std::memmove(subject, rest, restLength + 1);
+  // The bytes the subject no longer reaches are cleared, so that a field
+  // NUL-padded before is NUL-padded after (record lookups compare whole
+  // fields).
+  std::memset(subject + restLength + 1, 0, removed);
 }
 
 }  // namespace arvelt

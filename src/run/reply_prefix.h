@@ -6,7 +6,8 @@
 namespace arvelt {
 
 // Removes one leading "RE:" (any letter case) and the blanks after it, in
-// place. Tabs and a second prefix stay.
+// place. Tabs and a second prefix stay. The bytes behind the shorter
+// subject, up to where it ended before, are set to NUL.
 void stripReplyPrefix(char* subject);
 
 }  // namespace arvelt

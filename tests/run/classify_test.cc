@@ -97,10 +97,14 @@ TEST(ReplyPrefixTest, StripsOnePrefixAndTheBlanksAfterIt) {
       {"Re", "Re"},           {"", ""},
   };
   for (const Case& c : cases) {
-    char subject[73];
+    // A NUL-padded field stays NUL-padded.
+    char subject[73] = {};
     std::strcpy(subject, c.subject);
     stripReplyPrefix(subject);
     EXPECT_STREQ(c.stripped, subject) << c.subject;
+    char padded[73] = {};
+    std::strcpy(padded, c.stripped);
+    EXPECT_EQ(0, std::memcmp(padded, subject, sizeof(subject))) << c.subject;
   }
 }
 
