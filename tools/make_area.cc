@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "run/dates.h"
+#include "common/dates.h"
 #include "support/area_content.h"
 #include "support/fido_writer.h"
 #include "support/hudson_writer.h"

@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "run/statistics.h"
+#include "common/letter_case.h"
 
 namespace arvelt {
 

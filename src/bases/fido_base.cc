@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "run/dates.h"
-#include "run/statistics.h"
+#include "common/dates.h"
+#include "common/letter_case.h"
 
 namespace arvelt {
 

@@ -2,7 +2,7 @@
 
 #include "bases/base_paths.h"
 #include "bases/hudson_format.h"
-#include "run/dates.h"
+#include "common/dates.h"
 
 namespace arvelt {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/dates.h"
+#include "common/dates.h"
 
 namespace arvelt {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/text_sink.h"
+#include "common/text_sink.h"
 
 namespace arvelt {
 

@@ -4,9 +4,9 @@
 #include <ctime>
 #include <string>
 
+#include "common/dates.h"
 #include "report/printable_text.h"
 #include "report/report.h"
-#include "run/dates.h"
 
 namespace arvelt {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "console/text_sink.h"
-#include "run/statistics.h"
+#include "common/text_sink.h"
 #include "settings/run_settings.h"
+#include "stats/statistics.h"
 
 namespace arvelt {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/dates.h"
+#include "common/flavor.h"
 #include "report/histograms.h"
 #include "report/printable_text.h"
 #include "report/subject_tables.h"
 #include "report/user_tables.h"
-#include "run/dates.h"
-#include "run/flavor.h"
 #include "settings/banner.h"
 
 namespace arvelt {

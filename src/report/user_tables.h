@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "console/text_sink.h"
-#include "run/sorted_list.h"
-#include "run/statistics.h"
+#include "common/text_sink.h"
+#include "stats/sorted_list.h"
+#include "stats/statistics.h"
 
 namespace arvelt {
 

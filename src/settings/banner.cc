@@ -1,7 +1,7 @@
 #include "settings/banner.h"
 
+#include "common/flavor.h"
 #include "console/console.h"
-#include "run/flavor.h"
 
 namespace arvelt {
 

@@ -1,6 +1,6 @@
 #include "settings/command_line.h"
 
-#include "run/statistics.h"
+#include "common/letter_case.h"
 #include "settings/decimal.h"
 #include "settings/run_settings.h"
 #include "settings/token_reader.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "run/dates.h"
+#include "common/dates.h"
 #include "settings/decimal.h"
 
 namespace arvelt {

@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "run/dates.h"
+#include "common/dates.h"
 
 namespace arvelt {
 

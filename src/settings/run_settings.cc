@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/dates.h"
+#include "common/letter_case.h"
+#include "common/text_sink.h"
 #include "console/console.h"
-#include "console/text_sink.h"
-#include "run/dates.h"
-#include "run/statistics.h"
 #include "settings/decimal.h"
 #include "settings/period.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "run/dates.h"
+#include "common/dates.h"
 
 namespace arvelt {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/dates.h"
+#include "common/dates.h"
 #include "support/stat_data_writer.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/text_sink.h"
+#include "common/text_sink.h"
 
 namespace arvelt {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dates.h"
 #include "e2e/expected_run.h"
-#include "run/dates.h"
 #include "support/calendar.h"
 #include "support/jam_writer.h"
 #include "support/run_program.h"

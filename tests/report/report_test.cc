@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/flavor.h"
 #include "report_test_support.h"
-#include "run/flavor.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/dates.h"
-#include "run/statistics.h"
+#include "common/dates.h"
+#include "stats/statistics.h"
 
 namespace arvelt {
 namespace testing_report {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/flavor.h"
+#include "common/flavor.h"
 #include "settings/console_capture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/dates.h"
+#include "common/dates.h"
 
 namespace arvelt {
 namespace {

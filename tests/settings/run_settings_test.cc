@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/dates.h"
+#include "common/dates.h"
 #include "settings/console_capture.h"
 
 namespace arvelt {

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "common/text_sink.h"
 #include "console/console.h"
-#include "console/text_sink.h"
 #include "settings/console_capture.h"
 #include "settings/run_settings.h"
 

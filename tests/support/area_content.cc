@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/dates.h"
+#include "common/dates.h"
 
 namespace arvelt::testing {
 

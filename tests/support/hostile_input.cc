@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "run/flavor.h"
-#include "run/run_driver.h"
+#include "app/run_driver.h"
+#include "common/flavor.h"
 #include "settings/command_line.h"
 #include "settings/period.h"
 #include "settings/run_settings.h"

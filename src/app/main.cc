@@ -1,0 +1,55 @@
+// The entry point of arvelt2, arvelt386 and arvelt: banner, command line,
+// one run. Which program this is comes from the build's flavour definition.
+
+#include <cstdio>
+
+#include "app/out_of_memory.h"
+#include "app/run_driver.h"
+#include "common/flavor.h"
+#include "common/text_sink.h"
+#include "settings/banner.h"
+#include "settings/command_line.h"
+#include "settings/run_settings.h"
+
+namespace {
+
+#if defined(ARVELT_FLAVOR_DOS16)
+constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT;
+#elif defined(ARVELT_FLAVOR_386)
+constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT386;
+#else
+constexpr const arvelt::ProgramFlavor& FLAVOR = arvelt::FLAVOR_ARVELT2;
+#endif
+
+// The banner is printed before any keyword is read, so the command line
+// is searched ahead for a Utf8 keyword (the last one counts) to convert the
+// banner as well. @-files are not opened for this; their Utf8 keywords take
+// effect when they are read.
+void applyUtf8LookAhead(int argc, char** argv) {
+  int codepage = 0;
+  for (int i = 1; i < argc; ++i) {
+    int requested = arvelt::utf8KeywordCodepage(argv[i]);
+    if (requested >= 0) codepage = requested;
+  }
+  arvelt::consoleSink().setCodepage(codepage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arvelt::setProgramFlavor(FLAVOR);
+  arvelt::installOutOfMemoryHandler();
+  static char reportBuffer[1 << 16];
+  std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof(reportBuffer));
+
+  applyUtf8LookAhead(argc, argv);
+  arvelt::printBanner();
+  arvelt::RunSettings settings;
+  arvelt::BaseSelection selection;
+  if (!arvelt::parseCommandLine(argc, argv, settings, selection) || selection.baseType == 0) {
+    arvelt::printUsage();
+    return 1;
+  }
+  arvelt::runStatistics(selection, settings);
+  return 0;
+}

@@ -1,0 +1,57 @@
+#ifndef ARVELT_COMMON_DATES_H_
+#define ARVELT_COMMON_DATES_H_
+
+// The program's own calendar: wall-clock seconds since 1970 with no time
+// zone, broken-down times, normalisation, the clock and FTS-0001 date texts.
+
+#include <cstdint>
+#include <ctime>
+
+namespace arvelt {
+
+// Seconds since 1970-01-01 00:00:00 of the local wall clock, unsigned.
+using CalendarSeconds = uint32_t;
+// Marks a time that cannot be converted; sorts after every valid time.
+constexpr CalendarSeconds INVALID_SECONDS = 0xFFFFFFFFu;
+
+// Days from 1970-01-01 to 1 January of year 1970 + y (leap every 4 years).
+int32_t daysBeforeYear(int32_t y);
+
+// Converts |t| to seconds, writing the month carry back into |t|. Returns
+// INVALID_SECONDS for times before 1970, after 2086 or out of range.
+CalendarSeconds timeToSeconds(std::tm& t);
+
+// Converts |t| and, on success, rewrites all its fields in normal form.
+CalendarSeconds normalizeTime(std::tm& t);
+
+// Breaks |s| down into calendar fields. The result is a shared record,
+// overwritten by the next call.
+const std::tm& secondsToTime(CalendarSeconds s);
+
+// Breaks |s| down into a record of the caller's.
+std::tm secondsToTimeCopy(CalendarSeconds s);
+
+// The present wall-clock time; also stored through |out| when given.
+CalendarSeconds currentSeconds(CalendarSeconds* out = nullptr);
+
+// Makes currentSeconds return |now| while |overridden| (tests only).
+void setClockForTesting(bool overridden, CalendarSeconds now);
+
+// Fills |t| from a 19-character FTS-0001 (or SEAdog) date text. Returns 0 for a text of another
+// length (|t| all zero), else the result of normalizeTime.
+CalendarSeconds parseFtsDate(const char* text, std::tm& t);
+
+// Breaks stored seconds down as they stand (the C library's gmtime):
+// weekday and day of year set, daylight flag 0.
+std::tm breakDownStoredSeconds(uint32_t seconds);
+
+// The asctime text of |t| cut to 24 characters ("Fri Mar  1 00:00:00 1996")
+// into |out|, which holds at least 25 bytes.
+void formatAscTime(const std::tm& t, char* out);
+
+// Index 0..23 of the hour nearest to the time of day of |t|.
+int hourBucket(const std::tm& t);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_COMMON_DATES_H_

@@ -1,0 +1,106 @@
+#include "stats/accumulate.h"
+
+#include <cstring>
+
+#include "common/dates.h"
+
+namespace arvelt {
+
+void prefetchSlots(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
+  uint8_t mask = digest.mask & parts;
+  if (mask & STAT_TO) totals.userIndex.prefetch(digest.toHash);
+  if (mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
+  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
+  if (mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
+}
+
+void prefetchRecords(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
+  uint8_t mask = digest.mask & parts;
+  if (mask & STAT_TO) totals.userIndex.prefetchRecord(digest.toHash);
+  if (mask & STAT_FROM) totals.userIndex.prefetchRecord(digest.fromHash);
+  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetchRecord(digest.subjectHash);
+  if (mask & STAT_TIME) totals.dayIndex.prefetchRecord(digest.dayHash);
+}
+
+void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters) {
+  const MessageInfo& info = digest.info;
+  if (digest.mask & STAT_TIME) {
+    int weekday = info.writtenTime.tm_wday;
+    if (weekday >= 0 && weekday < 7) countTime(totals.weekdayCounts[weekday], shortTimeCounters);
+    countTime(totals.writtenHourCounts[hourBucket(info.writtenTime)], shortTimeCounters);
+    ++totals.messageCount;
+    countTime(totals.receivedHourCounts[hourBucket(info.receivedTime)], shortTimeCounters);
+    ++listDay(totals, info.writtenTime, digest.dayHash)->count;
+  }
+  // Zero where no text was measured.
+  totals.countHits += digest.text.countHits;
+  totals.textBytesRead += digest.text.bytesRead;
+}
+
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType) {
+  const MessageInfo& info = digest.info;
+  if (digest.mask & STAT_TO) ++listUser(totals, info.toName, digest.toHash)->toCount;
+  if (digest.mask & STAT_FROM) {
+    UserStat* author = listUser(totals, info.fromName, digest.fromHash);
+    ++author->fromCount;
+    if (baseType == 'S') {
+      author->writtenBytes += static_cast<uint32_t>(info.textSize);
+    } else {
+      author->writtenBytes += digest.text.writtenBytes;
+      author->quotedBytes += digest.text.quotedBytes;
+    }
+  }
+}
+
+void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
+  if (digest.mask & STAT_SUBJECT) {
+    ++listSubject(totals, digest.info.subject, digest.subjectHash)->count;
+  }
+}
+
+void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+                bool shortTimeCounters) {
+  addMessageTimes(totals, digest, shortTimeCounters);
+  addMessageUsers(totals, digest, baseType);
+  addMessageSubject(totals, digest);
+}
+
+void sortUsers(RunTotals& totals, const RunSettings& settings) {
+  for (UserStat* user = totals.users.first(); user != nullptr; user = totals.users.next()) {
+    user->total = user->fromCount + user->toCount;
+    // Unsigned 32-bit, as the figure has always been computed.
+    uint32_t sum = user->writtenBytes + user->quotedBytes;
+    user->quotePercent = sum == 0 ? 0 : static_cast<int32_t>(user->quotedBytes * 100u / sum);
+    int32_t length = static_cast<int32_t>(std::strlen(user->name));
+    if (length > totals.nameWidth) totals.nameWidth = length;
+    if (settings.sortByFrom) totals.usersByFrom.insertOrdered(user, compareByFrom);
+    if (settings.sortByTo) totals.usersByTo.insertOrdered(user, compareByTo);
+    if (settings.sortByTotal) totals.usersByTotal.insertOrdered(user, compareByTotal);
+    if (settings.sortBySize) totals.usersBySize.insertOrdered(user, compareBySize);
+    if (settings.sortByQPercent) totals.usersByQPercent.insertOrdered(user, compareByQPercent);
+  }
+}
+
+void sortSubjects(RunTotals& totals, const RunSettings& settings) {
+  if (settings.subjesByTotal) {
+    // The table by total lists equal counts in the order of the names.
+    for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
+         subject = totals.subjects.next()) {
+      int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
+      if (length > totals.subjectWidth) totals.subjectWidth = length;
+      totals.subjectsByTotal.insertOrdered(subject, compareByCount);
+    }
+  } else {
+    // The width alone needs no order: the subjects are not sorted by name
+    // unless their table by name asks for it.
+    for (const SubjectStat& subject : totals.subjectRecords) {
+      int32_t length = static_cast<int32_t>(std::strlen(subject.subject));
+      if (length > totals.subjectWidth) totals.subjectWidth = length;
+    }
+  }
+  if (totals.subjectWidth > 60) totals.subjectWidth = 60;
+  std::memset(totals.ruleLine, 0xC4, 80);
+  totals.ruleLine[80] = '\0';
+}
+
+}  // namespace arvelt

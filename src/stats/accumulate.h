@@ -1,0 +1,44 @@
+#ifndef ARVELT_STATS_ACCUMULATE_H_
+#define ARVELT_STATS_ACCUMULATE_H_
+
+// Adding one classified message to the run's statistics, and the sorting
+// phase that completes them for the report.
+
+#include <cstdint>
+
+#include "settings/run_settings.h"
+#include "stats/statistics.h"
+#include "stats/message_digest.h"
+
+namespace arvelt {
+
+// Asks the memory for what adding |digest| will look up for the
+// statistics in |parts| (STAT_ bits): the slots its records are filed in,
+// and then the records those slots most likely hold. Done a few messages
+// ahead, the waits overlap one another.
+void prefetchSlots(const RunTotals& totals, const MessageDigest& digest, uint8_t parts);
+void prefetchRecords(const RunTotals& totals, const MessageDigest& digest, uint8_t parts);
+
+// Adds |digest| to |totals| as its mask says: time statistics, recipient,
+// author with the measure of their text (or the stored text size for the
+// stat data file, |baseType| S) and subject, in this order.
+void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+                bool shortTimeCounters);
+
+// The three parts of addMessage. Each changes its own records of |totals|
+// alone, so each can run on a thread of its own, as long as it takes the
+// messages in the walk's order: the time statistics, the days, the count
+// hits and the text read; the users; the subjects.
+void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters);
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType);
+void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
+
+// Sets each user's total and quote percentage, the widths and the rule
+// line, and builds the sorted views whose tables are switched on. Prints
+// the phase messages between the users and the subjects.
+void sortUsers(RunTotals& totals, const RunSettings& settings);
+void sortSubjects(RunTotals& totals, const RunSettings& settings);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_STATS_ACCUMULATE_H_

@@ -1,0 +1,151 @@
+#include "stats/message_digest.h"
+
+#include <cstring>
+#include <string>
+
+#include "bases/text_lines.h"
+#include "stats/classify.h"
+#include "stats/reply_prefix.h"
+#include "stats/statistics.h"
+
+namespace arvelt {
+
+namespace {
+
+// The longest piece of a line the statistics take at a time.
+constexpr int LINE_SIZE = 80;
+
+// Whether the first '>' of a line stands within its first seven
+// characters, which is all that needs a look.
+bool isQuoteLine(std::string_view line) {
+  std::size_t look = line.size() < 7 ? line.size() : 7;
+  bool quote = false;
+  for (std::size_t i = 0; i < look; ++i) quote |= line[i] == '>';
+  return quote;
+}
+
+// Counts every occurrence of |wanted| in |line|, overlapping ones too:
+// each search starts one character after the last hit began.
+uint32_t countHits(std::string_view line, const std::string& wanted) {
+  uint32_t hits = 0;
+  for (std::size_t hit = line.find(wanted); hit != std::string_view::npos;
+       hit = line.find(wanted, hit + 1)) {
+    ++hits;
+  }
+  return hits;
+}
+
+// measureTextLine, inline: it runs for every line of every counted author.
+inline void measureLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
+  if (!line.empty() && line[0] == '\x01') return;
+  if (line.starts_with("SEEN-BY:")) return;
+  uint32_t length = static_cast<uint32_t>(line.size());
+  if (isQuoteLine(line)) {
+    measure.quotedBytes += length;
+  } else {
+    measure.writtenBytes += length;
+  }
+  if (settings.countText) measure.countHits += countHits(line, *settings.countText);
+}
+
+// One piece of |length| bytes at |bytes|, as measureText measures a piece
+// of nextTextPiece: counted as read with its line end, measured up to its
+// first NUL where |mayHoldNul|.
+inline void measurePiece(const uint8_t* bytes, int64_t length, bool mayHoldNul,
+                         const RunSettings& settings, TextMeasure& measure) {
+  measure.bytesRead += length + 1;
+  std::string_view piece(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  if (mayHoldNul) {
+    const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
+    if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
+  }
+  measureLine(piece, settings, measure);
+}
+
+// The pieces of one line of |length| bytes: as many of LINE_SIZE as fit
+// from its start, then the rest, which a line ended by its CR has even
+// when it is empty, and a line the text's end cuts has only when not.
+inline void measureLinePieces(const uint8_t* line, int64_t length, bool endedByCr, bool mayHoldNul,
+                              const RunSettings& settings, TextMeasure& measure) {
+  for (; length >= LINE_SIZE; line += LINE_SIZE, length -= LINE_SIZE) {
+    measurePiece(line, LINE_SIZE, mayHoldNul, settings, measure);
+  }
+  if (endedByCr || length > 0) measurePiece(line, length, mayHoldNul, settings, measure);
+}
+
+// Measures the whole lines of |text| and, where the text ends in it, the
+// rest, as nextTextPiece would give their pieces. Returns the bytes taken:
+// up to the start of a line the buffer cuts, or to the text's end, when
+// |ended| is set.
+int64_t measureBufferedText(const BufferedText& text, const RunSettings& settings,
+                            TextMeasure& measure, bool& ended) {
+  const uint8_t* bytes = text.data;
+  int64_t length = text.length;
+  bool mayHoldNul = !text.nulEndsText && std::memchr(bytes, 0, static_cast<std::size_t>(length));
+  int64_t lineStart = 0;
+  int64_t at = 0;
+  while (at < length) {
+    int64_t left = length - at;
+    int limit = left < (int64_t{1} << 30) ? static_cast<int>(left) : 1 << 30;
+    at += ordinaryRunLength(bytes + at, limit, text.nulEndsText);
+    if (at >= length) break;
+    if (bytes[at] == 0) {
+      // The NUL that ends the text; it stays where it is.
+      measureLinePieces(bytes + lineStart, at - lineStart, false, false, settings, measure);
+      ended = true;
+      return at;
+    }
+    measureLinePieces(bytes + lineStart, at - lineStart, true, mayHoldNul, settings, measure);
+    lineStart = ++at;
+  }
+  if (text.endsText) {
+    measureLinePieces(bytes + lineStart, length - lineStart, false, mayHoldNul, settings, measure);
+    ended = true;
+    return length;
+  }
+  return lineStart;
+}
+
+TextMeasure measureText(MessageBase& base, const RunSettings& settings) {
+  TextMeasure measure;
+  bool mayHoldNul = base.textPiecesMayHoldNul();
+  std::string_view piece;
+  for (;;) {
+    // Where the reader's buffer holds plain lines, they are measured where
+    // they lie, all of them in one go; the rest comes piece by piece.
+    BufferedText text = base.bufferedText();
+    if (text.length > 0) {
+      bool ended = false;
+      int64_t taken = measureBufferedText(text, settings, measure, ended);
+      base.skipBufferedText(taken);
+      if (ended) return measure;
+      if (taken == text.length) continue;
+    }
+    if (!base.nextTextPiece(piece, LINE_SIZE)) return measure;
+    measure.bytesRead += static_cast<int64_t>(piece.size()) + 1;
+    // A NUL stored in the text (JAM keeps them) ends the line as text.
+    if (mayHoldNul) piece = piece.substr(0, base.lastPieceTextLength());
+    measureLine(piece, settings, measure);
+  }
+}
+
+}  // namespace
+
+void measureTextLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
+  measureLine(line, settings, measure);
+}
+
+void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+                   const RunSettings& settings) {
+  MessageInfo& info = digest.info;
+  stripReplyPrefix(info.subject);
+  digest.mask = classifyMessage(info, settings);
+  digest.toHash = digest.mask & STAT_TO ? listingHash(info.toName, NAME_LENGTH) : 0;
+  digest.fromHash = digest.mask & STAT_FROM ? listingHash(info.fromName, NAME_LENGTH) : 0;
+  digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject, SUBJECT_LENGTH) : 0;
+  digest.dayHash = digest.mask & STAT_TIME ? dayHash(info.writtenTime) : 0;
+  digest.text = TextMeasure();
+  if ((digest.mask & STAT_FROM) && baseType != 'S') digest.text = measureText(base, settings);
+}
+
+}  // namespace arvelt

@@ -1,0 +1,56 @@
+#ifndef ARVELT_STATS_MESSAGE_DIGEST_H_
+#define ARVELT_STATS_MESSAGE_DIGEST_H_
+
+// What the walk learns of one message before it is counted: its header,
+// the statistics it takes part in, the hashes its records are filed under
+// and the measure of its text. A digest depends on the message alone, so
+// the readers of a large area make digests ahead of the counting, each on
+// its own thread, and the counting adds them in the walk's order.
+
+#include <cstdint>
+#include <string_view>
+
+#include "bases/message_base.h"
+#include "settings/run_settings.h"
+
+namespace arvelt {
+
+// The measure of one author's text.
+struct TextMeasure {
+  // 32-bit and wrapping, as the user's counters are: added up in any
+  // grouping they give the same figures.
+  uint32_t writtenBytes = 0;
+  uint32_t quotedBytes = 0;
+  uint32_t countHits = 0;
+  // Each piece read counted with one byte more for its line end: what was
+  // read, not what was measured, bounds a walk's work.
+  int64_t bytesRead = 0;
+};
+
+struct MessageDigest {
+  MessageInfo info;
+  uint8_t mask = 0;  // the statistics mask; 0: skipped
+  // listingHash of the names and subject, where the mask counts them.
+  uint64_t toHash = 0;
+  uint64_t fromHash = 0;
+  uint64_t subjectHash = 0;
+  uint64_t dayHash = 0;  // dayHash of the written time, where the mask counts it
+  TextMeasure text;      // of the author's text, where the mask counts it
+};
+
+// Completes |digest|, whose info the base has just filled with its
+// current message: strips the reply prefix, classifies it, hashes what is
+// counted and, when the author is counted, measures the text (except for
+// the stat data file, |baseType| S, which keeps a text size instead).
+void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+                   const RunSettings& settings);
+
+// Measures one text line, the characters before its terminator: skips
+// kludge and "SEEN-BY:" lines, adds the length to the quoted or the
+// written bytes, and counts every (overlapping) occurrence of the count
+// string.
+void measureTextLine(std::string_view line, const RunSettings& settings, TextMeasure& measure);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_STATS_MESSAGE_DIGEST_H_

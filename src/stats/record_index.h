@@ -1,0 +1,92 @@
+#ifndef ARVELT_STATS_RECORD_INDEX_H_
+#define ARVELT_STATS_RECORD_INDEX_H_
+
+// Finds the statistics record of a name, a subject or a day by a hash of
+// its key, so that a message costs a probe or two of one flat table instead
+// of a search of the sorted lists. The lists stay the records' order.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace arvelt {
+
+template <typename T>
+class RecordIndex {
+ public:
+  // The record filed under |hash| for which |matches(record)| is true, or
+  // nullptr.
+  template <typename Matches>
+  T* find(uint64_t hash, Matches matches) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.record == nullptr) return nullptr;
+      if (slot.hash == hash && matches(slot.record)) return slot.record;
+    }
+  }
+
+  // Asks the memory for the slot where a search for |hash| begins, so that
+  // the search, made a little later, need not wait for it.
+  void prefetch(uint64_t hash) const {
+    if (!slots_.empty()) prefetchAddress(&slots_[hash & mask_]);
+  }
+  // The same for the record in that slot, the one the search most likely
+  // finds; waits for the slot when it has not come yet.
+  void prefetchRecord(uint64_t hash) const {
+    if (slots_.empty()) return;
+    const T* record = slots_[hash & mask_].record;
+    if (record != nullptr) prefetchAddress(record);
+  }
+
+  // Files |record| under |hash|; the caller has made sure it is not there.
+  void add(uint64_t hash, T* record) {
+    // At most half the slots are used, so every search meets an empty one.
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    place(hash, record);
+    ++used_;
+  }
+
+ private:
+  static void prefetchAddress(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+  }
+
+  struct Slot {
+    uint64_t hash = 0;
+    T* record = nullptr;  // nullptr: empty slot
+  };
+
+  void place(uint64_t hash, T* record) {
+    std::size_t i = hash & mask_;
+    while (slots_[i].record != nullptr) i = (i + 1) & mask_;
+    slots_[i] = Slot{hash, record};
+  }
+
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.resize(old.empty() ? 64 : old.size() * 2);
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.record != nullptr) place(slot.hash, slot.record);
+    }
+  }
+
+  std::vector<Slot> slots_;  // a power of two of them
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+};
+
+// A hash of |length| bytes at |bytes| that spreads over all 64 bits.
+uint64_t hashBytes(const char* bytes, std::size_t length);
+// A hash of |number|; different numbers have different hashes.
+uint64_t hashNumber(uint64_t number);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_STATS_RECORD_INDEX_H_

@@ -1,0 +1,144 @@
+#ifndef ARVELT_STATS_SORTED_LIST_H_
+#define ARVELT_STATS_SORTED_LIST_H_
+
+// The ordered container of the statistics: item references kept in the
+// order of a compare callback, with one built-in cursor for walking it
+// forwards and backwards. Order, tie order and cursor behave like the plain
+// sorted list they stand for: an item goes after every listed item it ties
+// with, and insertions never move the cursor. Inside, a sorted vector;
+// insertions made while no walk is under way are gathered and merged in at
+// once, in n log n, when the list is next walked or searched.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace arvelt {
+
+// Compares (new item, listed item): negative when the new item belongs
+// before the listed one, zero when equal, positive when after.
+template <typename T>
+using CompareFn = int (*)(T* newItem, T* listedItem);
+
+template <typename T>
+class SortedList {
+ public:
+  SortedList() = default;
+  SortedList(const SortedList&) = delete;
+  SortedList& operator=(const SortedList&) = delete;
+
+  // Walking: each moves the cursor and returns the item it then stands
+  // on, or nullptr when it stands on no entry.
+  T* first() {
+    settle();
+    cursor_ = items_.empty() ? NONE : 0;
+    return at(cursor_);
+  }
+  T* next() {
+    if (cursor_ == NONE) return nullptr;
+    if (++cursor_ >= items_.size()) cursor_ = NONE;
+    return at(cursor_);
+  }
+  T* last() {
+    settle();
+    cursor_ = items_.empty() ? NONE : items_.size() - 1;
+    return at(cursor_);
+  }
+  // From the head the cursor falls off (none); from none it goes to the last.
+  T* previous() {
+    if (cursor_ == NONE) return last();
+    if (cursor_ == 0) {
+      cursor_ = NONE;
+      return nullptr;
+    }
+    return at(--cursor_);
+  }
+
+  // Inserts |item| after every listed item it ties with; returns it.
+  // Every insertion into one list uses the same callback.
+  T* insertOrdered(T* item, CompareFn<T> compare) {
+    gather(item, compare);
+    return item;
+  }
+
+  // Returns the listed item equal to |item|, or inserts |item| and returns it.
+  T* insertUnique(T* item, CompareFn<T> compare) {
+    compare_ = compare;
+    settle();
+    auto found = lowerBound(item);
+    if (found != items_.end() && compare(item, *found) == 0) return *found;
+    insertAt(found, item);
+    return item;
+  }
+
+  // insertUnique of an item the caller knows no listed item equals (it
+  // keeps an index of its own); returns it.
+  T* insertUnlisted(T* item, CompareFn<T> compare) {
+    gather(item, compare);
+    return item;
+  }
+
+  int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
+
+ private:
+  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+  T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+
+  // The order the callback gives, as the list has always asked it: is |a|
+  // before |b|?
+  bool less(T* a, T* b) const { return compare_(a, b) < 0; }
+
+  // The first listed item that |item| is not after.
+  typename std::vector<T*>::iterator lowerBound(T* item) {
+    return std::lower_bound(items_.begin(), items_.end(), item,
+                            [this](T* listed, T* wanted) { return less(listed, wanted); });
+  }
+
+  // Takes |item| in. While the cursor stands on an entry it is placed at
+  // once, after the items it ties with, so that the cursor stays on its
+  // entry; otherwise it waits for the next walk or search.
+  void gather(T* item, CompareFn<T> compare) {
+    compare_ = compare;
+    if (cursor_ == NONE) {
+      gathered_.push_back(item);
+      return;
+    }
+    auto after = std::upper_bound(items_.begin(), items_.end(), item,
+                                  [this](T* wanted, T* listed) { return less(wanted, listed); });
+    insertAt(after, item);
+  }
+
+  void insertAt(typename std::vector<T*>::iterator place, T* item) {
+    std::size_t index = static_cast<std::size_t>(place - items_.begin());
+    items_.insert(place, item);
+    if (cursor_ != NONE && cursor_ >= index) ++cursor_;
+  }
+
+  // Merges the gathered items in, each after the listed items it ties with
+  // and after those gathered before it: where one insertion after another
+  // would have put them. The cursor stands on no entry meanwhile.
+  void settle() {
+    if (gathered_.empty()) return;
+    auto before = [this](T* a, T* b) { return less(a, b); };
+    std::stable_sort(gathered_.begin(), gathered_.end(), before);
+    std::vector<T*> merged;
+    merged.reserve(items_.size() + gathered_.size());
+    std::merge(items_.begin(), items_.end(), gathered_.begin(), gathered_.end(),
+               std::back_inserter(merged), before);
+    items_.swap(merged);
+    gathered_.clear();
+    gathered_.shrink_to_fit();
+  }
+
+  CompareFn<T> compare_ = nullptr;
+  std::vector<T*> items_;     // in order
+  std::vector<T*> gathered_;  // inserted since, in insertion order
+  std::size_t cursor_ = NONE;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_STATS_SORTED_LIST_H_

@@ -1,0 +1,241 @@
+#include "stats/statistics.h"
+
+#include <cstring>
+
+#include "common/dates.h"
+#include "common/letter_case.h"
+
+namespace arvelt {
+
+namespace {
+
+// Copies at most |maxLength| characters of |text| into |out| and fills
+// the rest of its maxLength + 1 bytes with NULs.
+void copyCapped(const char* text, char* out, std::size_t maxLength) {
+  std::size_t length = strnlen(text, maxLength);
+  std::memcpy(out, text, length);
+  std::memset(out + length, 0, maxLength + 1 - length);
+}
+
+int sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+}  // namespace
+
+UserStat::UserStat(const char* text) { copyCapped(text, name, NAME_LENGTH); }
+
+SubjectStat::SubjectStat(const char* text) { copyCapped(text, subject, SUBJECT_LENGTH); }
+
+DayStat::DayStat(const std::tm& written) : date(written) {
+  date.tm_hour = 0;
+  date.tm_min = 0;
+  date.tm_sec = 0;
+}
+
+namespace {
+
+uint64_t foldWord(uint64_t word);
+
+// compareNoCase of two NUL-padded fields of N bytes: the words both spell
+// alike, folded and without a NUL, are passed eight bytes at a time; the
+// bytes from the first word that differs or ends a text on are compared as
+// compareNoCase compares them. The sorting phase compares every listed
+// name and subject some dozen times.
+template <std::size_t N>
+int compareFields(const char (&a)[N], const char (&b)[N]) {
+  constexpr uint64_t ONES = 0x0101010101010101ull;
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    bool holdsNul = (((x - ONES) & ~x) | ((y - ONES) & ~y)) & HIGH_BITS;
+    if (holdsNul || foldWord(x) != foldWord(y)) break;
+  }
+  return compareNoCase(a + i, b + i);
+}
+
+}  // namespace
+
+int compareNames(UserStat* newItem, UserStat* listed) {
+  return compareFields(newItem->name, listed->name);
+}
+int compareNames(SubjectStat* newItem, SubjectStat* listed) {
+  return compareFields(newItem->subject, listed->subject);
+}
+// The value comparators sort largest first; the subtraction is done in 64
+// bits so that counters near their limits cannot overflow it.
+int compareByFrom(UserStat* newItem, UserStat* listed) {
+  return sign(static_cast<int64_t>(listed->fromCount) - newItem->fromCount);
+}
+int compareByTo(UserStat* newItem, UserStat* listed) {
+  return sign(static_cast<int64_t>(listed->toCount) - newItem->toCount);
+}
+int compareByTotal(UserStat* newItem, UserStat* listed) {
+  return sign(static_cast<int64_t>(listed->total) - newItem->total);
+}
+int compareBySize(UserStat* newItem, UserStat* listed) {
+  if (listed->writtenBytes < newItem->writtenBytes) return -1;
+  return listed->writtenBytes > newItem->writtenBytes ? 1 : 0;
+}
+int compareByQPercent(UserStat* newItem, UserStat* listed) {
+  return sign(static_cast<int64_t>(listed->quotePercent) - newItem->quotePercent);
+}
+int compareByCount(SubjectStat* newItem, SubjectStat* listed) {
+  return sign(static_cast<int64_t>(listed->count) - newItem->count);
+}
+int compareDays(DayStat* newItem, DayStat* listed) {
+  CalendarSeconds listedSeconds = normalizeTime(listed->date);
+  CalendarSeconds newSeconds = normalizeTime(newItem->date);
+  if (listedSeconds < newSeconds) return -1;
+  return listedSeconds > newSeconds ? 1 : 0;
+}
+
+namespace {
+
+// 'A' to 'Z' folded to lower case in each of the eight bytes of |word| at
+// once: a byte gets bit 5 where its low seven bits lie from 0x41 to 0x5A
+// and its high bit is clear. No sum carries into the next byte.
+uint64_t foldWord(uint64_t word) {
+  constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+  uint64_t low = word & LOW_SEVEN;
+  uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 0x41 on
+  uint64_t pastZ = low + 0x2525252525252525ull;  // high bit set from 0x5B on
+  uint64_t upper = fromA & ~pastZ & ~word & HIGH_BITS;
+  return word | upper >> 2;
+}
+
+}  // namespace
+
+uint64_t listingHash(const char* text, std::size_t maxLength) {
+  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
+  if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
+  char folded[SUBJECT_LENGTH + 8] = {};
+  std::size_t length = strnlen(text, maxLength);
+  std::memcpy(folded, text, length);
+  for (std::size_t i = 0; i < length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, folded + i, 8);
+    word = foldWord(word);
+    std::memcpy(folded + i, &word, 8);
+  }
+  return hashBytes(folded, length);
+}
+
+namespace {
+
+// Lists the newest of |records|, which the index did not find, and files
+// it there under |hash|.
+template <typename T>
+T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, RecordIndex<T>& index,
+           uint64_t hash) {
+  T* record = list.insertUnlisted(&records.back(), compare);
+  index.add(hash, record);
+  return record;
+}
+
+// Whether the N bytes at |a| and |b| are the same: compared eight at a
+// time, the last eight overlapping the ones before, without a branch.
+template <std::size_t N>
+bool sameBytes(const char* a, const char* b) {
+  static_assert(N >= 8);
+  uint64_t differ = 0;
+  for (std::size_t i = 0; i + 8 <= N; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    differ |= x ^ y;
+  }
+  uint64_t x, y;
+  std::memcpy(&x, a + N - 8, 8);
+  std::memcpy(&y, b + N - 8, 8);
+  return (differ | (x ^ y)) == 0;
+}
+
+// Whether |text| names the record whose field is |listed|, as
+// compareNoCasePrefix over the field's characters finds it. When |text|
+// is a whole field of the same size, spelled exactly as the record (the
+// usual case: the record got the spelling the names mostly have), the
+// bytes of the two fields are compared at once, without folding; both
+// are padded with NULs then.
+template <std::size_t N>
+bool namesRecord(const char* text, bool wholeField, const char (&listed)[N]) {
+  if (wholeField && sameBytes<N>(text, listed)) return true;
+  return compareNoCasePrefix(text, listed, N - 1) == 0;
+}
+
+UserStat* findOrListUser(RunTotals& totals, const char* name, uint64_t hash, bool wholeField) {
+  UserStat* found = totals.userIndex.find(
+      hash, [=](UserStat* listed) { return namesRecord(name, wholeField, listed->name); });
+  if (found != nullptr) return found;
+  totals.userRecords.emplace_back(name);
+  return listNew(totals.users, totals.userRecords, compareNames, totals.userIndex, hash);
+}
+
+SubjectStat* findOrListSubject(RunTotals& totals, const char* subject, uint64_t hash,
+                               bool wholeField) {
+  SubjectStat* found = totals.subjectIndex.find(
+      hash, [=](SubjectStat* listed) { return namesRecord(subject, wholeField, listed->subject); });
+  if (found != nullptr) return found;
+  totals.subjectRecords.emplace_back(subject);
+  return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
+}
+
+}  // namespace
+
+UserStat* listUser(RunTotals& totals, const char* name) {
+  return findOrListUser(totals, name, listingHash(name, NAME_LENGTH), false);
+}
+
+UserStat* listUser(RunTotals& totals, const char (&name)[NAME_LENGTH + 1], uint64_t hash) {
+  return findOrListUser(totals, name, hash, true);
+}
+
+SubjectStat* listSubject(RunTotals& totals, const char* subject) {
+  return findOrListSubject(totals, subject, listingHash(subject, SUBJECT_LENGTH), false);
+}
+
+SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH + 1],
+                         uint64_t hash) {
+  return findOrListSubject(totals, subject, hash, true);
+}
+
+uint64_t dayHash(const std::tm& written) {
+  // compareDays finds two days equal when their normalised seconds are;
+  // different seconds have different hashes, so an equal hash is the day.
+  DayStat probe(written);
+  CalendarSeconds seconds = probe.date.tm_year < 0 ? INVALID_SECONDS : timeToSeconds(probe.date);
+  return hashNumber(seconds);
+}
+
+DayStat* listDay(RunTotals& totals, const std::tm& written) {
+  return listDay(totals, written, dayHash(written));
+}
+
+DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash) {
+  DayStat* found = totals.dayIndex.find(hash, [](DayStat*) { return true; });
+  // compareDays normalises the dates it compares, and normalising twice
+  // changes nothing more. Every record but the first was compared, so
+  // normalised, when it was listed; the first is, as a search would, when
+  // it is found.
+  if (found != nullptr) {
+    if (found == &totals.dayRecords.front()) normalizeTime(found->date);
+    return found;
+  }
+  bool firstDay = totals.dayRecords.empty();
+  DayStat& record = totals.dayRecords.emplace_back(written);
+  if (!firstDay) normalizeTime(record.date);
+  return listNew(totals.days, totals.dayRecords, compareDays, totals.dayIndex, hash);
+}
+
+uint32_t daysOfPeriod(RunTotals& totals) {
+  DayStat* newest = totals.days.first();
+  if (newest == nullptr) return 0;
+  DayStat* oldest = totals.days.last();
+  CalendarSeconds newestSeconds = normalizeTime(newest->date);
+  CalendarSeconds oldestSeconds = normalizeTime(oldest->date);
+  return (newestSeconds - oldestSeconds) / 86400u + 1u;
+}
+
+}  // namespace arvelt

@@ -1,0 +1,123 @@
+#ifndef ARVELT_STATS_STATISTICS_H_
+#define ARVELT_STATS_STATISTICS_H_
+
+// The statistics of one run: per-user, per-subject and per-day records,
+// the counter arrays, the comparators that order every list and table, and
+// RunTotals, the record the run driver fills and the report reads.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+
+#include "bases/message_base.h"
+#include "common/letter_case.h"
+#include "stats/record_index.h"
+#include "stats/sorted_list.h"
+
+namespace arvelt {
+
+struct UserStat {
+  // Copies at most NAME_LENGTH characters of |name|.
+  explicit UserStat(const char* name);
+  char name[NAME_LENGTH + 1];  // spelling of the first insertion, NUL-padded
+  int32_t fromCount = 0;
+  int32_t toCount = 0;
+  int32_t total = 0;  // set in the sorting phase
+  uint32_t writtenBytes = 0;
+  uint32_t quotedBytes = 0;
+  int32_t quotePercent = 0;  // set in the sorting phase
+};
+
+struct SubjectStat {
+  // Copies at most SUBJECT_LENGTH characters of |subject|.
+  explicit SubjectStat(const char* subject);
+  char subject[SUBJECT_LENGTH + 1];  // after the reply prefix was stripped, NUL-padded
+  int32_t count = 0;
+};
+
+struct DayStat {
+  // The date of |written| at 00:00:00; the other fields are kept.
+  explicit DayStat(const std::tm& written);
+  std::tm date;
+  int32_t count = 0;
+};
+
+int compareNames(UserStat* newItem, UserStat* listed);
+int compareNames(SubjectStat* newItem, SubjectStat* listed);
+int compareByFrom(UserStat* newItem, UserStat* listed);
+int compareByTo(UserStat* newItem, UserStat* listed);
+int compareByTotal(UserStat* newItem, UserStat* listed);
+int compareBySize(UserStat* newItem, UserStat* listed);
+int compareByQPercent(UserStat* newItem, UserStat* listed);
+int compareByCount(SubjectStat* newItem, SubjectStat* listed);
+// Latest day first; normalises both dates in place.
+int compareDays(DayStat* newItem, DayStat* listed);
+
+// Adds one to a weekday or hour counter: 32-bit, or 16-bit wrapping in the
+// build with short counters.
+inline void countTime(int32_t& counter, bool shortCounters) {
+  counter = shortCounters ? static_cast<int16_t>(static_cast<uint16_t>(counter + 1)) : counter + 1;
+}
+
+struct RunTotals {
+  RunTotals() = default;
+  RunTotals(const RunTotals&) = delete;
+  RunTotals& operator=(const RunTotals&) = delete;
+
+  // The records the three owning lists reference; stable addresses.
+  std::deque<UserStat> userRecords;
+  std::deque<SubjectStat> subjectRecords;
+  std::deque<DayStat> dayRecords;
+
+  SortedList<UserStat> users;        // compareNames; owns its records
+  SortedList<SubjectStat> subjects;  // compareNames; owns its records
+  SortedList<DayStat> days;          // compareDays; owns its records
+  SortedList<UserStat> usersByFrom;  // views: reference records of users
+  SortedList<UserStat> usersByTo;
+  SortedList<UserStat> usersByTotal;
+  SortedList<UserStat> usersBySize;
+  SortedList<UserStat> usersByQPercent;
+  SortedList<SubjectStat> subjectsByTotal;  // references records of subjects
+
+  // The records of users, subjects and days by key, so that a message
+  // costs a hash lookup, not a search of the lists. Only listUser,
+  // listSubject and listDay add to users, subjects and days, and they keep
+  // these up to date.
+  RecordIndex<UserStat> userIndex;
+  RecordIndex<SubjectStat> subjectIndex;
+  RecordIndex<DayStat> dayIndex;
+
+  int32_t weekdayCounts[7] = {};  // 0 = Sunday
+  int32_t writtenHourCounts[24] = {};
+  int32_t receivedHourCounts[24] = {};
+  int32_t messageCount = 0;
+  uint32_t countHits = 0;
+  int64_t textBytesRead = 0;  // of the authors' texts, each line with its end
+  int32_t nameWidth = 0;      // longest name, uncapped
+  int32_t subjectWidth = 0;   // longest subject, capped at 60
+  char ruleLine[81] = {};     // 80 bytes 0xC4 after the sorting phase
+};
+
+// The listed record of |name|, |subject| or the day of |written|; a new
+// record is made and listed when there is none yet.
+UserStat* listUser(RunTotals& totals, const char* name);
+SubjectStat* listSubject(RunTotals& totals, const char* subject);
+// The hash under which a name (|maxLength| NAME_LENGTH) or a subject
+// (SUBJECT_LENGTH) is filed, and the lookups given it.
+uint64_t listingHash(const char* text, std::size_t maxLength);
+UserStat* listUser(RunTotals& totals, const char (&name)[NAME_LENGTH + 1], uint64_t hash);
+SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH + 1],
+                         uint64_t hash);
+DayStat* listDay(RunTotals& totals, const std::tm& written);
+// The hash under which the day of |written| is filed, and the lookup given it.
+uint64_t dayHash(const std::tm& written);
+DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash);
+
+// The span in days from the earliest to the latest listed day, both
+// counted; 0 when no day is listed.
+uint32_t daysOfPeriod(RunTotals& totals);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_STATS_STATISTICS_H_

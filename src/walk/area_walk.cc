@@ -1,0 +1,195 @@
+#include "walk/area_walk.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "common/flavor.h"
+#include "console/console.h"
+#include "console/terminal.h"
+#include "stats/accumulate.h"
+#include "stats/message_digest.h"
+#include "walk/progress_line.h"
+
+namespace arvelt {
+
+namespace {
+
+// How far ahead of the message being counted the counting asks for the
+// slots, and then the records, of the messages it counts next.
+constexpr int64_t SLOT_LOOKAHEAD = 8;
+constexpr int64_t RECORD_LOOKAHEAD = 4;
+
+enum class Step { kNextMessage, kLimitReached, kAborted };
+
+// The walk's own state, in one place.
+struct Walk {
+  char baseType;
+  const RunSettings& settings;
+  RunTotals& totals;
+  bool shortCounters;
+  int64_t textLimit;   // -1: none
+  int32_t number = 1;  // of the next message
+  uint8_t mask = 0;    // of the last message counted
+  // While counting threads follow the walk, it counts the time statistics
+  // alone; they count the users and the subjects.
+  bool followed = false;
+};
+
+constexpr uint8_t ALL_STATISTICS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
+
+// Counts one message: the Esc check, the progress line of every seventh,
+// the statistics, the text read limit.
+Step countMessage(Walk& walk, const MessageDigest& digest) {
+  if (escapePressed()) return Step::kAborted;
+  walk.mask = digest.mask;
+  if (walk.number % 7 == 0) {
+    printProgress(walk.number, digest.info.writtenTime,
+                  walk.settings.countText ? &walk.totals.countHits : nullptr, digest.mask);
+  }
+  if (digest.mask != 0) {
+    if (walk.followed) {
+      addMessageTimes(walk.totals, digest, walk.shortCounters);
+    } else {
+      addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
+    }
+  }
+  ++walk.number;
+  if (walk.textLimit >= 0 && walk.totals.textBytesRead > walk.textLimit) {
+    return Step::kLimitReached;
+  }
+  return Step::kNextMessage;
+}
+
+// Adds digests[0, count) with |add|, asking a few messages ahead for
+// what the statistics in |parts| look up.
+template <typename Add>
+void addDigests(const RunTotals& totals, const MessageDigest* digests, int64_t count, uint8_t parts,
+                Add add) {
+  for (int64_t i = 0; i < count; ++i) {
+    if (i + SLOT_LOOKAHEAD < count) prefetchSlots(totals, digests[i + SLOT_LOOKAHEAD], parts);
+    if (i + RECORD_LOOKAHEAD < count) prefetchRecords(totals, digests[i + RECORD_LOOKAHEAD], parts);
+    add(digests[i]);
+  }
+}
+
+// The counting threads of |walk|: the users, and the subjects.
+std::vector<ShardFollower> countingFollowers(Walk& walk) {
+  RunTotals& totals = walk.totals;
+  char baseType = walk.baseType;
+  return {[&totals, baseType](const MessageDigest* digests, int64_t count) {
+            addDigests(
+                totals, digests, count, STAT_TO | STAT_FROM,
+                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, baseType); });
+          },
+          [&totals](const MessageDigest* digests, int64_t count) {
+            addDigests(totals, digests, count, STAT_SUBJECT,
+                       [&](const MessageDigest& digest) { addMessageSubject(totals, digest); });
+          }};
+}
+
+// Counts the shards of |readers| in order until one ends the walk or is
+// unfinished; then the followers are done and |base| is set to the record
+// to go on from alone. |last| receives the header of the last message
+// counted.
+Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageInfo& last) {
+  uint8_t parts = walk.followed ? STAT_TIME : ALL_STATISTICS;
+  for (;;) {
+    const Shard& shard = readers.next();
+    const MessageDigest* digests = shard.digests.data();
+    Step step = Step::kNextMessage;
+    int64_t counted = 0;
+    while (counted < shard.count) {
+      if (counted + SLOT_LOOKAHEAD < shard.count) {
+        prefetchSlots(walk.totals, digests[counted + SLOT_LOOKAHEAD], parts);
+      }
+      if (counted + RECORD_LOOKAHEAD < shard.count) {
+        prefetchRecords(walk.totals, digests[counted + RECORD_LOOKAHEAD], parts);
+      }
+      step = countMessage(walk, digests[counted]);
+      if (step == Step::kAborted) return step;
+      ++counted;
+      if (step != Step::kNextMessage) break;
+    }
+    if (counted > 0) last = digests[counted - 1].info;
+    bool goOnAlone = step == Step::kNextMessage && !shard.finished;
+    int64_t resumeRecord = shard.resumeRecord;
+    readers.release(counted);
+    if (step != Step::kNextMessage || goOnAlone) {
+      readers.finish();
+      if (goOnAlone) base.seekIndexRecord(resumeRecord);
+      return step;
+    }
+  }
+}
+
+// The walk alone reads this many messages ahead of the counting, so that
+// the records the next ones look up are asked for early.
+constexpr int64_t READ_AHEAD = 8;
+
+// Walks the rest of |base| alone. |info| holds the header the last
+// nextMessage left (all zero before the first), and at the end the one a
+// walk reading and counting in turn leaves: the last message counted, or
+// what the nextMessage that found the end left. Each read is given the
+// header the read before left, as one reused header would be.
+Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
+  MessageDigest ahead[READ_AHEAD];
+  int64_t read = 0;
+  int64_t counted = 0;
+  bool ended = false;
+  uint8_t parts = ALL_STATISTICS;
+  for (;;) {
+    while (!ended && read - counted < READ_AHEAD) {
+      MessageDigest& digest = ahead[read % READ_AHEAD];
+      digest.info = read == 0 ? info : ahead[(read - 1) % READ_AHEAD].info;
+      if (base.nextMessage(digest.info) == 0) {
+        info = digest.info;
+        ended = true;
+        break;
+      }
+      digestMessage(digest, base, walk.baseType, walk.settings);
+      prefetchSlots(walk.totals, digest, parts);
+      ++read;
+    }
+    if (counted == read) return Step::kNextMessage;
+    if (counted + RECORD_LOOKAHEAD < read) {
+      prefetchRecords(walk.totals, ahead[(counted + RECORD_LOOKAHEAD) % READ_AHEAD], parts);
+    }
+    const MessageDigest& digest = ahead[counted % READ_AHEAD];
+    Step step = countMessage(walk, digest);
+    ++counted;
+    if (step != Step::kNextMessage) {
+      info = digest.info;
+      return step;
+    }
+  }
+}
+
+}  // namespace
+
+bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
+              RunTotals& totals) {
+  Walk walk{baseType, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
+  MessageDigest current;
+  current.info.clear();
+  beginKeyboardPolling();
+  Step step = Step::kNextMessage;
+  if (plan.readerThreads > 0) {
+    ShardReaders readers(
+        base, baseType, settings, plan, walk.textLimit,
+        plan.countingThreads ? countingFollowers(walk) : std::vector<ShardFollower>());
+    walk.followed = plan.countingThreads;
+    if (readers.running()) step = countShards(walk, readers, base, current.info);
+    walk.followed = false;
+  }
+  // Alone: the whole walk, or the rest of it from where the readers stopped.
+  if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info);
+  endKeyboardPolling();
+  if (step == Step::kAborted) {
+    consolePrint("\nAborted..\n");
+    return false;
+  }
+  printProgress(walk.number - 1, current.info.writtenTime, nullptr, walk.mask);
+  return true;
+}
+
+}  // namespace arvelt

@@ -1,0 +1,23 @@
+#ifndef ARVELT_WALK_AREA_WALK_H_
+#define ARVELT_WALK_AREA_WALK_H_
+
+// The walk over every message of an area: the progress line, Esc, the
+// text read limit, and the counting of each message into the run's
+// statistics, read alone or with reader threads ahead.
+
+#include "bases/message_base.h"
+#include "settings/run_settings.h"
+#include "stats/statistics.h"
+#include "walk/shard_readers.h"
+
+namespace arvelt {
+
+// Walks every message of |base| (of type letter |baseType|) into |totals|
+// as |plan| says; the counts and the console are the same for every plan.
+// False when Esc ended the walk ("Aborted.." is on the console).
+bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
+              RunTotals& totals);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_WALK_AREA_WALK_H_

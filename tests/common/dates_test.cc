@@ -1,0 +1,153 @@
+// Calendar seconds, normalisation and FTS-0001 date texts.
+
+#include "common/dates.h"
+
+#include <gtest/gtest.h>
+
+#include "support/calendar.h"
+
+namespace arvelt {
+namespace {
+
+std::tm makeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return testing::brokenDownTime(year, month, day, hour, minute, second);
+}
+
+TEST(DatesTest, TimeToSecondsAtTheEdgesOfTheRange) {
+  struct Case {
+    const char* name;
+    std::tm time;
+    CalendarSeconds expected;
+  } cases[] = {
+      {"epoch", makeTime(1970, 1, 1), 0},
+      {"june 1996", makeTime(1996, 6, 3, 0, 24, 24), 833761464},
+      {"last second", makeTime(2086, 12, 31, 23, 59, 59), 3692217599u},
+      {"2087", makeTime(2087, 1, 1), INVALID_SECONDS},
+      {"before 1970", makeTime(1969, 12, 31, 23, 59, 59), INVALID_SECONDS},
+      {"two-digit year 00 read literally", makeTime(1900, 5, 1), INVALID_SECONDS},
+      {"mday beyond 24800", makeTime(1990, 1, 24801), INVALID_SECONDS},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, timeToSeconds(c.time));
+  }
+}
+
+TEST(DatesTest, NegativeMonthAfterCarryIsInvalidNotAnOverrun) {
+  std::tm t = makeTime(1996, 0, 10);  // a stored month "00"
+  EXPECT_EQ(INVALID_SECONDS, timeToSeconds(t));
+  std::tm u = makeTime(1996, 1, 1);
+  u.tm_mon = -13;
+  EXPECT_EQ(INVALID_SECONDS, normalizeTime(u));
+}
+
+TEST(DatesTest, NormalizeCarriesOverflowingFields) {
+  std::tm feb31 = makeTime(1996, 2, 31);
+  EXPECT_EQ(825724800u, normalizeTime(feb31));
+  EXPECT_EQ(2, feb31.tm_mday);
+  EXPECT_EQ(2, feb31.tm_mon);
+
+  std::tm march0 = makeTime(1996, 3, 0);
+  EXPECT_EQ(825552000u, normalizeTime(march0));
+  EXPECT_EQ(29, march0.tm_mday);
+  EXPECT_EQ(1, march0.tm_mon);
+
+  std::tm month12 = makeTime(2085, 13, 1);
+  EXPECT_EQ(3660681600u, normalizeTime(month12));
+  EXPECT_EQ(186, month12.tm_year);
+  EXPECT_EQ(0, month12.tm_mon);
+
+  std::tm hour25 = makeTime(1996, 6, 3, 25);
+  normalizeTime(hour25);
+  EXPECT_EQ(4, hour25.tm_mday);
+  EXPECT_EQ(1, hour25.tm_hour);
+}
+
+TEST(DatesTest, SecondsToTimeFillsWeekdayAndDayOfYear) {
+  const std::tm& epoch = secondsToTime(0);
+  EXPECT_EQ(4, epoch.tm_wday);
+  EXPECT_EQ(0, epoch.tm_yday);
+  EXPECT_EQ(70, epoch.tm_year);
+  EXPECT_EQ(1, epoch.tm_mday);
+
+  std::tm june = secondsToTimeCopy(833760000);
+  EXPECT_EQ(1, june.tm_wday);
+  EXPECT_EQ(154, june.tm_yday);
+  EXPECT_EQ(3, june.tm_mday);
+  EXPECT_EQ(5, june.tm_mon);
+  EXPECT_EQ(96, june.tm_year);
+
+  // Every value converts back, the last day of a leap year included.
+  std::tm dec31 = makeTime(1996, 12, 31, 23, 59, 59);
+  std::tm back = secondsToTimeCopy(timeToSeconds(dec31));
+  EXPECT_EQ(31, back.tm_mday);
+  EXPECT_EQ(11, back.tm_mon);
+  EXPECT_EQ(365, back.tm_yday);
+  std::tm top = secondsToTimeCopy(INVALID_SECONDS);
+  EXPECT_GE(top.tm_mon, 0);
+  EXPECT_LE(top.tm_mon, 11);
+}
+
+TEST(DatesTest, ParseFtsDate) {
+  struct Case {
+    const char* text;
+    CalendarSeconds result;
+    int mday, mon, year, hour, min, sec, wday;
+  } cases[] = {
+      {"03 Jun 96  00:24:24", 833761464, 3, 5, 96, 0, 24, 24, 1},
+      // Years below 70 are this century's.
+      {"15 Mar 24  12:00:00", 1710504000, 15, 2, 124, 12, 0, 0, 5},
+      // Unknown or wrongly capitalised month names mean January.
+      {"03 JUN 96  00:24:24", 820628664, 3, 0, 96, 0, 24, 24, 3},
+      // The SEAdog form: weekday first, blank for a leading zero, no seconds.
+      {"Mon  3 Jun 96 00:24", 833761440, 3, 5, 96, 0, 24, 0, 1},
+      {"Tue 12 Mar 24 09:05", 1710234300, 12, 2, 124, 9, 5, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::tm t;
+    EXPECT_EQ(c.result, parseFtsDate(c.text, t));
+    EXPECT_EQ(c.mday, t.tm_mday);
+    EXPECT_EQ(c.mon, t.tm_mon);
+    EXPECT_EQ(c.year, t.tm_year);
+    EXPECT_EQ(c.hour, t.tm_hour);
+    EXPECT_EQ(c.min, t.tm_min);
+    EXPECT_EQ(c.sec, t.tm_sec);
+    EXPECT_EQ(c.wday, t.tm_wday);
+  }
+}
+
+TEST(DatesTest, ParseFtsDateOfWrongLengthClearsTheRecord) {
+  for (const char* text : {"03 Jun 96  00:24:2", "03 Jun 96  00:24:245", ""}) {
+    SCOPED_TRACE(text);
+    std::tm t = makeTime(1999, 1, 1, 1, 1, 1);
+    EXPECT_EQ(0u, parseFtsDate(text, t));
+    EXPECT_EQ(0, t.tm_mday);
+    EXPECT_EQ(0, t.tm_year);
+    EXPECT_EQ(0, t.tm_min);
+  }
+}
+
+TEST(DatesTest, HourBucketRoundsToTheNearestHour) {
+  struct Case {
+    int hour, minute, bucket;
+  } cases[] = {{0, 0, 0},   {10, 29, 10}, {10, 30, 11},  {23, 29, 23},
+               {23, 30, 0}, {23, 45, 0},  {-16, -16, 9}, {99, 99, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
+    std::tm t = makeTime(1996, 1, 1, c.hour, c.minute);
+    EXPECT_EQ(c.bucket, hourBucket(t));
+  }
+}
+
+TEST(DatesTest, StoredSecondsAndAscTime) {
+  std::tm epoch = breakDownStoredSeconds(0);
+  EXPECT_EQ(4, epoch.tm_wday);
+  EXPECT_EQ(70, epoch.tm_year);
+  char text[25];
+  formatAscTime(secondsToTimeCopy(825638400), text);
+  EXPECT_STREQ("Fri Mar  1 00:00:00 1996", text);
+}
+
+}  // namespace
+}  // namespace arvelt

@@ -1,0 +1,124 @@
+// The measure of an author's text, taken where the lines lie in the
+// reader's buffer, is the measure of the pieces readTextLine stores: over
+// random texts dense with line ends, NULs, kludges, quotes and count hits,
+// lines around the piece size, and texts that cross the end of the file's
+// buffer.
+
+#include "stats/message_digest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bases/jam_base.h"
+#include "bases/squish_base.h"
+#include "support/jam_writer.h"
+#include "support/squish_writer.h"
+#include "support/temp_dir.h"
+
+namespace arvelt {
+namespace {
+
+// A text of about |bytes| bytes made of lines of every kind.
+std::string randomText(std::mt19937& random, std::size_t bytes, bool withNuls) {
+  static const char* const STARTS[] = {"",   ">", " > ", "       >", "\x01PID: x", "SEEN-BY: 1/2",
+                                       "aa", "x"};
+  std::string text;
+  while (text.size() < bytes) {
+    std::string line = STARTS[random() % 8];
+    int length = static_cast<int>(random() % 4 == 0 ? 75 + random() % 12 : random() % 170);
+    while (static_cast<int>(line.size()) < length) {
+      int pick = static_cast<int>(random() % 40);
+      line += pick == 0 && withNuls ? '\0' : pick < 6 ? 'a' : pick == 7 ? '>' : 'q';
+    }
+    text += line;
+    if (random() % 16 != 0) text += '\r';
+  }
+  return text;
+}
+
+// The measure of the pieces of |base|'s current text as readTextLine
+// stores them, each up to its first NUL.
+TextMeasure measureOfStoredLines(MessageBase& base, const RunSettings& settings) {
+  TextMeasure measure;
+  char buffer[128];
+  for (int call = 0; call < 100000; ++call) {
+    std::memset(buffer, 'X', sizeof(buffer));
+    int stored = base.readTextLine(buffer, 80);
+    if (stored < 0) break;
+    measure.bytesRead += stored + 1;
+    measureTextLine(std::string_view(buffer, std::strlen(buffer)), settings, measure);
+  }
+  return measure;
+}
+
+void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseType, int messages) {
+  RunSettings settings;
+  settings.countText = "aa";
+  ASSERT_EQ(1, measured.open());
+  ASSERT_EQ(1, stored.open());
+  MessageDigest digest;
+  MessageInfo info;
+  int64_t total = 0;
+  for (int i = 0; i < messages; ++i) {
+    SCOPED_TRACE("message " + std::to_string(i));
+    ASSERT_EQ(1, measured.nextMessage(digest.info));
+    ASSERT_EQ(1, stored.nextMessage(info));
+    digestMessage(digest, measured, baseType, settings);
+    TextMeasure expected = measureOfStoredLines(stored, settings);
+    total += expected.bytesRead;
+    EXPECT_EQ(expected.writtenBytes, digest.text.writtenBytes);
+    EXPECT_EQ(expected.quotedBytes, digest.text.quotedBytes);
+    EXPECT_EQ(expected.countHits, digest.text.countHits);
+    EXPECT_EQ(expected.bytesRead, digest.text.bytesRead);
+  }
+  // Well past the file buffer's end: texts crossed it.
+  EXPECT_GT(total, 512 * 1024);
+}
+
+// Enough text that a good many messages cross the end of the 256 KiB
+// buffer of the text file.
+constexpr int MESSAGES = 700;
+
+TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
+  std::mt19937 random(3);
+  std::vector<testing::SquishMessage> messages;
+  for (int i = 0; i < MESSAGES; ++i) {
+    testing::SquishMessage message{"From", "To", "Subject", "03 Jun 96  00:24:24", "", ""};
+    message.control = random() % 2 ? std::string("\x01MSGID: 1:2/3 4\x01PID: x", 23) : "";
+    if (random() % 3 == 0) message.control += '\0';
+    // Texts closed by their NUL, and some run on into the next frame.
+    message.text = randomText(random, random() % 2000, false);
+    if (random() % 8 != 0) message.text += '\0';
+    messages.push_back(message);
+  }
+  testing::TempDir dir;
+  testing::writeSquishArea(dir.path(), "area", testing::squishArea(messages));
+  SquishBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
+  expectSameMeasures(measured, stored, 'M', MESSAGES);
+}
+
+TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
+  std::mt19937 random(4);
+  std::vector<testing::JamMessage> messages;
+  for (int i = 0; i < MESSAGES; ++i) {
+    testing::JamMessage message{"From", "To", "Subject", 820000000u,
+                                randomText(random, random() % 2000, random() % 4 == 0)};
+    // Text lengths short of the stored text, and past it into the next.
+    if (random() % 6 == 0) {
+      message.textLength = static_cast<uint32_t>(message.text.size() * (random() % 4) / 2);
+    }
+    messages.push_back(message);
+  }
+  testing::TempDir dir;
+  testing::writeJamArea(dir.path(), "area", testing::jamArea(messages));
+  JamBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
+  expectSameMeasures(measured, stored, 'J', MESSAGES);
+}
+
+}  // namespace
+}  // namespace arvelt

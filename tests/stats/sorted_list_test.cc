@@ -1,0 +1,110 @@
+// The ordered container: order, tie order, uniqueness and the cursor.
+
+#include "stats/sorted_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace arvelt {
+namespace {
+
+struct Item {
+  int key;
+  const char* label;
+};
+
+int byKey(Item* newItem, Item* listed) { return newItem->key - listed->key; }
+
+std::string forwards(SortedList<Item>& list) {
+  std::string out;
+  for (Item* item = list.first(); item != nullptr; item = list.next()) out += item->label;
+  return out;
+}
+
+std::string backwards(SortedList<Item>& list) {
+  std::string out;
+  for (Item* item = list.last(); item != nullptr; item = list.previous()) out += item->label;
+  return out;
+}
+
+TEST(SortedListTest, EmptyListWalksToNothing) {
+  SortedList<Item> list;
+  EXPECT_EQ(nullptr, list.first());
+  EXPECT_EQ(nullptr, list.next());
+  EXPECT_EQ(nullptr, list.last());
+  EXPECT_EQ(nullptr, list.previous());
+  EXPECT_EQ(0, list.count());
+}
+
+TEST(SortedListTest, InsertOrderedKeepsTiesInInsertionOrder) {
+  std::vector<Item> items = {{2, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {2, "e"}, {0, "f"}};
+  SortedList<Item> list;
+  for (Item& item : items) EXPECT_EQ(&item, list.insertOrdered(&item, byKey));
+  EXPECT_EQ("fbaced", forwards(list));
+  EXPECT_EQ("decabf", backwards(list));
+  EXPECT_EQ(6, list.count());
+}
+
+TEST(SortedListTest, InsertUniqueReturnsTheListedItem) {
+  Item first{5, "x"}, again{5, "y"}, other{4, "z"};
+  SortedList<Item> list;
+  EXPECT_EQ(&first, list.insertUnique(&first, byKey));
+  EXPECT_EQ(&first, list.insertUnique(&again, byKey));
+  EXPECT_EQ(1, list.count());
+  EXPECT_EQ(&other, list.insertUnique(&other, byKey));
+  EXPECT_EQ(2, list.count());
+  EXPECT_EQ("zx", forwards(list));
+}
+
+TEST(SortedListTest, CursorFallsOffBothEnds) {
+  std::vector<Item> items = {{1, "a"}, {2, "b"}, {3, "c"}};
+  SortedList<Item> list;
+  for (Item& item : items) list.insertOrdered(&item, byKey);
+
+  EXPECT_EQ(&items[2], list.last());
+  EXPECT_EQ(nullptr, list.next());
+  EXPECT_EQ(nullptr, list.next());
+  // From no entry, previous goes to the last one.
+  EXPECT_EQ(&items[2], list.previous());
+
+  EXPECT_EQ(&items[0], list.first());
+  EXPECT_EQ(nullptr, list.previous());
+  EXPECT_EQ(&items[2], list.previous());
+}
+
+TEST(SortedListTest, InsertionDoesNotMoveTheCursor) {
+  std::vector<Item> items = {{1, "a"}, {3, "c"}, {2, "b"}, {0, "z"}};
+  SortedList<Item> list;
+  list.insertOrdered(&items[0], byKey);
+  list.insertOrdered(&items[1], byKey);
+  EXPECT_EQ(&items[0], list.first());
+  list.insertOrdered(&items[2], byKey);
+  list.insertOrdered(&items[3], byKey);
+  EXPECT_EQ(&items[2], list.next());
+  EXPECT_EQ(&items[0], list.previous());
+  EXPECT_EQ(&items[3], list.previous());
+}
+
+TEST(SortedListTest, ManyInsertionsStayOrdered) {
+  std::vector<Item> items;
+  for (int i = 0; i < 20000; ++i) items.push_back({(i * 7919) % 1000, ""});
+  SortedList<Item> list;
+  for (Item& item : items) list.insertOrdered(&item, byKey);
+  int previousKey = -1;
+  const Item* previousItem = nullptr;
+  for (Item* item = list.first(); item != nullptr; item = list.next()) {
+    ASSERT_LE(previousKey, item->key);
+    // Equal keys keep the order in which they were inserted.
+    if (previousKey == item->key) {
+      ASSERT_LT(previousItem, item);
+    }
+    previousKey = item->key;
+    previousItem = item;
+  }
+  EXPECT_EQ(20000, list.count());
+}
+
+}  // namespace
+}  // namespace arvelt

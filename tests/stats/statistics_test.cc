@@ -1,0 +1,136 @@
+// Keys, comparators and the records of one run's statistics.
+
+#include "stats/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common/dates.h"
+#include "support/calendar.h"
+
+namespace arvelt {
+namespace {
+
+std::tm dayTime(int year, int month, int day, int hour, int minute) {
+  std::tm t = testing::brokenDownTime(year, month, day, hour, minute);
+  normalizeTime(t);
+  return t;
+}
+
+int signOf(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+TEST(StatisticsTest, NamesCompareAsCompareNoCaseComparesThem) {
+  // Texts that agree for a while, in letter case or not, then differ in a
+  // letter, its case, a byte above 0x7F or their length.
+  std::mt19937 random(5);
+  const std::string alphabet = "aAbBzZ[`@{ \x8E\x84\xE0";
+  auto text = [&](std::size_t length) {
+    std::string t;
+    for (std::size_t i = 0; i < length; ++i) t += alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string common = text(random() % 40);
+    std::string a = common + text(random() % 3);
+    std::string b = common + text(random() % 3);
+    if (random() % 2) {
+      for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    UserStat ua(a.c_str()), ub(b.c_str());
+    SubjectStat sa((a + a).c_str()), sb((b + b).c_str());
+    // Whatever lies behind a text's end counts for nothing.
+    for (char* field : {ua.name, ub.name}) {
+      for (std::size_t i = std::strlen(field) + 1; i < sizeof(ua.name); ++i) {
+        field[i] = static_cast<char>(random());
+      }
+    }
+    for (char* field : {sa.subject, sb.subject}) {
+      for (std::size_t i = std::strlen(field) + 1; i < sizeof(sa.subject); ++i) {
+        field[i] = static_cast<char>(random());
+      }
+    }
+    ASSERT_EQ(signOf(compareNoCase(ua.name, ub.name)), signOf(compareNames(&ua, &ub)))
+        << a << " / " << b;
+    ASSERT_EQ(signOf(compareNoCase(sa.subject, sb.subject)), signOf(compareNames(&sa, &sb)))
+        << a << " / " << b;
+  }
+}
+
+TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
+  // Every byte value, at every place of a word, and texts cut at the cap.
+  for (int byte = 1; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 12; ++at) {
+      std::string text(at, 'q');
+      text += static_cast<char>(byte);
+      text += "Tail";
+      std::string folded = text;
+      for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      ASSERT_EQ(hashBytes(folded.data(), folded.size()), listingHash(text.c_str(), NAME_LENGTH))
+          << byte << " at " << at;
+    }
+  }
+  std::string longName(50, 'N');
+  EXPECT_EQ(hashBytes(std::string(NAME_LENGTH, 'n').data(), NAME_LENGTH),
+            listingHash(longName.c_str(), NAME_LENGTH));
+  std::string longSubject(90, 'S');
+  EXPECT_EQ(hashBytes(std::string(SUBJECT_LENGTH, 's').data(), SUBJECT_LENGTH),
+            listingHash(longSubject.c_str(), SUBJECT_LENGTH));
+}
+
+TEST(StatisticsTest, UsersAreOneRecordPerFoldedNameKeepingTheFirstSpelling) {
+  RunTotals totals;
+  UserStat* first = listUser(totals, "JOHN DOE");
+  EXPECT_EQ(first, listUser(totals, "John Doe"));
+  EXPECT_NE(first, listUser(totals, "John Doe "));
+  EXPECT_STREQ("JOHN DOE", first->name);
+  EXPECT_EQ(2, totals.users.count());
+}
+
+TEST(StatisticsTest, DaysAreListedLatestFirstAndShareOneRecordPerDay) {
+  RunTotals totals;
+  ++listDay(totals, dayTime(1996, 6, 1, 0, 5))->count;
+  ++listDay(totals, dayTime(1996, 6, 3, 12, 0))->count;
+  ++listDay(totals, dayTime(1996, 6, 1, 23, 55))->count;
+  ++listDay(totals, dayTime(1996, 6, 2, 1, 0))->count;
+  std::string order;
+  for (DayStat* day = totals.days.first(); day != nullptr; day = totals.days.next()) {
+    order += std::to_string(day->date.tm_mday) + "x" + std::to_string(day->count) + " ";
+    EXPECT_EQ(0, day->date.tm_hour);
+  }
+  EXPECT_EQ("3x1 2x1 1x2 ", order);
+  EXPECT_EQ(3u, daysOfPeriod(totals));
+}
+
+TEST(StatisticsTest, InvalidDatesShareOneDayThatSortsFirst) {
+  RunTotals totals;
+  listDay(totals, dayTime(1996, 6, 1, 0, 0));
+  std::tm broken;
+  std::memset(&broken, 0, sizeof(broken));
+  listDay(totals, broken);
+  listDay(totals, broken);
+  EXPECT_EQ(2, totals.days.count());
+  EXPECT_EQ(0, totals.days.first()->date.tm_year);
+}
+
+TEST(StatisticsTest, ValueComparatorsSortLargestFirst) {
+  UserStat big("a"), small("b");
+  big.fromCount = big.toCount = big.total = big.quotePercent = 9;
+  big.writtenBytes = 4000000000u;
+  small.writtenBytes = 1;
+  EXPECT_LT(compareByFrom(&big, &small), 0);
+  EXPECT_LT(compareByTo(&big, &small), 0);
+  EXPECT_LT(compareByTotal(&big, &small), 0);
+  EXPECT_LT(compareBySize(&big, &small), 0);  // unsigned, not negative
+  EXPECT_LT(compareByQPercent(&big, &small), 0);
+  EXPECT_GT(compareBySize(&small, &big), 0);
+  EXPECT_EQ(0, compareByFrom(&small, &small));
+}
+
+}  // namespace
+}  // namespace arvelt
