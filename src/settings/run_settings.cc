@@ -142,6 +142,16 @@ void applyKeyword(RunSettings& settings, const char* token) {
     int32_t* top = s.top != nullptr ? &(settings.*s.top) : nullptr;
     if (applySwitch(token, s.keyword, settings.*s.field, top)) return;
   }
+  // The two report forms beside the text: switching one on switches the
+  // other off, so that standard output is always one document.
+  if (applySwitch(token, "Html", settings.html, nullptr)) {
+    if (settings.html) settings.json = false;
+    return;
+  }
+  if (applySwitch(token, "Json", settings.json, nullptr)) {
+    if (settings.json) settings.html = false;
+    return;
+  }
   // Before the one-letter options: "Utf8" must never reach 'u'.
   if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
     applyUtf8(settings, token);

@@ -53,6 +53,11 @@ struct RunSettings {
 
   // 0: output as stored (CP437); 437 or 866: converted to UTF-8.
   int utf8Codepage = 0;
+
+  // The form of the report on standard output: an HTML page or a JSON
+  // document in place of the text report. At most one is on.
+  bool html = false;
+  bool json = false;
 };
 
 // Applies one token that is not a base word and prints its echo or error

@@ -1,0 +1,22 @@
+#ifndef ARVELT_COMMON_UTF8_TEXT_H_
+#define ARVELT_COMMON_UTF8_TEXT_H_
+
+// Names, subjects and tags as UTF-8 for the HTML and JSON reports: each
+// byte of the PC's code page (CP437, or CP866 in Russian-speaking
+// networks) becomes its UTF-8 character, through a table made once from
+// the platform's converter, the same one the text sink uses.
+
+#include <string>
+#include <string_view>
+
+namespace arvelt {
+
+// Appends |text| to |out| converted from code page 866 when |codepage| is
+// 866, else from code page 437. Bytes below 0x80, control bytes included,
+// are copied as they are; an upper byte the converter does not know
+// becomes '?'.
+void appendAsUtf8(std::string& out, std::string_view text, int codepage);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_COMMON_UTF8_TEXT_H_
