@@ -7,36 +7,12 @@
 #include "bases/stat_data_base.h"
 #include "common/text_sink.h"
 #include "console/console.h"
+#include "report/html_report.h"
 #include "report/report.h"
 #include "stats/accumulate.h"
 #include "walk/area_walk.h"
 
 namespace arvelt {
-
-namespace {
-
-void printAreaDescription(const BaseSelection& selection) {
-  const char* path = selection.basePath.c_str();
-  switch (selection.baseType) {
-    case 'M':
-      consolePrint("Squish %s", path);
-      break;
-    case 'J':
-      consolePrint("JAM %s", path);
-      break;
-    case 'Q':
-      consolePrint("Hudson %s %d", path, selection.boardNumber);
-      break;
-    case 'O':
-      consolePrint("Opus/Fido %s", path);
-      break;
-    case 'S':
-      consolePrint("Stat Data File %s", path);
-      break;
-  }
-}
-
-}  // namespace
 
 std::unique_ptr<MessageBase> createBase(const BaseSelection& selection) {
   const std::string& path = selection.basePath;
@@ -60,7 +36,7 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
                    const WalkPlan* plan) {
   consolePrint("Area: ");
   std::unique_ptr<MessageBase> base = createBase(selection);
-  printAreaDescription(selection);
+  consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
     consolePrint("Can't open area!\n");
@@ -79,7 +55,13 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
-  printReport(totals, selection.baseType, settings, reportSink());
+  if (settings.html) {
+    // The page converts its texts itself; the sink passes its bytes on.
+    reportSink().setCodepage(0);
+    printHtmlReport(totals, selection, settings, reportSink());
+  } else {
+    printReport(totals, selection.baseType, settings, reportSink());
+  }
   reportSink().flush();
 }
 

@@ -7,12 +7,12 @@
 #include "common/dates.h"
 #include "report/printable_text.h"
 #include "report/report.h"
+#include "report/report_figures.h"
 
 namespace arvelt {
 
 namespace {
 
-constexpr uint32_t DAY_SECONDS = 86400;
 constexpr uint32_t DAY_BAR_WIDTH = 60;
 
 // A weekday number outside 0 to 6 comes only from a date that could not be
@@ -22,11 +22,6 @@ const char* shortWeekdayName(int weekday) {
   return weekday >= 0 && weekday < 7 ? names[weekday] : "??";
 }
 
-CalendarSeconds secondsOfDay(const DayStat& day) {
-  std::tm date = day.date;
-  return normalizeTime(date);
-}
-
 // "  User: %s" after a chart title when a user was chosen.
 void printUserOfTitle(const RunSettings& settings, TextSink& out) {
   if (settings.userName) out.print("  User: %s", printableText(*settings.userName).c_str());
@@ -34,10 +29,10 @@ void printUserOfTitle(const RunSettings& settings, TextSink& out) {
 
 // What stands between an older day and the next newer one in the list.
 void printGap(const DayStat& older, const DayStat& newer, TextSink& out) {
-  CalendarSeconds seconds = secondsOfDay(older);
-  uint32_t gap = (secondsOfDay(newer) - seconds) / DAY_SECONDS;
+  CalendarSeconds seconds = dayStart(older);
+  uint32_t gap = daysBetween(older, newer);
   if (gap == 1) return;
-  if (gap < 2 || gap > 4) {
+  if (gap < 2 || gap > LONGEST_FILLED_GAP) {
     out.print("              |\n");
     return;
   }
@@ -90,34 +85,21 @@ void printByWDay(const RunTotals& totals, const RunSettings& settings, char* bar
 }
 
 void printHourHistogram(const int32_t counts[24], const char* title, TextSink& out) {
-  // 64-bit arithmetic: the same results as the 32-bit formulas for any
-  // count they can hold, and no overflow beyond.
-  int64_t sum = 0;
-  int64_t top = 0;
-  for (int hour = 0; hour < 24; ++hour) {
-    sum += counts[hour];
-    top = std::max<int64_t>(top, counts[hour]);
-  }
-  if (sum == 0) return;
-  int64_t percent = top * 100 / sum;
-  int64_t scaled = (percent + 3) / 4 * 4;
-  int64_t full = (scaled * sum + 99) / 100;
-  // Only counters that wrapped past their width can give a chart no
-  // message reaches; it is left out rather than divided by zero.
-  if (full == 0) return;
+  HourChartScale scale = hourChartScale(counts);
+  if (scale.sum == 0 || scale.full == 0) return;
 
   out.print("%s", title);
-  for (int row = 20; row >= 1; --row) {
+  for (int row = HOUR_CHART_ROWS; row >= 1; --row) {
     bool labelled = row % 5 == 0;
     if (labelled) {
-      out.print("%3ld%%%c", static_cast<long>(row * (full * 100 / sum) / 20),
-                row == 20 ? '\xC2' : '\xC5');
+      out.print("%3ld%%%c", static_cast<long>(hourChartLabel(scale, row)),
+                row == HOUR_CHART_ROWS ? '\xC2' : '\xC5');
     } else {
       out.print("    \xB3");
     }
     for (int hour = 0; hour < 24; ++hour) {
       const char* cell = labelled ? " \xFA " : "   ";
-      if (static_cast<int64_t>(counts[hour]) * 20 / full >= row) cell = "\xDE\xDB ";
+      if (hourChartRows(scale, counts[hour]) >= row) cell = "\xDE\xDB ";
       out.print("%s", cell);
     }
     out.print("\n");

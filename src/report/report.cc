@@ -8,6 +8,7 @@
 #include "common/flavor.h"
 #include "report/histograms.h"
 #include "report/printable_text.h"
+#include "report/report_figures.h"
 #include "report/subject_tables.h"
 #include "report/user_tables.h"
 #include "settings/banner.h"
@@ -36,8 +37,7 @@ void printSummary(RunTotals& totals, const RunSettings& settings, TextSink& out)
   uint32_t days = daysOfPeriod(totals);
   if (days != 0) {
     out.print("  Days: %d\n", static_cast<int32_t>(days));
-    int64_t perDay = static_cast<int64_t>(totals.messageCount) / static_cast<int32_t>(days);
-    out.print("  Msg per day: %ld\n", static_cast<long>(perDay));
+    out.print("  Msg per day: %ld\n", static_cast<long>(messagesPerDay(totals)));
   }
   if (settings.countText) {
     out.print("  Count: %s - %u\n", printableText(*settings.countText).c_str(),
@@ -60,11 +60,10 @@ struct TopSection {
 }  // namespace
 
 const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale) {
-  uint64_t cells = scale == 0 ? 0 : static_cast<uint64_t>(width) * value / scale;
   // A value above its scale would draw past the column and the buffer; the
   // callers pass their largest value as the scale, so this only bounds
   // wrapped counters.
-  cells = std::min<uint64_t>(cells, std::min<uint32_t>(width, BAR_BUFFER_SIZE - 1));
+  uint32_t cells = std::min<uint32_t>(barCells(width, value, scale), BAR_BUFFER_SIZE - 1);
   if (cells == 0 && value != 0) {
     buffer[0] = '\xDA';
     buffer[1] = '\0';

@@ -3,14 +3,12 @@
 #include <limits>
 
 #include "report/printable_text.h"
+#include "report/report_figures.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {
 
 namespace {
-
-// The row limit of a table printed with no top count.
-constexpr int32_t UNLIMITED_ROWS = 32767;
 
 void printHeader(int w, const char* ruleLine, TextSink& out) {
   out.print("\xDA\xC4\xC4\xC4\xC4\xC2\xC4%.*s\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\n", w, ruleLine);
@@ -46,11 +44,8 @@ void printSubjectsByName(SortedList<SubjectStat>& subjects, int32_t subjectWidth
 void printSubjectsByTotal(SortedList<SubjectStat>& byTotal, int32_t subjectWidth,
                           const char* ruleLine, int32_t topCount, TextSink& out) {
   out.print("\n ---- Subjes by Total.");
-  int32_t limit = UNLIMITED_ROWS;
-  if (topCount != NO_LIMIT) {
-    out.print("  Top: %u.", static_cast<unsigned>(topCount));
-    limit = topCount;
-  }
+  int32_t limit = rowLimit(topCount);
+  if (topCount != NO_LIMIT) out.print("  Top: %u.", static_cast<unsigned>(topCount));
   out.print("\n");
   printHeader(subjectWidth, ruleLine, out);
   printRows(byTotal, subjectWidth, limit, out);

@@ -4,35 +4,10 @@
 
 #include "report/printable_text.h"
 #include "report/report.h"
+#include "report/report_figures.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {
-
-namespace {
-
-// The row limit of a table printed with no top count.
-constexpr int32_t UNLIMITED_ROWS = 32767;
-
-// The figure a top table ranks by. Size is unsigned and stays so; the
-// others are signed counts.
-int64_t figureOf(const UserStat& user, char key) {
-  switch (key) {
-    case 'F':
-      return user.fromCount;
-    case 'T':
-      return user.toCount;
-    case 'O':
-      return user.total;
-    case 'W':
-      return user.writtenBytes;
-    case 'Q':
-      return user.quotePercent;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
 
 void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* ruleLine,
                     TextSink& out) {
@@ -51,25 +26,21 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
       "s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
       "\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4\n",
       w, ruleLine);
-  // Sums in unsigned arithmetic so that they wrap like the counters.
-  uint32_t fromSum = 0;
-  uint32_t toSum = 0;
   int number = 1;
   for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
     out.print("\xB3%3d.\xB3 %-*.*s\xB3%6d\xB3%6d\xB3%7d\xB3%7lu\xB3%7lu\xB3%3d\xB3\n", number, w, w,
               printableText(user->name).c_str(), user->fromCount, user->toCount, user->total,
               static_cast<unsigned long>(user->writtenBytes),
               static_cast<unsigned long>(user->quotedBytes), user->quotePercent);
-    fromSum += static_cast<uint32_t>(user->fromCount);
-    toSum += static_cast<uint32_t>(user->toCount);
   }
+  NameTableSums sums = nameTableSums(users);
   out.print(
       "\xC3\xC4\xC4\xC4\xC4\xC5\xC4%.*"
       "s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
       "\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4\n",
       w, ruleLine);
   out.print("\xB3    \xB3 %-*s\xB3%6d\xB3%6d\xB3       \xB3       \xB3       \xB3   \xB3\n", w,
-            "TOTAL:", static_cast<int32_t>(fromSum), static_cast<int32_t>(toSum));
+            "TOTAL:", sums.from, sums.to);
   out.print(
       "\xC0\xC4\xC4\xC4\xC4\xC1\xC4%.*"
       "s\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -82,11 +53,8 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
                    TextSink& out) {
   int n = nameWidth;
   int b = barWidth;
-  int32_t limit = UNLIMITED_ROWS;
-  if (topCount != NO_LIMIT) {
-    out.print("  Top %u.", static_cast<unsigned>(topCount));
-    limit = topCount;
-  }
+  int32_t limit = rowLimit(topCount);
+  if (topCount != NO_LIMIT) out.print("  Top %u.", static_cast<unsigned>(topCount));
   out.print("\n\xDA\xC4\xC4\xC4\xC4\xC2\xC4%.*s\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2%.*s\xBF\n", n,
             ruleLine, b, ruleLine);
   out.print("\xB3  \xFC \xB3 %-*s\xB3 %-5s\xB3%-*s\xB3\n", n, "Name", columnTitle, b, " -> ");
@@ -95,7 +63,7 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
   int32_t k = 1;
   uint32_t scale = 0;
   for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
-    int64_t value = figureOf(*user, key);
+    int64_t value = topTableFigure(*user, key);
     if (k == 1) scale = static_cast<uint32_t>(value);
     if (value == 0) continue;
     makeBar(barBuffer, static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);

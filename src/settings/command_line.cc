@@ -62,4 +62,22 @@ bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
   return true;
 }
 
+std::string areaDescription(const BaseSelection& selection) {
+  const std::string& path = selection.basePath;
+  switch (selection.baseType) {
+    case 'M':
+      return "Squish " + path;
+    case 'J':
+      return "JAM " + path;
+    case 'Q':
+      return "Hudson " + path + " " + std::to_string(selection.boardNumber);
+    case 'O':
+      return "Opus/Fido " + path;
+    case 'S':
+      return "Stat Data File " + path;
+    default:
+      return "";
+  }
+}
+
 }  // namespace arvelt

@@ -22,6 +22,11 @@ struct BaseSelection {
 bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
                       BaseSelection& selection);
 
+// The area as the console's "Area: " line names it: the format's name and
+// the path as given ("JAM /fido/sysop", "Hudson /fido/hudson 3"); "" for
+// no base.
+std::string areaDescription(const BaseSelection& selection);
+
 }  // namespace arvelt
 
 #endif  // ARVELT_SETTINGS_COMMAND_LINE_H_

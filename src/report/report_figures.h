@@ -1,0 +1,66 @@
+#ifndef ARVELT_REPORT_REPORT_FIGURES_H_
+#define ARVELT_REPORT_REPORT_FIGURES_H_
+
+// The figures the report sections show that RunTotals does not hold as
+// they are: worked out here once, so that the text report and the web
+// page print the same numbers and draw the same bars.
+
+#include <cstdint>
+
+#include "common/dates.h"
+#include "stats/sorted_list.h"
+#include "stats/statistics.h"
+
+namespace arvelt {
+
+// The row limit of a top table or of "Subjes by Total": |topCount|, or
+// 32767 for NO_LIMIT.
+int32_t rowLimit(int32_t topCount);
+
+// (width × value) ÷ scale cells, truncated, at most |width|; 0 when scale
+// is 0. The product is held in 64 bits.
+uint32_t barCells(uint32_t width, uint32_t value, uint32_t scale);
+
+// Messages per day of the summary: messageCount ÷ days of the period,
+// truncated; 0 when no day is listed.
+int64_t messagesPerDay(RunTotals& totals);
+
+// The TOTAL row of "Sorted by name": the From and To counts of every user,
+// summed in unsigned arithmetic so that they wrap like the counters. Walks
+// |users| with its cursor.
+struct NameTableSums {
+  int32_t from;
+  int32_t to;
+};
+NameTableSums nameTableSums(SortedList<UserStat>& users);
+
+// The figure a top table ranks by: F From, T To, O Total, W Size (bytes
+// written), Q quote percentage; 0 for any other key.
+int64_t topTableFigure(const UserStat& user, char key);
+
+// The seconds of a listed day at 00:00:00, and the whole days from an
+// older listed day to a newer one (unsigned, truncated). Gaps of 2 to
+// LONGEST_FILLED_GAP days show each missing day; longer ones (and 0) a
+// break.
+CalendarSeconds dayStart(const DayStat& day);
+uint32_t daysBetween(const DayStat& older, const DayStat& newer);
+constexpr uint32_t LONGEST_FILLED_GAP = 4;
+constexpr CalendarSeconds DAY_SECONDS = 86400;
+
+// The scale of an hour chart of 20 rows: the sum of the 24 counts and the
+// count at the top of the chart (the busiest hour's share taken up to a
+// multiple of 4 percent). |full| is 0 when there is no chart to draw.
+struct HourChartScale {
+  int64_t sum;
+  int64_t full;
+};
+HourChartScale hourChartScale(const int32_t counts[24]);
+// The percentage that labels row |row| (5, 10, 15 or 20) of the chart.
+int64_t hourChartLabel(const HourChartScale& scale, int row);
+// The row up to which the column of |count| rises; above 20 is cut there.
+int64_t hourChartRows(const HourChartScale& scale, int32_t count);
+constexpr int HOUR_CHART_ROWS = 20;
+
+}  // namespace arvelt
+
+#endif  // ARVELT_REPORT_REPORT_FIGURES_H_
