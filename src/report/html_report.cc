@@ -197,6 +197,14 @@ void printNameTable(Page& page, SortedList<UserStat>& users) {
        << "</td><td colspan=\"4\"></td></tr></tfoot>\n</table></div>\n</section>\n";
 }
 
+// Ends a table opened with its head and the section it is in. A table
+// without rows (a top count of 0, or no non-zero figure) keeps its head
+// and has no body, which would be an empty element.
+void closeTable(Page& page, bool hasRows) {
+  if (hasRows) page << "</tbody>\n";
+  page << "</table></div>\n</section>\n";
+}
+
 // One of the five top tables: its place, title, the side from which the
 // chosen user appears in it (nullptr: not shown), list, column, key, limit.
 struct TopSection {
@@ -215,9 +223,10 @@ void printTopTable(Page& page, const TopSection& section, const RunSettings& set
   if (section.userSide != nullptr) note = userNote(settings, section.userSide);
   appendNote(note, topNote(section.topCount, "Top"));
   openSection(page, section.id, section.title, note);
-  page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr><th class=\"n\" scope=\"col\">#</th>"
+  page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr><th class=\"n\" "
+          "scope=\"col\">#</th>"
           "<th scope=\"col\">Name</th><th class=\"n\" scope=\"col\">"
-       << section.columnTitle << "</th><th scope=\"col\">Bar</th></tr></thead>\n<tbody>\n";
+       << section.columnTitle << "</th><th scope=\"col\">Bar</th></tr></thead>\n";
   // As in the text table: the first user's figure, the largest, is the
   // scale, and users whose figure is 0 take no row and no number.
   int32_t limit = rowLimit(section.topCount);
@@ -228,6 +237,7 @@ void printTopTable(Page& page, const TopSection& section, const RunSettings& set
     int64_t value = topTableFigure(*user, section.key);
     if (k == 1) scale = static_cast<uint32_t>(value);
     if (value == 0) continue;
+    if (k == 1) page << "<tbody>\n";
     page << "<tr><td class=\"n\">" << k << "</td><td class=\"t\">";
     page.text(user->name) << "</td><td class=\"n\">" << value
                           << "</td><td class=\"bar\"><div style=\"width:"
@@ -235,22 +245,22 @@ void printTopTable(Page& page, const TopSection& section, const RunSettings& set
                           << "%\"></div></td></tr>\n";
     ++k;
   }
-  page << "</tbody>\n</table></div>\n</section>\n";
+  closeTable(page, k > 1);
 }
 
 void printSubjectTable(Page& page, const char* id, const char* title, const std::string& note,
                        SortedList<SubjectStat>& list, int32_t limit) {
   openSection(page, id, title, note);
   page << "<div class=\"scroll\"><table>\n<thead><tr><th class=\"n\" scope=\"col\">#</th>"
-          "<th scope=\"col\">Subject</th><th class=\"n\" scope=\"col\">Total</th></tr></thead>\n"
-          "<tbody>\n";
+          "<th scope=\"col\">Subject</th><th class=\"n\" scope=\"col\">Total</th></tr></thead>\n";
   int32_t number = 1;
   for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
        subject = list.next(), ++number) {
+    if (number == 1) page << "<tbody>\n";
     page << "<tr><td class=\"n\">" << number << "</td><td class=\"t\">";
     page.text(subject->subject) << "</td><td class=\"n\">" << subject->count << "</td></tr>\n";
   }
-  page << "</tbody>\n</table></div>\n</section>\n";
+  closeTable(page, number > 1);
 }
 
 // One line of a chart of rows: a day or weekday with its count and bar, a

@@ -191,6 +191,7 @@ TEST_F(HtmlReportTest, TopCountsAndTheChosenUserInTheHeadings) {
   std::string byTo = section(html, "sorted-by-to");
   EXPECT_NE(std::string::npos, byTo.find("From: Joe &middot; Top 4294967291</span>"));
   EXPECT_EQ(0u, occurrences(byTo, "<tr><td class=\"n\">"));
+  EXPECT_EQ(std::string::npos, byTo.find("<tbody>"));
   EXPECT_NE(std::string::npos, section(html, "sorted-by-total").find("<h2>Sorted by Total</h2>"));
   std::string byTotal = section(html, "subjes-by-total");
   EXPECT_NE(std::string::npos, byTotal.find("<span class=\"note\">Top: 2</span>"));

@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""The web page of whole runs, checked by the programs a sysop's readers use.
+
+Every sample area, the tosser areas and the hostile-names area: the page
+passes Debian's tidy with no error. A headless Chromium renders some of
+them: the tables and the SVG charts of the rendered DOM have the rows and
+bars that the text report of the same run shows, the hostile names make no
+element of their own, and a screenshot of the page is not blank.
+
+Usage: html_page_test.py --program ARVELT2 --hostile-writer WRITER
+                         --source-dir REPO [unittest options]
+Chromium is looked for as ARVELT_CHROMIUM, then chromium, chromium-browser
+and google-chrome on PATH. Without it or tidy the test exits with 77
+(skipped), except under CI, where both must be there.
+"""
+
+import argparse
+import html.parser
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+ARGS = None
+
+# Every section switched on that is off by default, so that each kind of
+# table and chart is on the page.
+ALL_SECTIONS = ["SubjesByName", "SubjesByTotal", "SortByQPercent", "ByRecTime"]
+
+# Area name -> the base word and path, from the source tree.
+AREAS = {
+    "fido": ["fido", "examples/fido"],
+    "squish": ["squish", "examples/squish/sysop"],
+    "jam": ["jam", "examples/jam/sysop"],
+    "hudson": ["hudson", "1", "examples/hudson"],
+    "sdf": ["sdf", "examples/sdf/stat.sdf"],
+    "tosser_jam": ["jam", "tests/e2e/areas/tosser_jam/tosser"],
+    "tosser_msg": ["fido", "tests/e2e/areas/tosser_msg"],
+}
+
+# The text report's section titles and the ids of the page's sections.
+SECTION_IDS = {
+    "Summary.": "summary",
+    "Sorted by name.": "sorted-by-name",
+    "Sorted by From.": "sorted-by-from",
+    "Sorted by To.": "sorted-by-to",
+    "Sorted by Total.": "sorted-by-total",
+    "Sorted by Size.": "sorted-by-size",
+    "Sorted by QPercent.": "sorted-by-qpercent",
+    "Subjes by name.": "subjes-by-name",
+    "Subjes by Total.": "subjes-by-total",
+    "By days.": "by-days",
+    "By WDay.": "by-wday",
+    "By time.": "by-time",
+    "By receive time.": "by-receive-time",
+}
+CHART_IDS = {"by-days", "by-wday", "by-time", "by-receive-time"}
+
+# The elements the page is made of; anything else in a rendered DOM came
+# from a text that should have been escaped.
+PAGE_ELEMENTS = {
+    "html", "head", "meta", "title", "style", "body", "header", "h1", "main",
+    "section", "h2", "span", "div", "table", "thead", "tbody", "tfoot", "tr",
+    "th", "td", "dl", "dt", "dd", "time", "p", "footer", "svg", "line",
+    "text", "rect",
+}
+
+TITLE_LINE = re.compile(rb"^ ---- (\S.*?\.)(?=  |$)")
+TABLE_ROW = re.compile(rb"^\xb3 *\d+\.\xb3")
+DAY_ROW = re.compile(rb"^ \d\d\.\d\d \S\S +\d+ \xb3")
+
+
+def run(arguments, html=False):
+    """Standard output of arvelt2 with |arguments| from the source tree."""
+    command = [ARGS.program] + arguments + (["Html"] if html else [])
+    result = subprocess.run(command, cwd=ARGS.source_dir, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    if result.returncode != 0:
+        raise AssertionError(f"{command}: exit status {result.returncode}")
+    return result.stdout
+
+
+def text_report_figures(report):
+    """Section id -> the number of rows (tables) or bars (charts) the text
+    report shows, in the order of the report; and the summary's lines."""
+    figures = {}
+    summary = {}
+    current = None
+    for line in report.split(b"\n"):
+        title = TITLE_LINE.match(line)
+        if title:
+            current = SECTION_IDS[title.group(1).decode("ascii")]
+            figures[current] = {"by-wday": 7, "by-time": 24, "by-receive-time": 24}.get(current, 0)
+            continue
+        if current == "summary" and b": " in line:
+            key, value = line.strip().split(b": ", 1)
+            summary[key.decode("ascii")] = value.decode("ascii")
+        elif current == "by-days" and DAY_ROW.match(line):
+            figures[current] += 1
+        elif current not in CHART_IDS and TABLE_ROW.match(line):
+            figures[current] += 1
+    return figures, summary
+
+
+class Dom(html.parser.HTMLParser):
+    """What the checks read of a rendered page: per section the body rows
+    of its tables and the bars of its charts, every element with its
+    attributes, the cells' texts and the summary's terms and values."""
+
+    def __init__(self, markup):
+        super().__init__(convert_charrefs=True)
+        self.sections = {}
+        self.order = []
+        self.elements = []
+        self.cells = []
+        self.summary = {}
+        self._section = None
+        self._in_body_rows = False
+        self._text = None
+        self._term = None
+        self.feed(markup)
+        self.close()
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        self.elements.append((tag, attributes))
+        if tag == "section":
+            self._section = attributes.get("id")
+            self.order.append(self._section)
+            self.sections[self._section] = {"tables": 0, "rows": 0, "bars": 0}
+        elif self._section is None:
+            pass
+        elif tag == "table":
+            self.sections[self._section]["tables"] += 1
+        elif tag == "tbody":
+            self._in_body_rows = True
+        elif tag == "tr" and self._in_body_rows:
+            self.sections[self._section]["rows"] += 1
+        elif tag == "rect" and attributes.get("class") == "bar":
+            self.sections[self._section]["bars"] += 1
+        if tag in ("td", "dt", "dd"):
+            self._text = ""
+
+    def handle_endtag(self, tag):
+        if tag == "section":
+            self._section = None
+        elif tag == "tbody":
+            self._in_body_rows = False
+        elif tag in ("td", "dt", "dd") and self._text is not None:
+            if tag == "td":
+                self.cells.append(self._text)
+            elif tag == "dt":
+                self._term = self._text
+            elif self._section == "summary":
+                self.summary[self._term] = self._text
+            self._text = None
+
+    def handle_data(self, data):
+        if self._text is not None:
+            self._text += data
+
+
+def find_program(names, variable=None):
+    if variable and os.environ.get(variable):
+        return os.environ[variable]
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    return None
+
+
+def chromium_command(profile):
+    command = [ARGS.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--hide-scrollbars", f"--user-data-dir={profile}"]
+    # Chromium's sandbox refuses to start as root; nowhere else is it left off.
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    return command
+
+
+def rendered_dom(markup):
+    """The DOM Chromium builds from |markup|, serialised."""
+    with tempfile.TemporaryDirectory() as work:
+        page = os.path.join(work, "page.html")
+        with open(page, "wb") as out:
+            out.write(markup)
+        result = subprocess.run(
+            chromium_command(os.path.join(work, "profile")) + ["--dump-dom", "file://" + page],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=120)
+        if result.returncode != 0 or b"<html" not in result.stdout:
+            raise AssertionError("chromium --dump-dom failed: " + result.stderr.decode()[-2000:])
+        return result.stdout.decode("utf-8")
+
+
+def png_pixels(data):
+    """Width, height and the rows of pixels (bytes) of an 8-bit RGB or RGBA
+    PNG, its filters undone."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise AssertionError("not a PNG")
+    at = 8
+    idat = b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise AssertionError(f"unexpected PNG form: depth {depth}, colour {colour}")
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * step
+    rows = []
+    previous = bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        row = bytearray(raw[start + 1:start + 1 + stride])
+        if kind == 1:
+            for i in range(step, stride):
+                row[i] = (row[i] + row[i - step]) & 0xFF
+        elif kind == 2:
+            for i in range(stride):
+                row[i] = (row[i] + previous[i]) & 0xFF
+        elif kind == 3:
+            for i in range(stride):
+                left = row[i - step] if i >= step else 0
+                row[i] = (row[i] + ((left + previous[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(stride):
+                a = row[i - step] if i >= step else 0
+                b = previous[i]
+                c = previous[i - step] if i >= step else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else b if pb <= pc else c
+                row[i] = (row[i] + pred) & 0xFF
+        rows.append(bytes(row))
+        previous = row
+    return width, height, step, rows
+
+
+class TidyTest(unittest.TestCase):
+    def test_every_page_passes_tidy(self):
+        pages = {name: run(base + ALL_SECTIONS, html=True) for name, base in AREAS.items()}
+        with tempfile.TemporaryDirectory() as work:
+            pages["hostile"] = run(["fido", write_hostile_area(work)] + ALL_SECTIONS, html=True)
+            for name, markup in pages.items():
+                with self.subTest(area=name):
+                    path = os.path.join(work, name + ".html")
+                    with open(path, "wb") as out:
+                        out.write(markup)
+                    result = subprocess.run([ARGS.tidy, "-errors", "-quiet", path],
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                            timeout=60)
+                    # Status 2 is for errors; -errors prints nothing else.
+                    self.assertLess(result.returncode, 2, result.stdout.decode())
+                    self.assertEqual("", result.stdout.decode())
+
+
+def write_hostile_area(work):
+    """Writes the hostile-names area into |work|/hostile; returns its path.
+    Keeps the names as stored in HOSTILE_NAMES."""
+    directory = os.path.join(work, "hostile")
+    os.makedirs(directory, exist_ok=True)
+    result = subprocess.run([ARGS.hostile_writer, directory], stdout=subprocess.PIPE, check=True)
+    HOSTILE_NAMES[:] = [bytes.fromhex(line) for line in result.stdout.decode().split()]
+    return directory
+
+
+HOSTILE_NAMES = []
+
+
+class RenderedPageTest(unittest.TestCase):
+    def check_against_text_report(self, arguments):
+        figures, summary = text_report_figures(run(arguments))
+        dom = Dom(rendered_dom(run(arguments, html=True)))
+        self.assertEqual(list(figures), dom.order)
+        for section, expected in figures.items():
+            with self.subTest(section=section):
+                counted = dom.sections[section]
+                if section in CHART_IDS:
+                    self.assertEqual(expected, counted["bars"])
+                    self.assertEqual(0, counted["tables"])
+                elif section != "summary":
+                    self.assertEqual(expected, counted["rows"])
+                    self.assertEqual(1, counted["tables"])
+        for key in ("Messages", "Users", "Days", "Msg per day"):
+            self.assertEqual(summary[key], dom.summary[key], key)
+        return figures, dom
+
+    def test_tables_and_charts_have_the_rows_and_bars_of_the_text_report(self):
+        for name in ("fido", "sdf", "tosser_jam"):
+            with self.subTest(area=name):
+                figures, _ = self.check_against_text_report(AREAS[name] + ALL_SECTIONS)
+                # Every kind of section was compared, with something in it.
+                expected = set(SECTION_IDS.values())
+                if name != "sdf":
+                    expected.discard("by-receive-time")
+                self.assertEqual(expected, set(figures))
+        # The sample fills every table and chart it has.
+        figures, _ = text_report_figures(run(AREAS["fido"] + ALL_SECTIONS))
+        self.assertEqual([], [s for s, count in figures.items() if s != "summary" and count == 0])
+
+    def test_user_and_top_counts(self):
+        figures, _ = self.check_against_text_report(
+            AREAS["fido"] + ["uHanna_Rask", "t3", "SubjesByTotal:2"])
+        self.assertEqual(3, figures["sorted-by-from"])
+
+    def test_hostile_names_make_no_element(self):
+        with tempfile.TemporaryDirectory() as work:
+            area = ["fido", write_hostile_area(work)] + ALL_SECTIONS
+            figures, dom = self.check_against_text_report(area)
+        tags = {tag for tag, _ in dom.elements}
+        self.assertLessEqual(tags, PAGE_ELEMENTS)
+        self.assertNotIn("script", tags)
+        self.assertNotIn("img", tags)
+        tables = sum(1 for tag, _ in dom.elements if tag == "table")
+        self.assertEqual(sum(1 for s in figures if s not in CHART_IDS and s != "summary"), tables)
+        for tag, attributes in dom.elements:
+            self.assertFalse([a for a in attributes if a.startswith("on")], tag)
+        # Each name and subject is the text of table cells, as stored but
+        # for control bytes shown as '?'.
+        self.assertEqual(7, len(HOSTILE_NAMES))
+        for stored in HOSTILE_NAMES:
+            shown = re.sub(rb"[\x00-\x1f\x7f]", b"?", stored).decode("cp437")
+            with self.subTest(name=shown):
+                self.assertGreaterEqual(dom.cells.count(shown), 2)
+
+    def test_screenshot_is_not_blank(self):
+        with tempfile.TemporaryDirectory() as work:
+            page = os.path.join(work, "page.html")
+            with open(page, "wb") as out:
+                out.write(run(AREAS["fido"], html=True))
+            shot = os.path.join(work, "page.png")
+            subprocess.run(
+                chromium_command(os.path.join(work, "profile")) +
+                ["--window-size=480,640", "--screenshot=" + shot, "file://" + page],
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                timeout=120, check=True)
+            with open(shot, "rb") as png:
+                width, height, step, rows = png_pixels(png.read())
+        self.assertEqual((480, 640), (width, height))
+        colours = {}
+        for row in rows:
+            for x in range(0, len(row), step):
+                pixel = row[x:x + 3]
+                colours[pixel] = colours.get(pixel, 0) + 1
+        background, most = max(colours.items(), key=lambda item: item[1])
+        self.assertEqual(b"\xff\xff\xff", background)
+        # Text and bars: more than one colour, and a fair share of the
+        # pixels not the background's.
+        self.assertGreater(len(colours), 1)
+        self.assertGreater(width * height - most, width * height // 50)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--hostile-writer", required=True)
+    parser.add_argument("--source-dir", required=True)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.tidy = find_program(["tidy"])
+    ARGS.chromium = find_program(["chromium", "chromium-browser", "google-chrome"],
+                                 "ARVELT_CHROMIUM")
+    missing = [name for name, path in (("tidy", ARGS.tidy), ("chromium", ARGS.chromium))
+               if path is None]
+    if missing:
+        print("not found: " + ", ".join(missing))
+        sys.exit(1 if os.environ.get("CI") else 77)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
