@@ -43,6 +43,7 @@ const ReadmeCommand README_COMMANDS[] = {
     {"./build/arvelt2 sdf examples/sdf/stat.sdf EchoTag:ARVELT.SAMPLE.2 ByRecTime", false},
     {"./build/arvelt2 fido examples/fido Utf8", false},
     {"./build/arvelt2 @doc/Q7731.CFG fido examples/fido", false},
+    {"./build/arvelt2 fido examples/fido Html", false},
 };
 
 // The README's lines that made the sample areas, with the files each one
@@ -95,8 +96,8 @@ std::vector<Command> readmeCommands(bool samplesOnly) {
 }
 
 // The commands of |program| that README.md shows, each once, in the order
-// of first appearance: from "./build/PROGRAM " to the end of the line or to
-// a closing backquote.
+// of first appearance: from "./build/PROGRAM " to the end of the line, to
+// a closing backquote or to the redirection of standard output.
 std::vector<std::string> commandsInReadme(const std::string& program) {
   std::istringstream readme(readFileBytes(sourcePath("README.md")));
   std::vector<std::string> found;
@@ -105,6 +106,7 @@ std::vector<std::string> commandsInReadme(const std::string& program) {
     std::size_t start = line.find(BUILD_PREFIX + program + " ");
     if (start == std::string::npos) continue;
     std::string command = line.substr(start, line.find('`', start) - start);
+    command = command.substr(0, command.find(" >"));
     command.erase(command.find_last_not_of(" \t\r") + 1);
     if (std::find(found.begin(), found.end(), command) == found.end()) found.push_back(command);
   }
@@ -228,6 +230,12 @@ TEST(NewcomerTest, ReadmeSampleCommandsRunFromTheRepositoryRoot) {
     EXPECT_EQ(std::string::npos, run.err.find("Can't open area!"));
     EXPECT_EQ(std::string::npos, run.err.find("ignored."));
     EXPECT_NE(std::string::npos, run.err.find("Done...\n"));
+    if (c.arguments.back() == "Html") {
+      EXPECT_EQ(0u, run.out.find("<!DOCTYPE html>\n"));
+      EXPECT_NE(std::string::npos, run.out.find("<dt>Messages</dt><dd>"));
+      EXPECT_NE(std::string::npos, run.out.find("<section id=\"sorted-by-name\">"));
+      continue;
+    }
     EXPECT_EQ(0u, run.out.find(" ---- Summary."));
     EXPECT_NE(std::string::npos, run.out.find("\n  Messages: "));
     EXPECT_NE(std::string::npos, run.out.find("\n ---- Sorted by name.\n"));
