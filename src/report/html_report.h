@@ -6,9 +6,6 @@
 // tables and inline SVG charts, with no script, external file or font, so
 // that a sysop can publish it as it is.
 
-#include <string>
-#include <string_view>
-
 #include "common/text_sink.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
@@ -22,12 +19,6 @@ namespace arvelt {
 // figure.
 void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const RunSettings& settings,
                      TextSink& out);
-
-// Appends |text| (bytes of code page |codepage|: 866, else 437) to |page|
-// as HTML text: UTF-8, with & < > " ' as character references and every
-// control byte (below 0x20, and 0x7F) as '?', so that no stored text can
-// become markup or reach a terminal.
-void appendHtmlText(std::string& page, std::string_view text, int codepage);
 
 }  // namespace arvelt
 

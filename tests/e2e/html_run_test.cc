@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/html_report.h"
+#include "report/html_page.h"
 #include "support/hostile_names.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/flavor.h"
+#include "report/html_page.h"
 #include "report_test_support.h"
 #include "settings/run_settings.h"
 

@@ -1,0 +1,182 @@
+#include "report/html_charts.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "common/dates.h"
+#include "report/report_figures.h"
+
+namespace arvelt {
+
+namespace {
+
+// Geometry of the charts by day and by weekday: one row of ROW_HEIGHT per
+// line, a label column, the count, then the bar of at most BAR_WIDTH.
+constexpr int ROW_HEIGHT = 16;
+constexpr int COUNT_RIGHT = 128;
+constexpr int BAR_LEFT = 136;
+constexpr uint32_t BAR_WIDTH = 480;
+constexpr int ROWS_CHART_WIDTH = BAR_LEFT + static_cast<int>(BAR_WIDTH) + 8;
+
+// Geometry of an hour chart: a column per hour and ROW_PIXELS per row of
+// the text chart's 20, under a band for the counts.
+constexpr int HOUR_LEFT = 44;
+constexpr int HOUR_STEP = 24;
+constexpr int HOUR_BAR = 16;
+constexpr int HOUR_TOP = 16;
+constexpr int ROW_PIXELS = 10;
+constexpr int HOUR_BOTTOM = HOUR_TOP + HOUR_CHART_ROWS * ROW_PIXELS;
+constexpr int HOUR_CHART_WIDTH = HOUR_LEFT + 24 * HOUR_STEP + 4;
+constexpr int HOUR_CHART_HEIGHT = HOUR_BOTTOM + 22;
+
+const char* const WEEKDAY_NAMES[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// A weekday number outside 0 to 6 comes only from a date that could not be
+// converted; it gets a mark rather than a name from past the table.
+const char* weekdayName(int weekday) {
+  return weekday >= 0 && weekday < 7 ? WEEKDAY_NAMES[weekday] : "???";
+}
+
+// One line of a chart of rows: a day or weekday with its count and bar, a
+// missing day shown by its date alone, or the break of a longer gap.
+struct ChartRow {
+  enum Kind { COUNTED, MISSING, BREAK } kind;
+  std::tm date;         // COUNTED and MISSING days
+  const char* weekday;  // the weekday chart's label
+  int32_t count;        // COUNTED
+};
+
+void openRowsChart(HtmlPage& page, const char* label, size_t rows) {
+  int32_t height = static_cast<int32_t>(rows) * ROW_HEIGHT + 4;
+  page << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+       << ROWS_CHART_WIDTH << " " << height << "\" role=\"img\" aria-label=\"" << label
+       << "\">\n<line class=\"axis\" x1=\"" << BAR_LEFT - 1 << "\" y1=\"0\" x2=\"" << BAR_LEFT - 1
+       << "\" y2=\"" << height << "\"/>\n";
+}
+
+// Draws |rows| under each other; |scale| is the largest count, whose bar
+// is BAR_WIDTH long.
+void printRows(HtmlPage& page, const std::vector<ChartRow>& rows, uint32_t scale) {
+  int32_t y = 0;
+  for (const ChartRow& row : rows) {
+    int32_t baseline = y + 12;
+    if (row.kind == ChartRow::BREAK) {
+      page << "<text class=\"missing\" x=\"" << COUNT_RIGHT / 2 << "\" y=\"" << baseline
+           << "\" text-anchor=\"middle\">&#8942;</text>\n";
+      y += ROW_HEIGHT;
+      continue;
+    }
+    const char* klass = row.kind == ChartRow::MISSING ? " class=\"missing\"" : "";
+    page << "<text" << klass << " x=\"0\" y=\"" << baseline << "\">";
+    if (row.weekday != nullptr) {
+      page << row.weekday;
+    } else {
+      page.date(row.date) << " " << weekdayName(row.date.tm_wday);
+    }
+    page << "</text>\n";
+    if (row.kind == ChartRow::COUNTED) {
+      uint32_t value = static_cast<uint32_t>(row.count);
+      uint32_t width = barCells(BAR_WIDTH, value, scale);
+      // A count too small for a pixel still shows, as '┌' does in the text.
+      if (width == 0 && value != 0) width = 2;
+      page << "<text x=\"" << COUNT_RIGHT << "\" y=\"" << baseline << "\" text-anchor=\"end\">"
+           << row.count << "</text>\n<rect class=\"bar\" x=\"" << BAR_LEFT << "\" y=\"" << y + 3
+           << "\" width=\"" << width << "\" height=\"10\"><title>";
+      if (row.weekday != nullptr) {
+        page << row.weekday;
+      } else {
+        page.date(row.date);
+      }
+      page << ": " << row.count << "</title></rect>\n";
+    }
+    y += ROW_HEIGHT;
+  }
+  page << "</svg>\n";
+}
+
+}  // namespace
+
+void printHtmlByDays(HtmlPage& page, RunTotals& totals, const std::string& note) {
+  SortedList<DayStat>& days = totals.days;
+  int32_t scale = 0;
+  for (DayStat* day = days.first(); day != nullptr; day = days.next()) {
+    scale = std::max(scale, day->count);
+  }
+  // Oldest first, with the same lines between two days as the text chart.
+  std::vector<ChartRow> rows;
+  DayStat* day = days.last();
+  while (day != nullptr) {
+    rows.push_back({ChartRow::COUNTED, day->date, nullptr, day->count});
+    DayStat* newer = days.previous();
+    if (newer != nullptr) {
+      uint32_t gap = daysBetween(*day, *newer);
+      if (gap < 1 || gap > LONGEST_FILLED_GAP) {
+        rows.push_back({ChartRow::BREAK, {}, nullptr, 0});
+      } else {
+        CalendarSeconds seconds = dayStart(*day);
+        for (uint32_t missing = 1; missing < gap; ++missing) {
+          seconds += DAY_SECONDS;
+          rows.push_back({ChartRow::MISSING, secondsToTimeCopy(seconds), nullptr, 0});
+        }
+      }
+    }
+    day = newer;
+  }
+  openHtmlSection(page, "by-days", "By days", note);
+  openRowsChart(page, "Messages by day", rows.size());
+  printRows(page, rows, static_cast<uint32_t>(scale));
+  page << "</section>\n";
+}
+
+void printHtmlByWDay(HtmlPage& page, const RunTotals& totals, const std::string& note) {
+  int32_t scale = std::max(0, *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7));
+  std::vector<ChartRow> rows;
+  for (int weekday = 0; weekday < 7; ++weekday) {
+    rows.push_back({ChartRow::COUNTED, {}, WEEKDAY_NAMES[weekday], totals.weekdayCounts[weekday]});
+  }
+  openHtmlSection(page, "by-wday", "By WDay", note);
+  openRowsChart(page, "Messages by weekday", rows.size());
+  printRows(page, rows, static_cast<uint32_t>(scale));
+  page << "</section>\n";
+}
+
+// The hour chart of |counts|, or nothing at all when the text report
+// leaves it out.
+void printHtmlHours(HtmlPage& page, const int32_t counts[24], const char* id, const char* title,
+                    const std::string& note) {
+  HourChartScale scale = hourChartScale(counts);
+  if (scale.sum == 0 || scale.full == 0) return;
+  openHtmlSection(page, id, title, note);
+  page << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+       << HOUR_CHART_WIDTH << " " << HOUR_CHART_HEIGHT << "\" role=\"img\" aria-label=\"" << title
+       << "\">\n";
+  // The labelled rows of the text chart, as grid lines with their share of
+  // all messages.
+  for (int row = HOUR_CHART_ROWS; row >= 5; row -= 5) {
+    int32_t y = HOUR_BOTTOM - row * ROW_PIXELS;
+    page << "<line class=\"grid\" x1=\"" << HOUR_LEFT - 4 << "\" y1=\"" << y << "\" x2=\""
+         << HOUR_CHART_WIDTH << "\" y2=\"" << y << "\"/>\n<text x=\"" << HOUR_LEFT - 6 << "\" y=\""
+         << y + 4 << "\" text-anchor=\"end\">" << hourChartLabel(scale, row) << "%</text>\n";
+  }
+  for (int32_t hour = 0; hour < 24; ++hour) {
+    int32_t count = counts[hour];
+    int64_t rows = std::clamp<int64_t>(hourChartRows(scale, count), 0, HOUR_CHART_ROWS);
+    int32_t height = static_cast<int32_t>(rows) * ROW_PIXELS;
+    int32_t x = HOUR_LEFT + hour * HOUR_STEP;
+    page << "<rect class=\"bar\" x=\"" << x << "\" y=\"" << HOUR_BOTTOM - height << "\" width=\""
+         << HOUR_BAR << "\" height=\"" << height << "\"><title>" << hour << ":00: " << count
+         << "</title></rect>\n";
+    int32_t middle = x + HOUR_BAR / 2;
+    if (count != 0) {
+      page << "<text x=\"" << middle << "\" y=\"" << HOUR_BOTTOM - height - 3
+           << "\" text-anchor=\"middle\">" << count << "</text>\n";
+    }
+    page << "<text x=\"" << middle << "\" y=\"" << HOUR_BOTTOM + 15 << "\" text-anchor=\"middle\">"
+         << hour << "</text>\n";
+  }
+  page << "<line class=\"axis\" x1=\"" << HOUR_LEFT - 4 << "\" y1=\"" << HOUR_BOTTOM << "\" x2=\""
+       << HOUR_CHART_WIDTH << "\" y2=\"" << HOUR_BOTTOM << "\"/>\n</svg>\n</section>\n";
+}
+
+}  // namespace arvelt

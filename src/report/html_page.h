@@ -1,0 +1,57 @@
+#ifndef ARVELT_REPORT_HTML_PAGE_H_
+#define ARVELT_REPORT_HTML_PAGE_H_
+
+// Writing the web page of the report: markup of the page's own, numbers
+// and dates, and every stored or given text escaped and converted to
+// UTF-8, so that none of them can become markup.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace arvelt {
+
+// Appends |text| (bytes of code page |codepage|: 866, else 437) to |page|
+// as HTML text: UTF-8, with & < > " ' as character references and every
+// control byte (below 0x20, and 0x7F) as '?', so that no stored text can
+// become markup or reach a terminal.
+void appendHtmlText(std::string& page, std::string_view text, int codepage);
+
+// |text| as appendHtmlText writes it.
+std::string htmlText(std::string_view text, int codepage);
+
+// The page as it grows, with the code page its stored texts are in.
+class HtmlPage {
+ public:
+  explicit HtmlPage(int codepage) : codepage_(codepage) { html_.reserve(1 << 16); }
+
+  // Markup of the page's own, written as it is.
+  HtmlPage& operator<<(std::string_view markup) {
+    html_.append(markup);
+    return *this;
+  }
+  HtmlPage& operator<<(int64_t number);
+  HtmlPage& operator<<(int32_t number) { return *this << static_cast<int64_t>(number); }
+  HtmlPage& operator<<(uint32_t number) { return *this << static_cast<int64_t>(number); }
+
+  // A stored or given text, escaped.
+  HtmlPage& text(std::string_view bytes);
+
+  // A date as ISO 8601, the form web pages and their readers expect.
+  HtmlPage& date(const std::tm& t);
+
+  const std::string& html() const { return html_; }
+
+ private:
+  std::string html_;
+  int codepage_;
+};
+
+// Opens <section id="|id|"> with its heading |title|; |note| (markup,
+// already escaped) stands beside the title when not empty.
+void openHtmlSection(HtmlPage& page, const char* id, const char* title, const std::string& note);
+
+}  // namespace arvelt
+
+#endif  // ARVELT_REPORT_HTML_PAGE_H_
