@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "common/flavor.h"
@@ -138,9 +139,9 @@ void printTopTable(HtmlPage& page, const TopSection& section, const RunSettings&
   if (section.userSide != nullptr) note = userNote(settings, section.userSide);
   appendNote(note, topNote(section.topCount, "Top"));
   openHtmlSection(page, section.id, section.title, note);
-  page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr><th class=\"n\" "
-          "scope=\"col\">#</th>"
-          "<th scope=\"col\">Name</th><th class=\"n\" scope=\"col\">"
+  page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr>"
+          "<th class=\"n\" scope=\"col\">#</th><th scope=\"col\">Name</th><th class=\"n\" "
+          "scope=\"col\">"
        << section.columnTitle << "</th><th scope=\"col\">Bar</th></tr></thead>\n";
   // As in the text table: the first user's figure, the largest, is the
   // scale, and users whose figure is 0 take no row and no number.
@@ -220,7 +221,7 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
   if (settings.subjesByName && totals.subjects.count() != 0) {
     // Every subject: this table has no top count.
     printSubjectTable(page, "subjes-by-name", "Subjes by name", "", totals.subjects,
-                      rowLimit(NO_LIMIT));
+                      std::numeric_limits<int32_t>::max());
   }
   if (settings.subjesByTotal && totals.subjectsByTotal.count() != 0) {
     printSubjectTable(page, "subjes-by-total", "Subjes by Total",
@@ -228,8 +229,9 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
                       rowLimit(settings.topSubjesByTotal));
   }
 
-  if (settings.byDays && totals.days.count() != 0)
+  if (settings.byDays && totals.days.count() != 0) {
     printHtmlByDays(page, totals, userNote(settings, "User"));
+  }
   if (settings.byWDay && *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7) > 0) {
     printHtmlByWDay(page, totals, userNote(settings, "User"));
   }
@@ -240,7 +242,10 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
   if (settings.byRecTime && selection.baseType == 'S') {
     printHtmlHours(page, totals.receivedHourCounts, "by-receive-time", "By receive time", "");
   }
-  if (page.html().size() == empty) page << "<p>No message was counted.</p>\n";
+  // Where the text report has its closing line alone, the page says why.
+  if (page.html().size() == empty && totals.messageCount == 0 && totals.users.count() == 0) {
+    page << "<p>No message was counted.</p>\n";
+  }
 
   std::string notice = NOTICE_TEXT;
   if (!notice.empty() && notice.back() == '\n') notice.pop_back();

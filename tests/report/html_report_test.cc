@@ -266,6 +266,17 @@ TEST_F(HtmlReportTest, EachSwitchLeavesItsSectionOut) {
   EXPECT_EQ("", section(page(noViews, settings_), "sorted-by-from"));
 }
 
+// The table of subjects by name has no top count: more subjects than the
+// limit of an unlimited top table are all listed.
+TEST(HtmlReportSubjectsTest, EverySubjectByName) {
+  RunTotals totals;
+  for (int i = 0; i < 32768 + 2; ++i) addSubject(totals, ("S" + std::to_string(i)).c_str(), 1);
+  finishSorting(totals, false);
+  RunSettings settings;
+  settings.subjesByName = true;
+  EXPECT_EQ(32768u + 2, occurrences(section(page(totals, settings), "subjes-by-name"), "<tr><td"));
+}
+
 TEST(HtmlReportEmptyTest, ARunThatCountedNothingIsAPageWithoutSections) {
   RunTotals totals;
   finishSorting(totals);
