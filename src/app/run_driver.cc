@@ -7,6 +7,7 @@
 #include "bases/stat_data_base.h"
 #include "common/text_sink.h"
 #include "console/console.h"
+#include "report/json_report.h"
 #include "report/report.h"
 #include "stats/accumulate.h"
 #include "walk/area_walk.h"
@@ -79,7 +80,13 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
-  printReport(totals, selection.baseType, settings, reportSink());
+  if (settings.json) {
+    // The document converts its texts itself; the sink passes its bytes on.
+    reportSink().setCodepage(0);
+    printJsonReport(totals, selection, settings, reportSink());
+  } else {
+    printReport(totals, selection.baseType, settings, reportSink());
+  }
   reportSink().flush();
 }
 

@@ -36,8 +36,7 @@ void printSummary(RunTotals& totals, const RunSettings& settings, TextSink& out)
   uint32_t days = daysOfPeriod(totals);
   if (days != 0) {
     out.print("  Days: %d\n", static_cast<int32_t>(days));
-    int64_t perDay = static_cast<int64_t>(totals.messageCount) / static_cast<int32_t>(days);
-    out.print("  Msg per day: %ld\n", static_cast<long>(perDay));
+    out.print("  Msg per day: %ld\n", static_cast<long>(messagesPerDay(totals)));
   }
   if (settings.countText) {
     out.print("  Count: %s - %u\n", printableText(*settings.countText).c_str(),

@@ -238,4 +238,11 @@ uint32_t daysOfPeriod(RunTotals& totals) {
   return (newestSeconds - oldestSeconds) / 86400u + 1u;
 }
 
+int32_t messagesPerDay(RunTotals& totals) {
+  uint32_t days = daysOfPeriod(totals);
+  if (days == 0) return 0;
+  return static_cast<int32_t>(static_cast<int64_t>(totals.messageCount) /
+                              static_cast<int32_t>(days));
+}
+
 }  // namespace arvelt

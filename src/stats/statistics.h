@@ -118,6 +118,10 @@ DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash);
 // counted; 0 when no day is listed.
 uint32_t daysOfPeriod(RunTotals& totals);
 
+// The counted messages per day of that span, truncated; 0 when no day is
+// listed.
+int32_t messagesPerDay(RunTotals& totals);
+
 }  // namespace arvelt
 
 #endif  // ARVELT_STATS_STATISTICS_H_
