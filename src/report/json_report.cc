@@ -97,12 +97,16 @@ void appendEscaped(std::string& out, std::string_view text) {
 }
 
 // The date of |day| as "YYYY-MM-DD", or null when its fields are no day
-// of the years 0 to 9999: a base can carry a date its calendar could not
-// normalise, which the text report prints field by field as it stands.
+// of the years 0 to 9999: a base can carry a date the program's calendar
+// could not normalise (before 1970, after 2086, or no date at all), which
+// the text report prints field by field as it stands.
 void appendDate(std::string& out, const std::tm& day) {
   int64_t year = day.tm_year + 1900LL;
   int64_t month = day.tm_mon + 1LL;
-  if (year < 0 || year > 9999 || month < 1 || month > 12 || day.tm_mday < 1 || day.tm_mday > 31) {
+  static const int DAYS_IN_MONTH[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (year < 0 || year > 9999 || month < 1 || month > 12 || day.tm_mday < 1 ||
+      day.tm_mday > DAYS_IN_MONTH[month - 1] || (month == 2 && day.tm_mday == 29 && !leap)) {
     out.append("null");
     return;
   }
