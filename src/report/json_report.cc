@@ -110,7 +110,7 @@ void appendDate(std::string& out, const std::tm& day) {
     out.append("null");
     return;
   }
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof(text), "\"%04d-%02d-%02d\"", static_cast<int>(year),
                 static_cast<int>(month), day.tm_mday);
   out.append(text);
