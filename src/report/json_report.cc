@@ -144,6 +144,7 @@ const char* baseWord(char baseType) {
       return "hudson";
     case 'O':
       return "fido";
+    case 'S':
     default:
       return "sdf";
   }

@@ -35,6 +35,7 @@ AREAS = [
     ["squish", "examples/squish/sysop"],
     ["jam", "examples/jam/sysop"],
     ["hudson", "1", "examples/hudson"],
+    ["hudson", "300", "examples/hudson"],  # no board of that number: nothing counted
     ["sdf", "examples/sdf/stat.sdf"],
     ["fido", "tests/e2e/areas/tosser_msg"],
     ["jam", "tests/e2e/areas/tosser_jam/tosser"],
