@@ -1,5 +1,6 @@
 // Writes a deterministic area of generated echomail in any of the five
-// formats, for the sample areas in examples/ and the benchmarks in bench/.
+// formats, for the sample areas in examples/ and the benchmarks in bench/,
+// and a small area of hostile names and subjects for the report tests.
 //
 //   make_area FORMAT PATH [--messages N] [--seed S] [--users U] [--subjects K]
 //             [--text-bytes B] [--start YYYY-MM-DD] [--days D] [--every-name]
@@ -18,6 +19,7 @@
 #include "common/dates.h"
 #include "support/area_content.h"
 #include "support/fido_writer.h"
+#include "support/hostile_names.h"
 #include "support/hudson_writer.h"
 #include "support/jam_writer.h"
 #include "support/output_file.h"
@@ -45,6 +47,8 @@ constexpr char USAGE[] =
     "  hudson  PATH is a directory; writes msgidx.bbs, msghdr.bbs and msgtxt.bbs\n"
     "          (stops early when the format's 16-bit message or block numbers run out)\n"
     "  sdf     PATH is the stat data file\n"
+    "  hostile PATH is a directory; writes a few *.MSG files whose names and subjects\n"
+    "          carry markup, entities and escape sequences (the options are ignored)\n"
     "Missing directories are made.\n"
     "\n"
     "Options (defaults in brackets):\n"
@@ -332,6 +336,13 @@ int main(int argc, char** argv) {
     status = writeHudson(path, content, messages, board);
   } else if (format == "sdf") {
     status = writeStatData(path, content, messages, areas, options.areaTag);
+  } else if (format == "hostile") {
+    if (makeDirectories(path)) {
+      arvelt::testing::writeHostileNamesArea(path);
+      status = 0;
+    } else {
+      status = 1;
+    }
   } else {
     return usage();
   }

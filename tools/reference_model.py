@@ -1260,10 +1260,16 @@ def count_occurrences(line, text):
 FINAL_LINE_SHOWS_COUNT = False
 
 
+def shown_year(year):
+    """A year since 1900 in a two-digit year field: from 2000 on, its last
+    two digits; earlier ones (and nonsense below 0) as they stand."""
+    return year % 100 if year >= 100 else year
+
+
 def progress_line(info, number):
     t = info.written
     return b"\rMsg %d  %02d.%02d.%02d %02d:%02d " % (
-        number, t.mday, s32(t.mon + 1), t.year, t.hour, t.min)
+        number, t.mday, s32(t.mon + 1), shown_year(t.year), t.hour, t.min)
 
 
 def run_statistics(con, out, settings, selection, flavor_name, wide):
@@ -1476,8 +1482,8 @@ def print_report(out, totals, users, subjects, kind, settings, flavor_name):
         if days:
             old, new = days[-1].date, days[0].date
             out += b"  Period: %02d.%02d.%02d - %02d.%02d.%02d\n" % (
-                old.mday, old.mon + 1, old.year, new.mday, new.mon + 1,
-                new.year)
+                old.mday, old.mon + 1, shown_year(old.year), new.mday,
+                new.mon + 1, shown_year(new.year))
         out += b"  Messages: %d\n" % totals.messageCount
         out += b"  Users: %d\n" % totals.users.count()
         if days:

@@ -8,6 +8,7 @@
 #include "common/text_sink.h"
 #include "console/console.h"
 #include "report/html_report.h"
+#include "report/json_report.h"
 #include "report/report.h"
 #include "stats/accumulate.h"
 #include "walk/area_walk.h"
@@ -55,10 +56,15 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
-  if (settings.html) {
-    // The page converts its texts itself; the sink passes its bytes on.
+  if (settings.html || settings.json) {
+    // The page and the document convert their texts themselves; the sink
+    // passes their bytes on.
     reportSink().setCodepage(0);
-    printHtmlReport(totals, selection, settings, reportSink());
+    if (settings.html) {
+      printHtmlReport(totals, selection, settings, reportSink());
+    } else {
+      printJsonReport(totals, selection, settings, reportSink());
+    }
   } else {
     printReport(totals, selection.baseType, settings, reportSink());
   }

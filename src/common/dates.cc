@@ -232,4 +232,8 @@ int hourBucket(const std::tm& t) {
   return bucket < 0 ? bucket + 24 : bucket;
 }
 
+int32_t shortYear(int32_t yearsSince1900) {
+  return yearsSince1900 >= 100 ? yearsSince1900 % 100 : yearsSince1900;
+}
+
 }  // namespace arvelt

@@ -49,6 +49,11 @@ std::tm breakDownStoredSeconds(uint32_t seconds);
 // into |out|, which holds at least 25 bytes.
 void formatAscTime(const std::tm& t, char* out);
 
+// A year since 1900 as the two-digit year fields of the report and the
+// progress line print it: below 100 as it stands, from 2000 on by its last
+// two digits (124, the year 2024, prints as 24).
+int32_t shortYear(int32_t yearsSince1900);
+
 // Index 0..23 of the hour nearest to the time of day of |t|.
 int hourBucket(const std::tm& t);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace arvelt {
 
@@ -50,6 +51,47 @@ void appendAsUtf8(std::string& out, std::string_view text, int codepage) {
     } else {
       out.append(table[byte - 0x80]);
     }
+  }
+}
+
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    uint32_t low = 0x80;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    uint32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+void appendPathAsUtf8(std::string& out, std::string_view path, int codepage) {
+  if (isUtf8(path)) {
+    out.append(path);
+  } else {
+    appendAsUtf8(out, path, codepage);
   }
 }
 

@@ -17,6 +17,14 @@ namespace arvelt {
 // becomes '?'.
 void appendAsUtf8(std::string& out, std::string_view text, int codepage);
 
+// Whether |text| is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isUtf8(std::string_view text);
+
+// Appends a path given on the command line to |out|. A path names a file
+// of this system, so it is kept as typed when it is UTF-8 already; only
+// other bytes are read in the code page, as appendAsUtf8 reads them.
+void appendPathAsUtf8(std::string& out, std::string_view path, int codepage);
+
 }  // namespace arvelt
 
 #endif  // ARVELT_COMMON_UTF8_TEXT_H_

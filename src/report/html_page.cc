@@ -29,9 +29,10 @@ HtmlPage& HtmlPage::date(const std::tm& t) {
   return *this;
 }
 
-void appendHtmlText(std::string& page, std::string_view text, int codepage) {
-  std::string utf8;
-  appendAsUtf8(utf8, text, codepage);
+namespace {
+
+// Appends UTF-8 |utf8| to |page| escaped as appendHtmlText says.
+void appendEscapedHtml(std::string& page, const std::string& utf8) {
   // The converted upper half holds no byte below 0x80, so only the ASCII
   // bytes need looking at.
   for (char c : utf8) {
@@ -56,6 +57,22 @@ void appendHtmlText(std::string& page, std::string_view text, int codepage) {
         page += byte < 0x20 || byte == 0x7F ? '?' : c;
     }
   }
+}
+
+}  // namespace
+
+void appendHtmlText(std::string& page, std::string_view text, int codepage) {
+  std::string utf8;
+  appendAsUtf8(utf8, text, codepage);
+  appendEscapedHtml(page, utf8);
+}
+
+std::string htmlPathText(std::string_view path, int codepage) {
+  std::string utf8;
+  appendPathAsUtf8(utf8, path, codepage);
+  std::string out;
+  appendEscapedHtml(out, utf8);
+  return out;
 }
 
 std::string htmlText(std::string_view text, int codepage) {

@@ -21,6 +21,11 @@ void appendHtmlText(std::string& page, std::string_view text, int codepage);
 // |text| as appendHtmlText writes it.
 std::string htmlText(std::string_view text, int codepage);
 
+// A text that names a file of this system, such as the area's path: kept
+// as typed where it is UTF-8 already (see appendPathAsUtf8), then escaped
+// as appendHtmlText escapes.
+std::string htmlPathText(std::string_view path, int codepage);
+
 // The page as it grows, with the code page its stored texts are in.
 class HtmlPage {
  public:

@@ -186,7 +186,7 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
   int codepage = settings.utf8Codepage;
   HtmlPage page(codepage);
   // The area and the user, as the title and the top heading name them.
-  std::string heading = "Statistics of " + htmlText(areaDescription(selection), codepage);
+  std::string heading = "Statistics of " + htmlPathText(areaDescription(selection), codepage);
   if (settings.echoTag) heading += ", area " + htmlText(*settings.echoTag, codepage);
   if (settings.userName) heading += ", user " + htmlText(*settings.userName, codepage);
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

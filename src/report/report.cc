@@ -29,8 +29,8 @@ void printSummary(RunTotals& totals, const RunSettings& settings, TextSink& out)
   DayStat* oldest = totals.days.last();
   if (newest != nullptr) {
     out.print("  Period: %02d.%02d.%02d - %02d.%02d.%02d\n", oldest->date.tm_mday,
-              oldest->date.tm_mon + 1, oldest->date.tm_year, newest->date.tm_mday,
-              newest->date.tm_mon + 1, newest->date.tm_year);
+              oldest->date.tm_mon + 1, shortYear(oldest->date.tm_year), newest->date.tm_mday,
+              newest->date.tm_mon + 1, shortYear(newest->date.tm_year));
   }
   out.print("  Messages: %ld\n", static_cast<long>(totals.messageCount));
   out.print("  Users: %ld\n", static_cast<long>(totals.users.count()));

@@ -82,17 +82,18 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
 }
 
 void sortSubjects(RunTotals& totals, const RunSettings& settings) {
-  if (settings.subjesByTotal) {
-    // The table by total lists equal counts in the order of the names.
+  if (settings.subjesByTotal || settings.json) {
+    // The table by total lists equal counts in the order of the names, and
+    // the JSON document lists every subject in that order.
     for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
          subject = totals.subjects.next()) {
       int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
       if (length > totals.subjectWidth) totals.subjectWidth = length;
-      totals.subjectsByTotal.insertOrdered(subject, compareByCount);
+      if (settings.subjesByTotal) totals.subjectsByTotal.insertOrdered(subject, compareByCount);
     }
   } else {
     // The width alone needs no order: the subjects are not sorted by name
-    // unless their table by name asks for it.
+    // unless a table by name or the JSON document asks for it.
     for (const SubjectStat& subject : totals.subjectRecords) {
       int32_t length = static_cast<int32_t>(std::strlen(subject.subject));
       if (length > totals.subjectWidth) totals.subjectWidth = length;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/dates.h"
 #include "console/console.h"
 
 namespace arvelt {
@@ -43,7 +44,7 @@ std::string_view formatProgressLine(char* buffer, long number, const std::tm& wr
   // The month as the int it has always been computed in, wrapping.
   out = putNumber(out, static_cast<int>(static_cast<unsigned>(written.tm_mon) + 1u), 2);
   *out++ = '.';
-  out = putNumber(out, written.tm_year, 2);
+  out = putNumber(out, shortYear(written.tm_year), 2);
   *out++ = ' ';
   out = putNumber(out, written.tm_hour, 2);
   *out++ = ':';

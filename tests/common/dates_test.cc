@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support/calendar.h"
 
 namespace arvelt {
@@ -137,6 +139,17 @@ TEST(DatesTest, HourBucketRoundsToTheNearestHour) {
     SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute);
     std::tm t = makeTime(1996, 1, 1, c.hour, c.minute);
     EXPECT_EQ(c.bucket, hourBucket(t));
+  }
+}
+
+TEST(DatesTest, ShortYearKeepsTwoDigitsFrom2000On) {
+  struct Case {
+    int32_t yearsSince1900, shown;
+  } cases[] = {{0, 0},    {70, 70}, {99, 99},   {100, 0},        {101, 1}, {124, 24},   {186, 86},
+               {199, 99}, {200, 0}, {1123, 23}, {INT32_MAX, 47}, {-1, -1}, {-100, -100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yearsSince1900);
+    EXPECT_EQ(c.shown, shortYear(c.yearsSince1900));
   }
 }
 

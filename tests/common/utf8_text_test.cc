@@ -24,6 +24,33 @@ TEST(Utf8TextTest, ConvertsEachCodePageAndKeepsLowerBytes) {
   EXPECT_EQ("[\xc2\xa0", asUtf8("\xff", 437));                            // no-break space
 }
 
+// A path typed on this system's command line is UTF-8 and is kept as it
+// is; a path of other bytes is read in the code page like every text.
+TEST(Utf8TextTest, PathsAreKeptWhereTheyAreUtf8Already) {
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {
+      {"/var/spool/fido", true},
+      {"/home/j\xc3\xb6rg/area", true},
+      {"\xe2\x82\xac \xf0\x9f\x93\xa8", true},
+      {"/home/j\x94rg", false},
+      {"\xc3", false},
+      {"\xc0\xaf", false},  // overlong '/'
+      {"\xed\xa0\x80", false},
+      {"\xf4\x90\x80\x80", false},  // surrogate, past U+10FFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(c.utf8, isUtf8(c.bytes));
+    std::string path;
+    appendPathAsUtf8(path, c.bytes, 437);
+    std::string converted;
+    appendAsUtf8(converted, c.bytes, 437);
+    EXPECT_EQ(c.utf8 ? std::string(c.bytes) : converted, path);
+  }
+}
+
 // The report sink converts the same way, so a name reads alike in the
 // text report and in the HTML and JSON reports.
 TEST(Utf8TextTest, AgreesWithTheReportSinkForEveryUpperByte) {

@@ -7,7 +7,7 @@ them: the tables and the SVG charts of the rendered DOM have the rows and
 bars that the text report of the same run shows, the hostile names make no
 element of their own, and a screenshot of the page is not blank.
 
-Usage: html_page_test.py --program ARVELT2 --hostile-writer WRITER
+Usage: html_page_test.py --program ARVELT2 --make-area MAKE_AREA
                          --source-dir REPO [unittest options]
 Chromium is looked for as ARVELT_CHROMIUM, then chromium, chromium-browser
 and google-chrome on PATH. Without it or tidy the test exits with 77
@@ -269,12 +269,16 @@ class TidyTest(unittest.TestCase):
 
 
 def write_hostile_area(work):
-    """Writes the hostile-names area into |work|/hostile; returns its path.
-    Keeps the names as stored in HOSTILE_NAMES."""
+    """Writes the hostile-names area into |work|/hostile with make_area;
+    returns its path. Keeps the names as stored, read back from the senders
+    of its messages, in HOSTILE_NAMES."""
     directory = os.path.join(work, "hostile")
-    os.makedirs(directory, exist_ok=True)
-    result = subprocess.run([ARGS.hostile_writer, directory], stdout=subprocess.PIPE, check=True)
-    HOSTILE_NAMES[:] = [bytes.fromhex(line) for line in result.stdout.decode().split()]
+    subprocess.run([ARGS.make_area, "hostile", directory], stdout=subprocess.PIPE, check=True)
+    names = []
+    for name in sorted(os.listdir(directory)):
+        with open(os.path.join(directory, name), "rb") as message:
+            names.append(message.read(36).split(b"\0")[0])
+    HOSTILE_NAMES[:] = names
     return directory
 
 
@@ -368,7 +372,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
-    parser.add_argument("--hostile-writer", required=True)
+    parser.add_argument("--make-area", required=True)
     parser.add_argument("--source-dir", required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.tidy = find_program(["tidy"])

@@ -44,6 +44,7 @@ const ReadmeCommand README_COMMANDS[] = {
     {"./build/arvelt2 fido examples/fido Utf8", false},
     {"./build/arvelt2 @doc/Q7731.CFG fido examples/fido", false},
     {"./build/arvelt2 fido examples/fido Html", false},
+    {"./build/arvelt2 fido examples/fido Json", false},
 };
 
 // The README's lines that made the sample areas, with the files each one
@@ -236,6 +237,12 @@ TEST(NewcomerTest, ReadmeSampleCommandsRunFromTheRepositoryRoot) {
       EXPECT_NE(std::string::npos, run.out.find("<section id=\"sorted-by-name\">"));
       continue;
     }
+    if (c.arguments.back() == "Json") {
+      // The document itself is checked by the JsonReport test.
+      EXPECT_EQ(0u, run.out.find("{\n  \"program\": \"ARVELT/2\""));
+      EXPECT_EQ(run.out.size() - 2, run.out.rfind("}\n"));
+      continue;
+    }
     EXPECT_EQ(0u, run.out.find(" ---- Summary."));
     EXPECT_NE(std::string::npos, run.out.find("\n  Messages: "));
     EXPECT_NE(std::string::npos, run.out.find("\n ---- Sorted by name.\n"));
@@ -244,15 +251,14 @@ TEST(NewcomerTest, ReadmeSampleCommandsRunFromTheRepositoryRoot) {
   }
 }
 
-// The report excerpt in the README is real output of the fido sample with
-// Utf8: each piece between the "[...]" marks stands in it, in order.
-TEST(NewcomerTest, ReadmeReportExcerptIsRealOutput) {
+// Each piece between the "[...]" marks of the README's first block fenced
+// with |fence| stands in |output|, in order, and the last one ends it.
+void expectExcerptOf(const std::string& fence, const std::string& output) {
   std::string readme = readFileBytes(sourcePath("README.md"));
-  std::size_t start = readme.find("```text\n");
+  std::size_t start = readme.find(fence);
   ASSERT_NE(std::string::npos, start);
-  start += 8;
+  start += fence.size();
   std::string excerpt = readme.substr(start, readme.find("```\n", start) - start);
-  std::string report = runProgram("arvelt2", {"fido", "examples/fido", "Utf8"}, sourcePath("")).out;
   std::size_t at = 0;
   std::size_t pieceStart = 0;
   while (pieceStart < excerpt.size()) {
@@ -260,12 +266,24 @@ TEST(NewcomerTest, ReadmeReportExcerptIsRealOutput) {
     std::string piece = excerpt.substr(pieceStart, mark - pieceStart);
     SCOPED_TRACE(piece);
     ASSERT_FALSE(piece.empty());
-    at = report.find(piece, at);
+    at = output.find(piece, at);
     ASSERT_NE(std::string::npos, at);
     at += piece.size();
     pieceStart = mark == std::string::npos ? excerpt.size() : mark + 6;
   }
-  EXPECT_EQ(report.size(), at) << "the excerpt ends with the closing line";
+  EXPECT_EQ(output.size(), at) << "the excerpt ends where the output ends";
+}
+
+// The report excerpt in the README is real output of the fido sample with
+// Utf8, and the JSON excerpt real output of it with Json.
+TEST(NewcomerTest, ReadmeReportExcerptIsRealOutput) {
+  expectExcerptOf("```text\n",
+                  runProgram("arvelt2", {"fido", "examples/fido", "Utf8"}, sourcePath("")).out);
+}
+
+TEST(NewcomerTest, ReadmeJsonExcerptIsRealOutput) {
+  expectExcerptOf("```json\n",
+                  runProgram("arvelt2", {"fido", "examples/fido", "Json"}, sourcePath("")).out);
 }
 
 TEST(NewcomerTest, ConfigFileEchoesEveryDefault) {
@@ -286,7 +304,8 @@ TEST(NewcomerTest, ConfigFileChangesNoSetting) {
       &RunSettings::sortByTotal,    &RunSettings::sortByTo,     &RunSettings::sortBySize,
       &RunSettings::sortByQPercent, &RunSettings::subjesByName, &RunSettings::subjesByTotal,
       &RunSettings::byDays,         &RunSettings::byWDay,       &RunSettings::byTime,
-      &RunSettings::byRecTime,      &RunSettings::periodSet,
+      &RunSettings::byRecTime,      &RunSettings::periodSet,    &RunSettings::html,
+      &RunSettings::json,
   };
   for (const bool RunSettings::*field : switches) EXPECT_EQ(defaults.*field, settings.*field);
   const int32_t RunSettings::*tops[] = {
@@ -363,8 +382,9 @@ TEST(NewcomerTest, ManualPageRendersWithoutWarnings) {
   EXPECT_EQ(0, runShell(dir, "MANWIDTH=80 man --warnings=w -l '" + sourcePath("doc/arvelt.1") + "'",
                         out, err));
   EXPECT_EQ("", err);
-  for (const char* text : {"ARVELT(1)", "arvelt2, arvelt386, arvelt", "EXIT STATUS", "Utf8:866",
-                           "Q7731.CFG", "SortByQPercent"}) {
+  for (const char* text :
+       {"ARVELT(1)", "arvelt2, arvelt386, arvelt", "EXIT STATUS", "Utf8:866", "Q7731.CFG",
+        "SortByQPercent", "Html", "Json", "arvelt-report.schema.json"}) {
     EXPECT_NE(std::string::npos, out.find(text)) << text;
   }
 }
@@ -388,6 +408,8 @@ TEST(NewcomerTest, InstallPutsProgramsManualAndConfigFileUnderThePrefix) {
   }
   std::string config = prefix + "share/arvelt/Q7731.CFG";
   EXPECT_EQ(readFileBytes(sourcePath("doc/Q7731.CFG")), readFileBytes(config));
+  EXPECT_EQ(readFileBytes(sourcePath("doc/arvelt-report.schema.json")),
+            readFileBytes(prefix + "share/arvelt/arvelt-report.schema.json"));
   // The installed program reads the installed file.
   EXPECT_EQ(1, runShell(dir, "'" + prefix + "bin/arvelt2' '@" + config + "' /?", out, err));
   EXPECT_EQ("", out);

@@ -194,19 +194,25 @@ class TerminalTest : public ::testing::Test {
   std::string outPath_;
 };
 
+// Neither the text report nor the JSON document is written.
 TEST_F(TerminalTest, EscAbortsTheWalkWithoutAReport) {
-  TerminalRun run(command(), outPath_);
-  startWalk(run);
-  run.press("\x1b");
-  int status = run.waitForExit(60);
-  ASSERT_NE(-1, status) << "still running after Esc";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  std::string screen = run.screen();
-  ASSERT_GE(screen.size(), 12u);
-  EXPECT_EQ("\nAborted..\n", screen.substr(screen.size() - 11)) << screen;
-  EXPECT_EQ(std::string::npos, screen.find("Sorting users"));
-  EXPECT_EQ("", readFileBytes(outPath_));
-  expectModeRestored(run);
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "Json" : "text");
+    std::vector<std::string> arguments = command();
+    if (json) arguments.push_back("Json");
+    TerminalRun run(arguments, outPath_);
+    startWalk(run);
+    run.press("\x1b");
+    int status = run.waitForExit(60);
+    ASSERT_NE(-1, status) << "still running after Esc";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string screen = run.screen();
+    ASSERT_GE(screen.size(), 12u);
+    EXPECT_EQ("\nAborted..\n", screen.substr(screen.size() - 11)) << screen;
+    EXPECT_EQ(std::string::npos, screen.find("Sorting users"));
+    EXPECT_EQ("", readFileBytes(outPath_));
+    expectModeRestored(run);
+  }
 }
 
 TEST_F(TerminalTest, CtrlCEndsTheProgramByItsSignal) {

@@ -34,8 +34,7 @@ TEST(TextReadLimitTest, OneTextForEveryIndexEntryEndsTheWalk) {
   // Each message reads its text of 1 MiB whole: the walk ends with the
   // message that passes the limit, 1029 of them.
   EXPECT_NE(std::string::npos, run.out.find("  Messages: 1029\n")) << run.out;
-  EXPECT_NE(std::string::npos, run.err.find("\rMsg 1029  01.03.124 00:00 Processing \n"))
-      << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("\rMsg 1029  01.03.24 00:00 Processing \n")) << run.err;
 }
 
 TEST(TextReadLimitTest, SoundAreasHaveRoomToSpare) {

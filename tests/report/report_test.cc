@@ -134,19 +134,19 @@ TEST_F(ReportTest, Summary) {
        10,
        {{1999, 12, 30}, {2000, 1, 2}},
        " ---- Summary.  User: Al\n"
-       "  Period: 30.12.99 - 02.01.100\n"
+       "  Period: 30.12.99 - 02.01.00\n"
        "  Messages: 10\n"
        "  Users: 2\n"
        "  Days: 4\n"
        "  Msg per day: 2\n"},
-      {"2024 prints as 124",
+      {"2024 prints as 24",
        "A",
        nullptr,
        nullptr,
        62,
        {{2024, 1, 1}, {2024, 1, 31}},
        " ---- Summary.  Area: A\n"
-       "  Period: 01.01.124 - 31.01.124\n"
+       "  Period: 01.01.24 - 31.01.24\n"
        "  Messages: 62\n"
        "  Users: 2\n"
        "  Days: 31\n"

@@ -17,13 +17,15 @@ std::string printfLine(long number, const std::tm& t, const uint32_t* countHits,
   char line[PROGRESS_LINE_SIZE];
   // tm_mon + 1 in int arithmetic, wrapping as the program's always has.
   int month = static_cast<int>(static_cast<unsigned>(t.tm_mon) + 1u);
+  // From 2000 on the year field shows the last two digits.
+  int year = t.tm_year >= 100 ? t.tm_year % 100 : t.tm_year;
   if (countHits != nullptr) {
     std::snprintf(line, sizeof(line), "\rMsg %ld  %02d.%02d.%02d %02d:%02d  Count: %d %s", number,
-                  t.tm_mday, month, t.tm_year, t.tm_hour, t.tm_min, static_cast<int>(*countHits),
+                  t.tm_mday, month, year, t.tm_hour, t.tm_min, static_cast<int>(*countHits),
                   verdict);
   } else {
     std::snprintf(line, sizeof(line), "\rMsg %ld  %02d.%02d.%02d %02d:%02d %s", number, t.tm_mday,
-                  month, t.tm_year, t.tm_hour, t.tm_min, verdict);
+                  month, year, t.tm_hour, t.tm_min, verdict);
   }
   return line;
 }
@@ -59,6 +61,9 @@ TEST(ProgressLineTest, SameBytesAsPrintf) {
   EXPECT_EQ("\rMsg 7  03.06.96 10:30  Count: 5 Processing ",
             formatProgressLine(buffer, 7, std::tm{0, 30, 10, 3, 5, 96, 0, 0, 0, 0, nullptr},
                                &hits[1], 1));
+  EXPECT_EQ("\rMsg 14  01.03.24 23:05 Skipping  ",
+            formatProgressLine(buffer, 14, std::tm{0, 5, 23, 1, 2, 124, 0, 0, 0, 0, nullptr},
+                               nullptr, 0));
 }
 
 }  // namespace
