@@ -69,48 +69,56 @@ bool PacketBase::finishText() {
 }
 
 bool PacketBase::readClosedText(char* out, int fieldMax, int keepMax, const char* what) {
-  int length = 0;
-  for (;;) {
-    uint8_t byte;
-    if (file_.read(&byte, 1) < 1) {
+  // Where the file's buffer holds the whole field (or its NUL), the text
+  // is taken there.
+  const uint8_t* data;
+  int got = file_.readAvailable(&data, fieldMax);
+  const void* nul = got > 0 ? std::memchr(data, 0, static_cast<std::size_t>(got)) : nullptr;
+  if (nul == nullptr && got < fieldMax) {
+    file_.seek(file_.position() - got);
+    got = file_.read(fieldBytes_, fieldMax);
+    data = fieldBytes_;
+    nul = got > 0 ? std::memchr(data, 0, static_cast<std::size_t>(got)) : nullptr;
+  }
+  if (nul == nullptr) {
+    if (got < fieldMax) {
       setDamage("ends inside the header of message " + std::to_string(messageNumber_) +
                 " (at byte " + std::to_string(messageStart_) + ")");
-      return false;
-    }
-    if (byte == 0) break;
-    if (++length >= fieldMax) {
+    } else {
       setDamage(std::string("has no NUL within the ") + std::to_string(fieldMax) + " bytes of " +
                 what + " of message " + std::to_string(messageNumber_) + " (at byte " +
                 std::to_string(messageStart_) + ")");
-      return false;
     }
-    if (length <= keepMax) out[length - 1] = static_cast<char>(byte);
+    return false;
   }
-  out[length < keepMax ? length : keepMax] = '\0';
+  int length = static_cast<int>(static_cast<const uint8_t*>(nul) - data);
+  int kept = length < keepMax ? length : keepMax;
+  std::memcpy(out, data, static_cast<std::size_t>(kept));
+  out[kept] = '\0';
+  file_.seek(file_.position() - got + length + 1);
   return true;
 }
 
 void PacketBase::readAreaLine(MessageInfo& info) {
   std::strcpy(info.areaTag, PACKET_NETMAIL_TAG);
   int64_t textStart = file_.position();
-  char line[AREA_LINE_MAX + 1];
-  int length = 0;
-  bool ended = false;
-  while (length < AREA_LINE_MAX) {
-    uint8_t byte;
-    if (file_.read(&byte, 1) < 1 || byte == 0) break;
-    if (byte == '\r') {
-      ended = true;
-      break;
-    }
-    line[length++] = static_cast<char>(byte);
-  }
-  std::string_view text(line, static_cast<std::size_t>(length));
-  if (!ended || !text.starts_with(PACKET_AREA_PREFIX)) {
+  const uint8_t* data;
+  int got = file_.readAvailable(&data, AREA_LINE_MAX);
+  if (got < AREA_LINE_MAX && std::memchr(data, '\r', static_cast<std::size_t>(got)) == nullptr) {
+    // The buffer cuts the line, or the text is short: the bytes are read
+    // into a field of our own.
     file_.seek(textStart);
-    return;
+    got = file_.read(fieldBytes_, AREA_LINE_MAX);
+    data = fieldBytes_;
   }
-  text.remove_prefix(PACKET_AREA_PREFIX_LENGTH);
+  file_.seek(textStart);
+  std::string_view text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(got));
+  if (!text.starts_with(PACKET_AREA_PREFIX)) return;
+  std::size_t end = PACKET_AREA_PREFIX_LENGTH;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\0') ++end;
+  if (end == text.size() || text[end] != '\r') return;
+  file_.seek(textStart + static_cast<int64_t>(end) + 1);
+  text = text.substr(PACKET_AREA_PREFIX_LENGTH, end - PACKET_AREA_PREFIX_LENGTH);
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   // The stat data file ends its records at an empty tag.

@@ -55,6 +55,7 @@ class PacketBase : public MessageBase {
   bool inText_ = false;        // a message's text has not been passed yet
   bool textEnded_ = true;      // the position stands at the current text's NUL
   bool finished_ = false;      // nextMessage has given 0
+  uint8_t fieldBytes_[256];    // a field the file's buffer cuts
 };
 
 }  // namespace arvelt

@@ -238,14 +238,30 @@ bool StatDataFile::writePending(std::string& error) {
     error = failure("cannot write", path_);
     return false;
   }
+  startWriteback(size_, pending_.size());
   size_ += static_cast<int64_t>(pending_.size());
   pending_.clear();
   return true;
 }
 
 bool StatDataFile::append(const std::string& bytes, std::string& error) {
+  if (pending_.empty() && bytes.size() >= WRITE_PIECE) {
+    if (!writeAll(handle_, bytes.data(), bytes.size(), size_)) {
+      error = failure("cannot write", path_);
+      return false;
+    }
+    startWriteback(size_, bytes.size());
+    size_ += static_cast<int64_t>(bytes.size());
+    return true;
+  }
   pending_ += bytes;
   return pending_.size() < WRITE_PIECE || writePending(error);
+}
+
+void StatDataFile::startWriteback(int64_t offset, std::size_t length) {
+  // The disk starts on each piece at once, so that the flush at the end
+  // waits for the last piece only; commit's fsync is what counts.
+  sync_file_range(handle_, offset, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 bool StatDataFile::commit(std::string& error) {

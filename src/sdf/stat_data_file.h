@@ -60,6 +60,7 @@ class StatDataFile {
 
  private:
   bool writePending(std::string& error);
+  void startWriteback(int64_t offset, std::size_t length);
   bool removeJournal(std::string& error);
   bool repair(const Notice& notice, std::string& error);
 

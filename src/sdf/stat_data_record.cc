@@ -12,16 +12,17 @@ namespace {
 // Reads are this large; a record is at most RECORD_SIZE_MAX bytes.
 constexpr std::size_t SCAN_BUFFER_SIZE = 1 << 20;
 
-void appendText(std::string& out, const char* text, int maximum) {
+// Puts |text| at |out| as a record holds it; returns the bytes put.
+std::size_t putText(char* out, const char* text, int maximum) {
   std::size_t length = strnlen(text, static_cast<std::size_t>(maximum));
-  out.append(text, length);
-  if (length < static_cast<std::size_t>(maximum)) out += '\0';
+  std::memcpy(out, text, length);
+  if (length == static_cast<std::size_t>(maximum)) return length;
+  out[length] = '\0';
+  return length + 1;
 }
 
-void appendNumber(std::string& out, uint32_t value) {
-  char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
-                   static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
-  out.append(bytes, 4);
+void putNumber(char* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
 // Days from 1970-01-01 to the given day of the Gregorian calendar, as the
@@ -55,14 +56,16 @@ int textField(const uint8_t* at, std::size_t available, int maximum, int& used) 
 
 void appendRecord(std::string& out, const MessageInfo& info, uint32_t writtenSeconds,
                   uint32_t receivedSeconds, int32_t textSize) {
-  appendText(out, info.areaTag, RECORD_TAG_MAX);
-  appendText(out, info.fromName, RECORD_NAME_MAX);
-  appendText(out, info.toName, RECORD_NAME_MAX);
-  appendText(out, info.subject, RECORD_SUBJECT_MAX);
-  appendNumber(out, writtenSeconds);
-  appendNumber(out, receivedSeconds);
-  appendNumber(out, static_cast<uint32_t>(textSize));
-  appendNumber(out, 0);
+  char record[RECORD_SIZE_MAX];
+  std::size_t length = putText(record, info.areaTag, RECORD_TAG_MAX);
+  length += putText(record + length, info.fromName, RECORD_NAME_MAX);
+  length += putText(record + length, info.toName, RECORD_NAME_MAX);
+  length += putText(record + length, info.subject, RECORD_SUBJECT_MAX);
+  putNumber(record + length, writtenSeconds);
+  putNumber(record + length + 4, receivedSeconds);
+  putNumber(record + length + 8, static_cast<uint32_t>(textSize));
+  putNumber(record + length + 12, 0);
+  out.append(record, length + RECORD_NUMBERS_SIZE);
 }
 
 uint32_t storedSecondsOf(const std::tm& t) {

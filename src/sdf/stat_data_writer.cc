@@ -10,6 +10,9 @@ namespace arvelt {
 
 namespace {
 
+// Records are handed to the file in pieces of about this size.
+constexpr std::size_t RECORDS_PIECE = 1 << 20;
+
 AppendResult fail(StatDataFile& file, int64_t records, const std::string& what) {
   AppendResult result;
   result.records = records;
@@ -25,18 +28,17 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   AppendResult result;
   if (!file.begin(result.failure)) return result;
   base.setArrivalWanted(options.arrivalFromBase);
-  // The default settings count every message and its author's text.
+  // The text is measured as the statistics measure a counted author's.
   const RunSettings settings;
   const int64_t readLimit = base.textReadLimit();
   int64_t textRead = 0;
-  MessageDigest digest;
+  MessageInfo info;
   std::string records;
   std::string error;
   int64_t count = 0;
-  while (base.nextMessage(digest.info) == 1) {
-    MessageInfo info = digest.info;
-    digestMessage(digest, base, 'P', settings);
-    textRead += digest.text.bytesRead;
+  while (base.nextMessage(info) == 1) {
+    TextMeasure text = measureMessageText(base, settings);
+    textRead += text.bytesRead;
     if (readLimit >= 0 && textRead > readLimit) {
       return fail(file, count,
                   "its messages point into one text again and again (at message " +
@@ -55,9 +57,9 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
     if (options.arrivalFromBase) {
       received = info.receivedTime.tm_mday != 0 ? storedSecondsOf(info.receivedTime) : written;
     }
-    appendRecord(records, info, written, received, static_cast<int32_t>(digest.text.writtenBytes));
+    appendRecord(records, info, written, received, static_cast<int32_t>(text.writtenBytes));
     ++count;
-    if (records.size() >= 64 * 1024) {
+    if (records.size() >= RECORDS_PIECE) {
       if (!file.append(records, error)) return fail(file, count, error);
       records.clear();
     }
