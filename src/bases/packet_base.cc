@@ -29,13 +29,41 @@ void PacketBase::setDamage(const std::string& what) {
   if (damage_.empty()) damage_ = what;
 }
 
+std::string PacketBase::where() const {
+  return "message " + std::to_string(messageNumber_) + " (at byte " +
+         std::to_string(messageStart_) + ")";
+}
+
+bool PacketBase::refill() {
+  windowLength_ = 0;
+  if (!file_.seek(position_)) return false;
+  windowLength_ = file_.readAvailable(&window_, TEXT_PIECE_BLOCK_MAX);
+  windowStart_ = position_;
+  return windowLength_ > 0;
+}
+
+int64_t PacketBase::look(const uint8_t*& data, uint8_t* copy, int length) {
+  if (available() < length && !refill()) return 0;
+  if (available() >= length) {
+    data = here();
+    return length;
+  }
+  // The file's buffer ends inside the field: its bytes are copied.
+  file_.seek(position_);
+  int got = file_.read(copy, length);
+  windowLength_ = 0;
+  data = copy;
+  return got;
+}
+
 int PacketBase::open() {
   if (!file_.open(path_)) {
     setDamage("cannot be opened");
     return -1;
   }
-  uint8_t header[PACKET_HEADER_SIZE];
-  if (file_.read(header, PACKET_HEADER_SIZE) < PACKET_HEADER_SIZE) {
+  uint8_t copy[PACKET_HEADER_SIZE];
+  const uint8_t* header;
+  if (look(header, copy, PACKET_HEADER_SIZE) < PACKET_HEADER_SIZE) {
     setDamage("is shorter than a packet header");
     return -1;
   }
@@ -44,50 +72,50 @@ int PacketBase::open() {
     setDamage("is no type 2 packet (its header gives version " + std::to_string(version) + ")");
     return -1;
   }
+  position_ += PACKET_HEADER_SIZE;
   return 1;
 }
 
 bool PacketBase::finishText() {
-  while (!textEnded_) {
-    const uint8_t* data;
-    int got = file_.readAvailable(&data, TEXT_PIECE_BLOCK_MAX);
-    if (got == 0) break;
-    const void* nul = std::memchr(data, 0, static_cast<std::size_t>(got));
-    if (nul != nullptr) {
-      file_.seek(file_.position() - got + (static_cast<const uint8_t*>(nul) - data));
-      textEnded_ = true;
+  inText_ = false;
+  textEnded_ = true;
+  if (!atNul_) {
+    for (;;) {
+      if (available() <= 0 && !refill()) {
+        setDamage("ends inside the text of " + where());
+        return false;
+      }
+      const void* nul = std::memchr(here(), 0, static_cast<std::size_t>(available()));
+      if (nul != nullptr) {
+        position_ += static_cast<const uint8_t*>(nul) - here();
+        break;
+      }
+      position_ += available();
     }
   }
-  inText_ = false;
-  uint8_t nul;
-  if (!textEnded_ || file_.read(&nul, 1) < 1) {
-    setDamage("ends inside the text of message " + std::to_string(messageNumber_) + " (at byte " +
-              std::to_string(messageStart_) + ")");
-    return false;
-  }
+  atNul_ = false;
+  ++position_;
   return true;
 }
 
 bool PacketBase::readClosedText(char* out, int fieldMax, int keepMax, const char* what) {
-  // Where the file's buffer holds the whole field (or its NUL), the text
-  // is taken there.
-  const uint8_t* data;
-  int got = file_.readAvailable(&data, fieldMax);
-  const void* nul = got > 0 ? std::memchr(data, 0, static_cast<std::size_t>(got)) : nullptr;
-  if (nul == nullptr && got < fieldMax) {
-    file_.seek(file_.position() - got);
-    got = file_.read(fieldBytes_, fieldMax);
-    data = fieldBytes_;
+  const uint8_t* data = nullptr;
+  if (available() < fieldMax) refill();
+  int64_t got = available();
+  if (got > fieldMax) got = fieldMax;
+  const void* nul = got > 0 ? std::memchr(here(), 0, static_cast<std::size_t>(got)) : nullptr;
+  if (nul != nullptr) {
+    data = here();
+  } else {
+    got = look(data, fieldBytes_, fieldMax);
     nul = got > 0 ? std::memchr(data, 0, static_cast<std::size_t>(got)) : nullptr;
   }
   if (nul == nullptr) {
     if (got < fieldMax) {
-      setDamage("ends inside the header of message " + std::to_string(messageNumber_) +
-                " (at byte " + std::to_string(messageStart_) + ")");
+      setDamage("ends inside the header of " + where());
     } else {
       setDamage(std::string("has no NUL within the ") + std::to_string(fieldMax) + " bytes of " +
-                what + " of message " + std::to_string(messageNumber_) + " (at byte " +
-                std::to_string(messageStart_) + ")");
+                what + " of " + where());
     }
     return false;
   }
@@ -95,29 +123,25 @@ bool PacketBase::readClosedText(char* out, int fieldMax, int keepMax, const char
   int kept = length < keepMax ? length : keepMax;
   std::memcpy(out, data, static_cast<std::size_t>(kept));
   out[kept] = '\0';
-  file_.seek(file_.position() - got + length + 1);
+  position_ += length + 1;
   return true;
 }
 
 void PacketBase::readAreaLine(MessageInfo& info) {
   std::strcpy(info.areaTag, PACKET_NETMAIL_TAG);
-  int64_t textStart = file_.position();
-  const uint8_t* data;
-  int got = file_.readAvailable(&data, AREA_LINE_MAX);
+  if (available() < AREA_LINE_MAX) refill();
+  const uint8_t* data = here();
+  int64_t got = available() < AREA_LINE_MAX ? available() : AREA_LINE_MAX;
   if (got < AREA_LINE_MAX && std::memchr(data, '\r', static_cast<std::size_t>(got)) == nullptr) {
-    // The buffer cuts the line, or the text is short: the bytes are read
-    // into a field of our own.
-    file_.seek(textStart);
-    got = file_.read(fieldBytes_, AREA_LINE_MAX);
-    data = fieldBytes_;
+    // The window cuts the line, or the text is short.
+    got = look(data, fieldBytes_, AREA_LINE_MAX);
   }
-  file_.seek(textStart);
   std::string_view text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(got));
   if (!text.starts_with(PACKET_AREA_PREFIX)) return;
   std::size_t end = PACKET_AREA_PREFIX_LENGTH;
   while (end < text.size() && text[end] != '\r' && text[end] != '\0') ++end;
   if (end == text.size() || text[end] != '\r') return;
-  file_.seek(textStart + static_cast<int64_t>(end) + 1);
+  position_ += static_cast<int64_t>(end) + 1;
   text = text.substr(PACKET_AREA_PREFIX_LENGTH, end - PACKET_AREA_PREFIX_LENGTH);
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
@@ -133,11 +157,12 @@ int PacketBase::nextMessage(MessageInfo& info) {
   if (finished_ || !file_.isOpen()) return 0;
   finished_ = true;
   if (inText_ && !finishText()) return 0;
-  messageStart_ = file_.position();
+  messageStart_ = position_;
   ++messageNumber_;
-  uint8_t head[PACKED_HEAD_SIZE + PACKED_DATE_SIZE];
-  int got = file_.read(head, 2);
-  if (got == 2 && decodeFixed16(head) == 0) return 0;
+  uint8_t copy[PACKED_HEAD_SIZE + PACKED_DATE_SIZE];
+  const uint8_t* head;
+  int64_t got = look(head, copy, sizeof(copy));
+  if (got >= 2 && decodeFixed16(head) == 0) return 0;
   if (got < 2) {
     setDamage("ends before its closing zero word (at byte " + std::to_string(messageStart_) + ")");
     return 0;
@@ -148,9 +173,8 @@ int PacketBase::nextMessage(MessageInfo& info) {
               " or the closing zero word should be");
     return 0;
   }
-  if (file_.read(head + 2, sizeof(head) - 2) < static_cast<int>(sizeof(head) - 2)) {
-    setDamage("ends inside the header of message " + std::to_string(messageNumber_) + " (at byte " +
-              std::to_string(messageStart_) + ")");
+  if (got < static_cast<int64_t>(sizeof(copy))) {
+    setDamage("ends inside the header of " + where());
     return 0;
   }
 
@@ -158,6 +182,7 @@ int PacketBase::nextMessage(MessageInfo& info) {
   char date[PACKED_DATE_SIZE + 1];
   copyStoredText(head + PACKED_HEAD_SIZE, PACKED_DATE_SIZE, date, PACKED_DATE_SIZE);
   parseFtsDate(date, info.writtenTime);
+  position_ += sizeof(copy);
   if (!readClosedText(info.toName, PACKED_NAME_FIELD_MAX, NAME_LENGTH, "the addressee's name") ||
       !readClosedText(info.fromName, PACKED_NAME_FIELD_MAX, NAME_LENGTH, "the sender's name") ||
       !readClosedText(info.subject, PACKED_SUBJECT_FIELD_MAX, SUBJECT_LENGTH, "the subject")) {
@@ -165,6 +190,7 @@ int PacketBase::nextMessage(MessageInfo& info) {
   }
   inText_ = true;
   textEnded_ = false;
+  atNul_ = false;
   readAreaLine(info);
   noteTextEnd();
   finished_ = false;
@@ -173,18 +199,15 @@ int PacketBase::nextMessage(MessageInfo& info) {
 
 int PacketBase::close() {
   file_.close();
+  windowLength_ = 0;
   inText_ = false;
   textEnded_ = true;
   return 0;
 }
 
 void PacketBase::noteTextEnd() {
-  const uint8_t* data;
-  uint8_t byte;
-  if (file_.readInPlace(&data, &byte, 1) == 1) {
-    file_.seek(file_.position() - 1);
-    if (data[0] == 0) textEnded_ = true;
-  }
+  if (available() <= 0 && !refill()) return;
+  if (*here() == 0) atNul_ = textEnded_ = true;
 }
 
 int PacketBase::readTextLine(char* buffer, int size) {
@@ -193,23 +216,22 @@ int PacketBase::readTextLine(char* buffer, int size) {
   int stored = 0;
   bool anything = false;
   while (stored < size) {
-    const uint8_t* data;
-    int got = file_.readAvailable(&data, size - stored);
-    if (got == 0) {
+    if (available() <= 0 && !refill()) {
       // The packet ends inside the text; nextMessage tells the damage.
       textEnded_ = true;
       break;
     }
-    int run = ordinaryRunLength(data, got, true);
-    std::memcpy(buffer + stored, data, static_cast<std::size_t>(run));
+    int64_t chunk = available() < size - stored ? available() : size - stored;
+    int run = ordinaryRunLength(here(), static_cast<int>(chunk), true);
+    std::memcpy(buffer + stored, here(), static_cast<std::size_t>(run));
     stored += run;
+    position_ += run;
     anything = true;
-    if (run < got) {
-      file_.seek(file_.position() - got + run);
-      if (data[run] == '\r') {
-        file_.seek(file_.position() + 1);
+    if (run < chunk) {
+      if (*here() == '\r') {
+        ++position_;
       } else {
-        textEnded_ = true;
+        atNul_ = textEnded_ = true;
         anything = stored > 0;
       }
       break;
@@ -222,19 +244,16 @@ int PacketBase::readTextLine(char* buffer, int size) {
 
 BufferedText PacketBase::bufferedText() {
   if (textEnded_) return {};
-  const uint8_t* data;
-  int got = file_.readAvailable(&data, TEXT_PIECE_BLOCK_MAX);
-  file_.seek(file_.position() - got);
-  if (got == 0) return {};
+  if (available() <= 0 && !refill()) return {};
   BufferedText text;
-  text.data = data;
-  text.length = got;
+  text.data = here();
+  text.length = available();
   text.nulEndsText = true;
   return text;
 }
 
 void PacketBase::skipBufferedText(int64_t length) {
-  file_.seek(file_.position() + length);
+  position_ += length;
   noteTextEnd();
 }
 

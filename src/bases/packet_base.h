@@ -34,6 +34,18 @@ class PacketBase : public MessageBase {
   std::string damage() const override { return damage_; }
 
  private:
+  // The packet is read where it lies in the file's buffer: the window is
+  // the buffer's bytes from file offset windowStart_ on, and position_ is
+  // the offset of the next byte to look at.
+  int64_t available() const { return windowStart_ + windowLength_ - position_; }
+  const uint8_t* here() const { return window_ + (position_ - windowStart_); }
+  // Makes the window start at position_; false at the end of the file.
+  bool refill();
+  // Points |data| at the next |length| bytes: in the window, or copied into
+  // |copy| where the window ends first. Returns how many there are (fewer
+  // at the end of the file). Nothing is consumed.
+  int64_t look(const uint8_t*& data, uint8_t* copy, int length);
+
   // Moves past the NUL that closes the current text; false (and damage_
   // set) when the packet ends first.
   bool finishText();
@@ -43,19 +55,25 @@ class PacketBase : public MessageBase {
   // Takes the AREA line at the start of the text into info.areaTag, or
   // sets the netmail tag and leaves the text as it is.
   void readAreaLine(MessageInfo& info);
-  // Marks the text ended when the byte at the position is its NUL.
+  // Notes whether the byte at the position is the current text's NUL.
   void noteTextEnd();
   void setDamage(const std::string& what);
+  std::string where() const;
 
   std::string path_;
   BaseFile file_;
   std::string damage_;
+  const uint8_t* window_ = nullptr;
+  int64_t windowStart_ = 0;
+  int64_t windowLength_ = 0;
+  int64_t position_ = 0;
   int64_t messageNumber_ = 0;  // of the current message, from 1
   int64_t messageStart_ = 0;   // its offset in the packet
   bool inText_ = false;        // a message's text has not been passed yet
-  bool textEnded_ = true;      // the position stands at the current text's NUL
+  bool textEnded_ = true;      // no more text lines for the current message
+  bool atNul_ = false;         // the position stands at the current text's NUL
   bool finished_ = false;      // nextMessage has given 0
-  uint8_t fieldBytes_[256];    // a field the file's buffer cuts
+  uint8_t fieldBytes_[256];    // a field the window cuts
 };
 
 }  // namespace arvelt
