@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/run_driver.h"
+#include "bases/base_paths.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
 #include "common/letter_case.h"
@@ -135,6 +137,20 @@ char baseTypeOf(const std::string& word) {
   return 0;
 }
 
+// Whether the header file of a JAM or Hudson area is there; the other
+// readers' open() tells for themselves.
+bool areaFilesExist(const arvelt::BaseSelection& area) {
+  std::string header;
+  if (area.baseType == 'J') {
+    header = arvelt::findIgnoringCase(arvelt::replaceExtension(area.basePath, "jhr"));
+  } else if (area.baseType == 'Q') {
+    header = arvelt::findIgnoringCase(arvelt::joinPath(area.basePath, "msghdr.bbs"));
+  } else {
+    return true;
+  }
+  return access(header.c_str(), R_OK) == 0;
+}
+
 int import(const std::vector<std::string>& arguments) {
   if (arguments.size() < 5 || arguments[1] != "--tag") {
     return usage("import needs FILE --tag TAG BASEWORD PATH");
@@ -171,6 +187,13 @@ int import(const std::vector<std::string>& arguments) {
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;
   bool allAdded = true;
   for (const arvelt::BaseSelection& area : areas) {
+    // The JAM and Hudson readers take missing files for an empty area,
+    // which an import would report as done.
+    if (!areaFilesExist(area)) {
+      say(area.basePath + ": cannot be opened; nothing added to " + file.path());
+      allAdded = false;
+      continue;
+    }
     std::unique_ptr<arvelt::MessageBase> base = arvelt::createBase(area);
     allAdded &= appendInput(file, *base, area.basePath, options);
   }

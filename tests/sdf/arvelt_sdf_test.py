@@ -243,6 +243,19 @@ class ImportTest(WorkDir):
                     self.assertIn(b"Messages: 40", area)
                     self.assertEqual(comparable(area), comparable(stat))
 
+    def test_missing_area_fails(self):
+        for base in (["jam", "no/such/area"], ["hudson", "1", "no/such/dir"],
+                     ["squish", "no/such/area"], ["fido", "no/such/dir"]):
+            with self.subTest(base=base):
+                result = sdf("import", self.file, "--tag", "T", *base, "jam",
+                             "examples/jam/sysop", cwd=SOURCE)
+                self.assertEqual(1, result.returncode, result.stderr)
+                self.assertIn(b"no/such/", result.stderr)
+                self.assertIn(b"cannot be opened", result.stderr)
+        # The sample area behind each missing one was added every time.
+        records, _ = records_of(self.read())
+        self.assertEqual(4 * 40, len(records))
+
     def test_several_areas_in_one_file(self):
         result = sdf("import", self.file, "--tag", "BOTH", "jam", "examples/jam/sysop",
                      "squish", "examples/squish/sysop", cwd=SOURCE)
