@@ -361,7 +361,11 @@ class FaultsTest(WorkDir):
         checked = 0  # the file's bytes up to here hold the expected records
         cuts = 0
         open(self.file, "wb").close()
-        for round_number in range(200):
+        # At least 200 rounds, and more where none of them happened to kill
+        # an add between its first record and its commit (a slow build).
+        round_number = 0
+        while round_number < 200 or (cuts == 0 and round_number < 2000):
+            round_number += 1
             with self.subTest(round=round_number):
                 before = os.path.getsize(self.file)
                 killed = subprocess.Popen([program, "add", self.file, big],
@@ -387,7 +391,7 @@ class FaultsTest(WorkDir):
                 checked = end
         # The kills must have landed inside the appending now and then.
         self.assertGreater(cuts, 0)
-        print("killed adds: %d of 200 cut back" % cuts, file=sys.stderr)
+        print("killed adds: %d of %d cut back" % (cuts, round_number), file=sys.stderr)
 
     def test_record_cut_short_is_cut_off(self):
         self.assertEqual(0, sdf("add", self.file, self.packet("a.pkt")).returncode)
