@@ -88,9 +88,9 @@ bool appendInput(arvelt::StatDataFile& file, arvelt::MessageBase& base, const st
   return true;
 }
 
-bool openFile(arvelt::StatDataFile& file, const std::string& path) {
+bool openFile(arvelt::StatDataFile& file, const std::string& path, bool create = true) {
   std::string error;
-  if (file.open(path, say, error)) return true;
+  if (file.open(path, say, error, create)) return true;
   say(error);
   return false;
 }
@@ -227,7 +227,7 @@ int purge(const std::vector<std::string>& arguments) {
     return usage("not a day of 1970 to 2086 in the form YYYY-MM-DD: " + arguments[2]);
   }
   arvelt::StatDataFile file;
-  if (!openFile(file, arguments[0])) return EXIT_INPUT_FAILED;
+  if (!openFile(file, arguments[0], false)) return EXIT_INPUT_FAILED;
   arvelt::PurgeResult result = arvelt::purgeBefore(file, firstKept);
   if (!result.done) {
     say(result.failure + "; " + file.path() + " is unchanged");

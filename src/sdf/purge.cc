@@ -35,7 +35,7 @@ bool writeAll(int handle, const std::string& bytes) {
 
 PurgeResult purgeBefore(StatDataFile& file, uint32_t firstKept) {
   PurgeResult result;
-  std::string temporary = file.path() + ".purge-XXXXXX";
+  std::string temporary = purgeTemplateOf(file.path());
   int handle = mkstemp(temporary.data());
   if (handle < 0) {
     result.failure = "cannot create " + temporary + ": " + std::strerror(errno);

@@ -1,5 +1,6 @@
 #include "sdf/stat_data_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "sdf/stat_data_record.h"
 
@@ -94,6 +96,8 @@ bool cutTo(int handle, int64_t size) {
 
 std::string journalPathOf(const std::string& path) { return path + "-journal"; }
 
+std::string purgeTemplateOf(const std::string& path) { return path + ".purge-XXXXXX"; }
+
 StatDataFile::~StatDataFile() { close(); }
 
 void StatDataFile::close() {
@@ -101,7 +105,8 @@ void StatDataFile::close() {
   handle_ = -1;
 }
 
-bool StatDataFile::open(const std::string& path, const Notice& notice, std::string& error) {
+bool StatDataFile::open(const std::string& path, const Notice& notice, std::string& error,
+                        bool create) {
   close();
   path_ = path;
   journal_ = journalPathOf(path);
@@ -109,7 +114,7 @@ bool StatDataFile::open(const std::string& path, const Notice& notice, std::stri
   // old one's lock: whoever gets a lock on a file that is no longer at
   // |path| tries again.
   for (;;) {
-    handle_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    handle_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
     if (handle_ < 0) {
       error = failure("cannot open", path);
       return false;
@@ -173,6 +178,8 @@ bool StatDataFile::repair(const Notice& notice, std::string& error) {
     return false;
   }
 
+  if (!removePurgeLeftovers(notice, error)) return false;
+
   RecordScan scan(handle_);
   ScannedRecord record;
   while (scan.next(record)) {
@@ -192,6 +199,34 @@ bool StatDataFile::repair(const Notice& notice, std::string& error) {
     size_ = whole;
   }
   return true;
+}
+
+bool StatDataFile::removePurgeLeftovers(const Notice& notice, std::string& error) {
+  // Under the lock no purge is at work: a new file of one is what a killed
+  // purge left, and the old file is still the whole one.
+  std::string pattern = purgeTemplateOf(path_);
+  std::string prefix = pattern.substr(0, pattern.size() - 6);
+  std::size_t slash = prefix.find_last_of('/');
+  std::string namePrefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  std::string directory = directoryOf(path_);
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return true;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name.size() == namePrefix.size() + 6 && name.starts_with(namePrefix)) {
+      leftovers.push_back(slash == std::string::npos ? name : prefix.substr(0, slash + 1) + name);
+    }
+  }
+  closedir(listing);
+  for (const std::string& leftover : leftovers) {
+    if (unlink(leftover.c_str()) != 0) {
+      error = failure("cannot remove", leftover);
+      return false;
+    }
+    notice(leftover + ": removed, the new file of a purge that did not finish");
+  }
+  return leftovers.empty() || syncDirectoryOf(path_, error);
 }
 
 bool StatDataFile::removeJournal(std::string& error) {

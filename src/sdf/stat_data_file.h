@@ -19,6 +19,8 @@ using Notice = std::function<void(const std::string&)>;
 
 // The journal beside |path|.
 std::string journalPathOf(const std::string& path);
+// The pattern of a purge's new file beside |path| (for mkstemp).
+std::string purgeTemplateOf(const std::string& path);
 
 class StatDataFile {
  public:
@@ -27,12 +29,13 @@ class StatDataFile {
   StatDataFile(const StatDataFile&) = delete;
   StatDataFile& operator=(const StatDataFile&) = delete;
 
-  // Opens |path| for reading and writing (creating it when missing) and
-  // waits for its exclusive lock; then repairs what a killed run left: cuts
-  // the file back to the size a journal names, or cuts off a record the
-  // end of the file cut short, and says so through |notice|. False with
+  // Opens |path| for reading and writing (creating it when missing, where
+  // |create|) and waits for its exclusive lock; then repairs what a killed
+  // run left: cuts the file back to the size a journal names, or cuts off
+  // a record the end of the file cut short, removes the new file of a
+  // purge that did not finish, and says so through |notice|. False with
   // |error| set when any of that fails.
-  bool open(const std::string& path, const Notice& notice, std::string& error);
+  bool open(const std::string& path, const Notice& notice, std::string& error, bool create = true);
   const std::string& path() const { return path_; }
   int handle() const { return handle_; }
   // The size of the file, as far as the records appended so far reach.
@@ -63,6 +66,7 @@ class StatDataFile {
   void startWriteback(int64_t offset, std::size_t length);
   bool removeJournal(std::string& error);
   bool repair(const Notice& notice, std::string& error);
+  bool removePurgeLeftovers(const Notice& notice, std::string& error);
 
   std::string path_;
   std::string journal_;

@@ -403,6 +403,20 @@ class FaultsTest(WorkDir):
         self.assertIn(b"cut off 21 bytes", result.stderr)
         self.assertEqual(whole * 2, self.read())
 
+    def test_purge_leftovers_and_a_missing_file(self):
+        result = sdf("purge", self.file, "--before", "2024-01-01")
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"No such file", result.stderr)
+        self.assertFalse(os.path.exists(self.file))
+        self.assertEqual(0, sdf("add", self.file, self.packet("a.pkt")).returncode)
+        # What a purge killed before its rename leaves beside the file.
+        with open(self.file + ".purge-Ab12Cd", "wb") as f:
+            f.write(b"half a new file")
+        result = sdf("add", self.file, self.path("a.pkt"))
+        self.assertEqual(0, result.returncode)
+        self.assertIn(b"stat.sdf.purge-Ab12Cd: removed", result.stderr)
+        self.assertEqual(["a.pkt", "stat.sdf"], sorted(os.listdir(self.dir)))
+
     def test_mtime_and_purge(self):
         day = 86400
         old = self.packet("old.pkt", messages=4)
