@@ -178,7 +178,11 @@ int PacketBase::nextMessage(MessageInfo& info) {
     return 0;
   }
 
-  info.clear();
+  // Every field is set below; the ones a packet does not supply are zero.
+  // (A whole clear() of the record would write as many bytes again as
+  // the packet holds.)
+  std::memset(&info.receivedTime, 0, sizeof(info.receivedTime));
+  info.textSize = 0;
   char date[PACKED_DATE_SIZE + 1];
   copyStoredText(head + PACKED_HEAD_SIZE, PACKED_DATE_SIZE, date, PACKED_DATE_SIZE);
   parseFtsDate(date, info.writtenTime);
