@@ -24,6 +24,7 @@ FLOORS = {
     "stats": 4,  # records, sorted list, index, classification, counting
     "walk": 5,  # the area walk, reader threads, progress line
     "report": 5,  # the text, HTML and JSON reports
+    "sdf": 5,  # the stat data file's writer: records, journal, lock, purge
     "app": 6,  # the programs' mains and the run driver
 }
 

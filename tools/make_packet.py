@@ -6,7 +6,11 @@ uplink would send it: AREA: lines, ^A kludges (MSGID, REPLY, PID, TZUTC),
 tear and origin lines, SEEN-BY and ^APATH.  The same command always writes
 the same bytes, so the areas a tosser builds from it can be remade.
 
-    make_packet.py OUTPUT.PKT [--area TAG]
+    make_packet.py OUTPUT.PKT [--area TAG] [--messages N]
+
+With --messages the conversation is repeated until N messages are written
+(the last round cut short); every message keeps a MSGID of its own, so that
+a tosser takes none of them for a dupe.
 
 The packet comes from 2:201/100 (the uplink) and goes to 2:201/200 (the
 system that tosses it), with no password.  Standard library only.
@@ -143,12 +147,14 @@ def address(node):
 
 def message_text(area, number, message):
     author, _, _, _, reply, body = message
+    # Replies point into the same round of the conversation.
+    round_start = (number - 1) // len(MESSAGES) * len(MESSAGES)
     node = NODES[author]
     lines = ["AREA:" + area]
     lines.append("\x01MSGID: %s %s" % (address(node), msgid(number)))
     if reply is not None:
         replied = MESSAGES[reply - 1][0]
-        lines.append("\x01REPLY: %s %s" % (address(NODES[replied]), msgid(reply)))
+        lines.append("\x01REPLY: %s %s" % (address(NODES[replied]), msgid(round_start + reply)))
     lines.append("\x01PID: " + PRODUCT)
     lines.append("\x01TZUTC: 0100")
     lines.extend(body)
@@ -201,9 +207,10 @@ def packed_message(area, number, message):
             message_text(area, number, message) + b"\0")
 
 
-def packet(area):
+def packet(area, messages):
     parts = [packet_header()]
-    for number, message in enumerate(MESSAGES, start=1):
+    for number in range(1, messages + 1):
+        message = MESSAGES[(number - 1) % len(MESSAGES)]
         parts.append(packed_message(area, number, message))
     parts.append(b"\0\0")
     return b"".join(parts)
@@ -213,8 +220,12 @@ def main():
     parser = argparse.ArgumentParser(description="Write a type-2+ packet of test echomail.")
     parser.add_argument("output", help="packet file to write")
     parser.add_argument("--area", default="TOSSER.TEST", help="echo tag (default TOSSER.TEST)")
+    parser.add_argument("--messages", type=int, default=len(MESSAGES),
+                        help="number of messages (default %d, one conversation)" % len(MESSAGES))
     options = parser.parse_args()
-    data = packet(options.area)
+    if options.messages < 0:
+        parser.error("--messages must not be negative")
+    data = packet(options.area, options.messages)
     with open(options.output, "wb") as out:
         out.write(data)
     return 0

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bases/dos_stamp.h"
 #include "common/dates.h"
 #include "common/letter_case.h"
 
@@ -66,6 +67,11 @@ int FidoBase::nextMessage(MessageInfo& info) {
   copyStoredText(header + FIDO_DATE_OFFSET, FIDO_DATE_SIZE, date, FIDO_DATE_SIZE);
   parseFtsDate(date, info.writtenTime);
 
+  uint8_t arrived[FIDO_ARRIVED_SIZE];
+  if (arrivalWanted_ && messageFile_.seek(FIDO_ARRIVED_OFFSET) &&
+      messageFile_.read(arrived, FIDO_ARRIVED_SIZE) == FIDO_ARRIVED_SIZE) {
+    info.receivedTime = breakDownDosStamp(arrived);
+  }
   messageFile_.seek(FIDO_TEXT_OFFSET);
   text_.reset();
   return 1;

@@ -22,6 +22,10 @@ constexpr int FIDO_SUBJECT_OFFSET = 72;
 constexpr int FIDO_DATE_OFFSET = 144;
 constexpr int FIDO_DATE_SIZE = 20;
 constexpr int FIDO_HEADER_READ = 164;
+// The Opus arrival stamp, a packed DOS date and time (4), in the part of
+// the header the statistics do not read.
+constexpr int FIDO_ARRIVED_OFFSET = 180;
+constexpr int FIDO_ARRIVED_SIZE = 4;
 constexpr int FIDO_TEXT_OFFSET = 190;
 
 class FidoBase : public MessageBase {

@@ -51,6 +51,9 @@ int JamBase::nextMessage(MessageInfo& info) {
   // A text length of 2 GiB or more reads as negative: a message without text.
   textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
   info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
+  if (arrivalWanted_ && decodeFixed32(fixed + JAM_DATE_PROCESSED) != 0) {
+    info.receivedTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_PROCESSED));
+  }
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();
   readSubfields(subfieldLength, info);

@@ -24,6 +24,8 @@ constexpr uint32_t JAM_NO_MESSAGE = 0xFFFFFFFFu;
 constexpr int JAM_FIXED_HEADER_SIZE = 76;
 constexpr int JAM_SUBFIELD_LENGTH = 8;
 constexpr int JAM_DATE_WRITTEN = 36;
+// Seconds since 1970 when the tosser imported the message; 0 for none.
+constexpr int JAM_DATE_PROCESSED = 44;
 constexpr int JAM_TEXT_OFFSET = 60;
 constexpr int JAM_TEXT_LENGTH = 64;
 

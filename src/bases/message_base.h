@@ -121,8 +121,20 @@ class MessageBase {
   virtual int64_t nextIndexRecord() const { return 0; }
   virtual void seekIndexRecord(int64_t /*record*/) {}
 
+  // Why nextMessage gave 0 before the base's regular end, where the base
+  // can tell (a packet cut short, say); empty after a regular end. A
+  // writer that must take a base whole or not at all asks it.
+  virtual std::string damage() const { return std::string(); }
+
+  // Whether nextMessage also fills receivedTime with the arrival date the
+  // format stores, where it stores one (left all zero where it does not).
+  // Off unless asked: the statistics take arrival times from the stat
+  // data file only, and their reports must not change with the base.
+  void setArrivalWanted(bool wanted) { arrivalWanted_ = wanted; }
+
  protected:
   std::size_t lastPieceTextLength_ = 0;
+  bool arrivalWanted_ = false;
 
  private:
   std::string pieceLine_;  // the line of the plain nextTextPiece

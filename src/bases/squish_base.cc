@@ -1,6 +1,7 @@
 #include "bases/squish_base.h"
 
 #include "bases/base_paths.h"
+#include "bases/dos_stamp.h"
 #include "bases/squish_format.h"
 #include "common/dates.h"
 
@@ -42,6 +43,7 @@ int SquishBase::nextMessage(MessageInfo& info) {
   char date[SQUISH_DATE_SIZE + 1];
   copyStoredText(header + SQUISH_DATE_OFFSET, SQUISH_DATE_SIZE, date, SQUISH_DATE_SIZE);
   parseFtsDate(date, info.writtenTime);
+  if (arrivalWanted_) info.receivedTime = breakDownDosStamp(header + SQUISH_ARRIVED_OFFSET);
 
   // The stored length is taken as signed: a huge one reads as negative and
   // then no ^A splits a line and the first NUL ends the text.

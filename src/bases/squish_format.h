@@ -29,6 +29,9 @@ constexpr int SQUISH_SUBJECT_OFFSET = 76;
 constexpr int SQUISH_NAME_SIZE = 36;
 constexpr int SQUISH_SUBJECT_SIZE = 72;
 constexpr int SQUISH_DATE_OFFSET = 218;
+// The date arrived, a packed DOS date and time (4), in the bytes not read
+// by the statistics.
+constexpr int SQUISH_ARRIVED_OFFSET = 168;
 constexpr int SQUISH_DATE_SIZE = 20;
 
 // The control information (NUL-closed kludges) and then the NUL-closed text

@@ -131,6 +131,10 @@ TextMeasure measureText(MessageBase& base, const RunSettings& settings) {
 
 }  // namespace
 
+TextMeasure measureMessageText(MessageBase& base, const RunSettings& settings) {
+  return measureText(base, settings);
+}
+
 void measureTextLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
   measureLine(line, settings, measure);
 }

@@ -45,6 +45,11 @@ struct MessageDigest {
 void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
                    const RunSettings& settings);
 
+// The measure of the current message's text, as digestMessage takes it
+// for a counted author: for a writer that keeps the measure and needs
+// nothing else of the digest.
+TextMeasure measureMessageText(MessageBase& base, const RunSettings& settings);
+
 // Measures one text line, the characters before its terminator: skips
 // kludge and "SEEN-BY:" lines, adds the length to the quoted or the
 // written bytes, and counts every (overlapping) occurrence of the count

@@ -374,22 +374,33 @@ TEST(NewcomerTest, Utf8OutputConvertsBackToTheCodePageBytes) {
   }
 }
 
-TEST(NewcomerTest, ManualPageRendersWithoutWarnings) {
+TEST(NewcomerTest, ManualPagesRenderWithoutWarnings) {
   if (!haveCommand("man")) GTEST_SKIP() << "man is not installed";
-  TempDir dir;
-  std::string out;
-  std::string err;
-  EXPECT_EQ(0, runShell(dir, "MANWIDTH=80 man --warnings=w -l '" + sourcePath("doc/arvelt.1") + "'",
-                        out, err));
-  EXPECT_EQ("", err);
-  for (const char* text :
+  struct Page {
+    const char* file;
+    std::vector<const char*> texts;
+  };
+  const Page pages[] = {
+      {"doc/arvelt.1",
        {"ARVELT(1)", "arvelt2, arvelt386, arvelt", "EXIT STATUS", "Utf8:866", "Q7731.CFG",
-        "SortByQPercent", "Html", "Json", "arvelt-report.schema.json"}) {
-    EXPECT_NE(std::string::npos, out.find(text)) << text;
+        "SortByQPercent", "Html", "Json", "arvelt-report.schema.json"}},
+      {"doc/arvelt-sdf.1",
+       {"ARVELT-SDF(1)", "arvelt-sdf add [--mtime]", "--before YYYY-MM-DD", "EXIT STATUS",
+        "file-journal", "crashmail TOSS"}},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.file);
+    TempDir dir;
+    std::string out;
+    std::string err;
+    EXPECT_EQ(0, runShell(dir, "MANWIDTH=80 man --warnings=w -l '" + sourcePath(page.file) + "'",
+                          out, err));
+    EXPECT_EQ("", err);
+    for (const char* text : page.texts) EXPECT_NE(std::string::npos, out.find(text)) << text;
   }
 }
 
-TEST(NewcomerTest, InstallPutsProgramsManualAndConfigFileUnderThePrefix) {
+TEST(NewcomerTest, InstallPutsProgramsManualsAndConfigFileUnderThePrefix) {
   if (!haveCommand("cmake")) GTEST_SKIP() << "cmake is not installed";
   TempDir dir;
   std::string out;
@@ -406,6 +417,9 @@ TEST(NewcomerTest, InstallPutsProgramsManualAndConfigFileUnderThePrefix) {
     EXPECT_EQ(page, readFileBytes(prefix + "share/man/man1/" + name + ".1"));
     EXPECT_EQ(0, access((prefix + "bin/" + name).c_str(), X_OK));
   }
+  EXPECT_EQ(readFileBytes(sourcePath("doc/arvelt-sdf.1")),
+            readFileBytes(prefix + "share/man/man1/arvelt-sdf.1"));
+  EXPECT_EQ(0, access((prefix + "bin/arvelt-sdf").c_str(), X_OK));
   std::string config = prefix + "share/arvelt/Q7731.CFG";
   EXPECT_EQ(readFileBytes(sourcePath("doc/Q7731.CFG")), readFileBytes(config));
   EXPECT_EQ(readFileBytes(sourcePath("doc/arvelt-report.schema.json")),

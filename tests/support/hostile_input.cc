@@ -1,14 +1,23 @@
 #include "support/hostile_input.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <vector>
 
 #include "app/run_driver.h"
+#include "bases/packet_base.h"
+#include "bases/stat_data_base.h"
 #include "common/flavor.h"
+#include "sdf/stat_data_file.h"
+#include "sdf/stat_data_writer.h"
 #include "settings/command_line.h"
 #include "settings/period.h"
 #include "settings/run_settings.h"
+#include "stats/message_digest.h"
 #include "support/hostile_areas.h"
 #include "support/output_capture.h"
+#include "support/packet_writer.h"
 #include "support/stat_data_writer.h"
 
 namespace arvelt::testing {
@@ -200,6 +209,70 @@ std::string runPeriodInput(const uint8_t* data, std::size_t size) {
   return "";
 }
 
+// The packet reader walks the packet as the writer does, and the writer
+// takes it all or nothing: its records read back whole when the packet is,
+// and the file stays empty when the packet is damaged.
+std::string runPacketInput(const FuzzParts& input, const std::string& directory) {
+  const std::string& bytes = input.parts[0];
+  AreaImage packetFile;
+  packetFile.files = {{"in.pkt", bytes}};
+  writeArea(packetFile, directory);
+  std::string packetPath = directory + "/in.pkt";
+  int size = 1 + input.options[0] % 80;
+  // A packed message takes at least 38 bytes.
+  int64_t messageLimit = static_cast<int64_t>(bytes.size()) / 38 + 1;
+  int64_t messages = 0;
+  std::string damage;
+  {
+    PacketBase base(packetPath);
+    if (base.open() == 1) {
+      MessageInfo info;
+      std::vector<char> line(static_cast<std::size_t>(size) + 1);
+      while (base.nextMessage(info) == 1) {
+        if (++messages > messageLimit) return "more messages than the packet can hold";
+        if (info.areaTag[0] == '\0') return "a message without an area tag";
+        if (input.options[1] & 1) {
+          measureMessageText(base, RunSettings());
+          continue;
+        }
+        int64_t calls = 0;
+        while (base.readTextLine(line.data(), size) >= 0) {
+          if (std::strlen(line.data()) > static_cast<std::size_t>(size)) {
+            return "a text line longer than asked for";
+          }
+          if (++calls > static_cast<int64_t>(bytes.size()) + 2) return "a text without an end";
+        }
+      }
+    }
+    damage = base.damage();
+  }
+
+  std::string statPath = directory + "/stat.sdf";
+  unlink(statPath.c_str());
+  unlink(journalPathOf(statPath).c_str());
+  StatDataFile file;
+  std::string error;
+  if (!file.open(
+          statPath, [](const std::string&) {}, error))
+    return "stat data file: " + error;
+  PacketBase base(packetPath);
+  AppendResult result;
+  if (base.open() == 1) result = appendMessages(file, base, AppendOptions());
+  file.close();
+  if (result.added != damage.empty()) return "added a damaged packet, or refused a whole one";
+  if (access(journalPathOf(statPath).c_str(), F_OK) == 0) return "a journal left behind";
+  StatDataBase readBack(statPath);
+  if (readBack.open() != 1) return "the stat data file cannot be read";
+  MessageInfo info;
+  int64_t records = 0;
+  while (readBack.nextMessage(info) == 1) ++records;
+  if (records != (result.added ? messages : 0)) {
+    return std::to_string(records) + " records read back for " + std::to_string(messages) +
+           " messages";
+  }
+  return "";
+}
+
 }  // namespace
 
 const char* fuzzTargetName(FuzzTarget target) {
@@ -218,6 +291,8 @@ const char* fuzzTargetName(FuzzTarget target) {
       return "atfile";
     case FuzzTarget::PERIOD:
       return "period";
+    case FuzzTarget::PACKET:
+      return "packet";
   }
   return "?";
 }
@@ -234,6 +309,7 @@ int fuzzPartCount(FuzzTarget target) {
       return 2;
     case FuzzTarget::STAT_DATA:
     case FuzzTarget::PERIOD:
+    case FuzzTarget::PACKET:
       return 1;
   }
   return 1;
@@ -277,6 +353,7 @@ std::string runFuzzInput(FuzzTarget target, const uint8_t* data, std::size_t siz
   if (target == FuzzTarget::PERIOD) return runPeriodInput(data, size);
   FuzzParts input = splitFuzzInput(data, size, fuzzPartCount(target));
   if (target == FuzzTarget::AT_FILE) return runAtFileInput(input, directory);
+  if (target == FuzzTarget::PACKET) return runPacketInput(input, directory);
   return runAreaInput(target, input, directory);
 }
 
@@ -317,6 +394,19 @@ std::vector<std::string> fuzzSeeds(FuzzTarget target) {
     seeds.push_back(joinFuzzInput(0, 0, {cfg, std::string("h\0@\0-t10\0jam\0b", 15)}));
     seeds.push_back(joinFuzzInput(0, 0, {"67 m:\\hmb\n", std::string("h\0@", 3)}));
     seeds.push_back(joinFuzzInput(0, 0, {"x\ny", std::string("@missing\0/?\0s", 13)}));
+    return seeds;
+  }
+  if (target == FuzzTarget::PACKET) {
+    PacketMessage echomail{"Anna Berg", "All", "Hello", "28 Dec 24  09:15:00",
+                           "AREA:FIDO.TEST\r\x01MSGID: 2:201/100 1\rHello\r > quote\r"
+                           "SEEN-BY: 201/100\r\x01PATH: 201/100\r"};
+    PacketMessage netmail{"Bo Ek", "Sysop", "Netmail", "Tue 01 Jan 25 23:59", "Hi\rBye"};
+    PacketMessage longest{std::string(35, 'F'), std::string(35, 'T'), std::string(71, 'S'), "",
+                          "AREA:" + std::string(90, 'A') + "\r" + std::string(300, 'x')};
+    std::string both = packetBytes({echomail, netmail});
+    seeds.push_back(joinFuzzInput(79, 0, {both}));
+    seeds.push_back(joinFuzzInput(9, 1, {packetBytes({longest, echomail})}));
+    seeds.push_back(joinFuzzInput(79, 0, {packetHeader(true) + packedMessage(netmail)}));
     return seeds;
   }
   for (int messages : {1, 4}) {

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Measures `arvelt-sdf add` of packets of 200,000 messages against `cat` of
+# the same packets, on one processor, warm cache, fsync included (the add
+# flushes the stat data file before it ends). Prints the median wall times
+# of several rounds and their ratio; exits 1 when the add takes more than
+# ten times the cat.
+#
+#   bench/sdf_add.sh [--rounds N] [--cpu N] [--packets K] [--build DIR]
+#
+# The 200,000 messages are written by tools/make_packet.py into K packets
+# (default 1) in a scratch directory beside the stat data file; each round
+# adds them all to a new file. DIR (default build) is configured as a
+# Release build and arvelt-sdf built there first.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build"
+ROUNDS=7
+CPU=0
+PACKETS=1
+MESSAGES=200000
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rounds) ROUNDS="$2"; shift 2 ;;
+    --cpu) CPU="$2"; shift 2 ;;
+    --packets) PACKETS="$2"; shift 2 ;;
+    --build) BUILD="$(cd "$ROOT" && realpath -m "$2")"; shift 2 ;;
+    *) echo "usage: bench/sdf_add.sh [--rounds N] [--cpu N] [--packets K] [--build DIR]" >&2
+       exit 2 ;;
+  esac
+done
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target arvelt-sdf >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/arvelt-sdf-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+packets=()
+for ((i = 0; i < PACKETS; ++i)); do
+  count=$((MESSAGES / PACKETS + (i < MESSAGES % PACKETS ? 1 : 0)))
+  python3 "$ROOT/tools/make_packet.py" "$work/$i.pkt" --messages "$count"
+  packets+=("$work/$i.pkt")
+done
+
+exec python3 - "$BUILD/arvelt-sdf" "$work" "$CPU" "$ROUNDS" "${packets[@]}" <<'PYTHON'
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+program, work, cpu, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+packets = sys.argv[5:]
+stat_file = os.path.join(work, "stat.sdf")
+pinned = ["taskset", "-c", cpu]
+
+
+def timed(command, **options):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, **options)
+    return time.perf_counter() - start
+
+
+def add():
+    for path in (stat_file, stat_file + "-journal"):
+        if os.path.exists(path):
+            os.unlink(path)
+    return timed(pinned + [program, "add", stat_file] + packets, stderr=subprocess.DEVNULL)
+
+
+def cat():
+    return timed(pinned + ["cat"] + packets, stdout=subprocess.DEVNULL)
+
+
+cat()
+add()
+adds, cats = [], []
+for _ in range(rounds):
+    adds.append(add())
+    cats.append(cat())
+add_time = statistics.median(adds)
+cat_time = statistics.median(cats)
+size = sum(os.path.getsize(p) for p in packets)
+print("packets: %d, %.1f MB; stat data file %.1f MB" %
+      (len(packets), size / 1e6, os.path.getsize(stat_file) / 1e6))
+print("arvelt-sdf add  median %.4f s  (rounds: %s)" %
+      (add_time, " ".join("%.4f" % t for t in adds)))
+print("cat             median %.4f s  (rounds: %s)" %
+      (cat_time, " ".join("%.4f" % t for t in cats)))
+ratio = add_time / cat_time
+print("ratio add/cat   %.1f  (target: at most 10)" % ratio)
+sys.exit(0 if ratio <= 10 else 1)
+PYTHON

@@ -1,0 +1,141 @@
+#include "sdf/stat_data_record.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace arvelt {
+
+namespace {
+
+// Reads are this large; a record is at most RECORD_SIZE_MAX bytes.
+constexpr std::size_t SCAN_BUFFER_SIZE = 1 << 20;
+
+// Puts |text| at |out| as a record holds it; returns the bytes put.
+std::size_t putText(char* out, const char* text, int maximum) {
+  std::size_t length = strnlen(text, static_cast<std::size_t>(maximum));
+  std::memcpy(out, text, length);
+  if (length == static_cast<std::size_t>(maximum)) return length;
+  out[length] = '\0';
+  return length + 1;
+}
+
+void putNumber(char* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// Days from 1970-01-01 to the given day of the Gregorian calendar, as the
+// C library's gmtime counts them.
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// The length of the text at |at| of at most |maximum| bytes that the
+// reader takes, and the bytes it uses (with its NUL); -1 where the
+// |available| bytes end first.
+int textField(const uint8_t* at, std::size_t available, int maximum, int& used) {
+  std::size_t look = available < static_cast<std::size_t>(maximum) ? available : maximum;
+  const void* nul = std::memchr(at, 0, look);
+  if (nul != nullptr) {
+    int length = static_cast<int>(static_cast<const uint8_t*>(nul) - at);
+    used = length + 1;
+    return length;
+  }
+  if (look < static_cast<std::size_t>(maximum)) return -1;
+  used = maximum;
+  return maximum;
+}
+
+}  // namespace
+
+void appendRecord(std::string& out, const MessageInfo& info, uint32_t writtenSeconds,
+                  uint32_t receivedSeconds, int32_t textSize) {
+  char record[RECORD_SIZE_MAX];
+  std::size_t length = putText(record, info.areaTag, RECORD_TAG_MAX);
+  length += putText(record + length, info.fromName, RECORD_NAME_MAX);
+  length += putText(record + length, info.toName, RECORD_NAME_MAX);
+  length += putText(record + length, info.subject, RECORD_SUBJECT_MAX);
+  putNumber(record + length, writtenSeconds);
+  putNumber(record + length + 4, receivedSeconds);
+  putNumber(record + length + 8, static_cast<uint32_t>(textSize));
+  putNumber(record + length + 12, 0);
+  out.append(record, length + RECORD_NUMBERS_SIZE);
+}
+
+uint32_t storedSecondsOf(const std::tm& t) {
+  if (t.tm_mday == 0) return 0;
+  int64_t month = t.tm_mon;
+  int64_t year = t.tm_year + 1900LL + month / 12;
+  month %= 12;
+  if (month < 0) {
+    month += 12;
+    --year;
+  }
+  int64_t seconds = daysFromCivil(year, month + 1, t.tm_mday) * 86400 + t.tm_hour * 3600LL +
+                    t.tm_min * 60LL + t.tm_sec;
+  if (seconds < 0 || seconds > 0xFFFFFFFFLL) return 0;
+  return static_cast<uint32_t>(seconds);
+}
+
+bool RecordScan::fill(int wanted) {
+  std::size_t held = buffer_.size() - start_;
+  if (held >= static_cast<std::size_t>(wanted) || atEnd_) return true;
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
+  start_ = 0;
+  while (!atEnd_ && buffer_.size() < static_cast<std::size_t>(wanted)) {
+    std::size_t had = buffer_.size();
+    buffer_.resize(had + SCAN_BUFFER_SIZE);
+    ssize_t got;
+    do {
+      got = pread(handle_, buffer_.data() + had, SCAN_BUFFER_SIZE,
+                  offset_ + static_cast<int64_t>(had));
+    } while (got < 0 && errno == EINTR);
+    buffer_.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got < 0) error_ = true;
+    if (got <= 0) atEnd_ = true;
+  }
+  return !error_;
+}
+
+bool RecordScan::next(ScannedRecord& record) {
+  if (!fill(RECORD_SIZE_MAX)) return false;
+  const uint8_t* at = buffer_.data() + start_;
+  std::size_t available = buffer_.size() - start_;
+  if (available == 0) return false;
+  if (at[0] == 0) {
+    emptyTag_ = true;
+    return false;
+  }
+  std::size_t used = 0;
+  for (int maximum : {RECORD_TAG_MAX, RECORD_NAME_MAX, RECORD_NAME_MAX, RECORD_SUBJECT_MAX}) {
+    int fieldUsed = 0;
+    if (textField(at + used, available - used, maximum, fieldUsed) < 0) {
+      cutShort_ = true;
+      return false;
+    }
+    used += static_cast<std::size_t>(fieldUsed);
+  }
+  if (available - used < RECORD_NUMBERS_SIZE) {
+    cutShort_ = true;
+    return false;
+  }
+  const uint8_t* received = at + used + 4;
+  record.receivedSeconds =
+      static_cast<uint32_t>(received[0]) | static_cast<uint32_t>(received[1]) << 8 |
+      static_cast<uint32_t>(received[2]) << 16 | static_cast<uint32_t>(received[3]) << 24;
+  used += RECORD_NUMBERS_SIZE;
+  record.offset = offset_;
+  record.length = static_cast<int>(used);
+  record.bytes = at;
+  offset_ += static_cast<int64_t>(used);
+  start_ += used;
+  return true;
+}
+
+}  // namespace arvelt

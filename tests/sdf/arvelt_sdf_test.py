@@ -1,0 +1,460 @@
+#!/usr/bin/env python3
+"""Whole-program runs of arvelt-sdf: real packets and a real tosser, imports
+of the sample areas, and the faults it must survive.
+
+    arvelt_sdf_test.py --bin BUILD_DIR [unittest arguments, e.g. -k Faults]
+
+The tosser tests need Debian's crashmail and crashwrite; without them they
+are skipped (exit status 77 when nothing else ran).
+"""
+
+import argparse
+import os
+import random
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BIN = None
+
+# Report sections the stat data file cannot match (it keeps no quotes) or
+# that only it has.
+OWN_SECTIONS = (b"Sorted by QPercent.", b"By receive time.")
+BAR = 0xB3  # the CP437 vertical line between table cells
+# The program's name and version under the last section.
+TRAILER = re.compile(rb"^    \S+ ver\.")
+
+
+def run(*arguments, **options):
+    return subprocess.run(list(arguments), capture_output=True, **options)
+
+
+def sdf(*arguments, **options):
+    return run(os.path.join(BIN, "arvelt-sdf"), *arguments, **options)
+
+
+def report(*arguments):
+    result = run(os.path.join(BIN, "arvelt2"), *arguments, stdin=subprocess.DEVNULL)
+    assert result.returncode == 0, result.stderr
+    return result.stdout
+
+
+def comparable(text):
+    """The report without the sections the stat data file cannot match, and
+    with the Quote and Q% cells of the user tables blanked."""
+    lines = []
+    skipping = False
+    quote_table = False
+    for line in text.split(b"\n"):
+        if line.startswith(b" ---- ") or TRAILER.match(line):
+            skipping = line[6:] in OWN_SECTIONS
+            quote_table = False
+        if skipping:
+            continue
+        if b"Quote" in line:
+            quote_table = True
+        bars = [i for i, byte in enumerate(line) if byte == BAR]
+        if quote_table and len(bars) >= 3:
+            line = line[:bars[-3] + 1] + b"#" * (bars[-1] - bars[-3] - 1) + line[bars[-1]:]
+        lines.append(line)
+    return b"\n".join(lines)
+
+
+def records_of(data, start=0):
+    """The records of stat data file bytes from |start|, read as the reader
+    reads them: (tag, sender, addressee, subject, written, received,
+    text size). Raises ValueError at a record cut short."""
+    records = []
+    at = start
+    while at < len(data) and data[at] != 0:
+        fields = []
+        for maximum in (80, 36, 36, 72):
+            window = data[at:at + maximum]
+            nul = window.find(b"\0")
+            if nul >= 0:
+                fields.append(window[:nul])
+                at += nul + 1
+            elif len(window) == maximum:
+                fields.append(window)
+                at += maximum
+            else:
+                raise ValueError("record cut short at %d" % at)
+        if len(data) - at < 16:
+            raise ValueError("record cut short at %d" % at)
+        fields.extend(struct.unpack_from("<IIi", data, at))
+        at += 16
+        records.append(tuple(fields))
+    return records, at
+
+
+def make_packet(path, area, messages=None):
+    command = [sys.executable, os.path.join(SOURCE, "tools", "make_packet.py"), path,
+               "--area", area]
+    if messages is not None:
+        command += ["--messages", str(messages)]
+    subprocess.run(command, check=True)
+    return path
+
+
+class WorkDir(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="arvelt-sdf-")
+        self.file = os.path.join(self.dir, "stat.sdf")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name="stat.sdf"):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+
+@unittest.skipUnless(shutil.which("crashmail") and shutil.which("crashwrite"),
+                     "crashmail and crashwrite are not installed")
+class TosserTest(WorkDir):
+    """Packets added as a tosser's inbound hook would add them, then tossed
+    by crashmail into JAM areas: the report of the stat data file with the
+    area's echo tag equals the JAM area's report."""
+
+    AREA = "TOSSER.TEST"
+    OTHER = "OTHER.ECHO"
+
+    def crashwrite(self, directory, area, subject, text, to="All"):
+        text_file = self.path("text.txt")
+        with open(text_file, "w", encoding="cp437") as f:
+            f.write(text)
+        command = ["crashwrite", "DIR", directory, "FROMNAME", "Sysop Writer",
+                   "FROMADDR", "2:201/100", "TONAME", to, "TOADDR", "2:201/200",
+                   "SUBJECT", subject, "TEXT", text_file, "ORIGIN", "Test origin"]
+        if area:
+            command += ["AREA", area]
+        result = run(*command, env=dict(os.environ, TZ="UTC"))
+        self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+        # crashwrite names its packet by the time; wait so the next differs.
+        time.sleep(1.1)
+
+    def toss(self, inbound):
+        base = self.path("base")
+        for sub in ("outbound", "temp", "packets", "base"):
+            os.makedirs(self.path(sub), exist_ok=True)
+        prefs = self.path("crashmail.prefs")
+        with open(prefs, "w") as f:
+            f.write("""SYSOP "Test Sysop"
+LOGFILE "{d}/crashmail.log"
+LOGLEVEL 6
+DUPEFILE "{d}/dupes" 200
+DUPEMODE BAD
+DEFAULTZONE 2
+INBOUND "{inbound}"
+OUTBOUND "{d}/outbound"
+TEMPDIR "{d}/temp"
+CREATEPKTDIR "{d}/temp"
+PACKETDIR "{d}/packets"
+STATSFILE "{d}/stats"
+IMPORTSEENBY
+AKA 2:201/200.0
+DOMAIN "FidoNet"
+NODE 2:201/100.0 "" "" AUTOADD
+NETMAIL "NETMAIL" 2:201/200.0 JAM "{base}/netmail"
+AREA "BAD" 2:201/200.0 JAM "{base}/bad"
+AREA "{area}" 2:201/200.0 JAM "{base}/tosser"
+AREA "{other}" 2:201/200.0 JAM "{base}/other"
+EXPORT %2:201/100.0
+""".format(d=self.dir, inbound=inbound, base=base, area=self.AREA, other=self.OTHER))
+        # JAM keeps the written date as seconds; UTC keeps them equal to the
+        # packet's wall-clock date.
+        result = run("crashmail", "SETTINGS", prefs, "TOSSDIR", inbound, "NOSECURITY",
+                     env=dict(os.environ, TZ="UTC"))
+        self.assertEqual(0, result.returncode, result.stdout)
+        return base
+
+    def test_packets_report_as_the_area_they_were_tossed_into(self):
+        inbound = self.path("inbound")
+        os.makedirs(inbound)
+        make_packet(os.path.join(inbound, "6a1b0000.pkt"), self.AREA, messages=700)
+        self.crashwrite(inbound, self.AREA, "Announcement", "Hello all,\n> quoted\nnew text\n")
+        self.crashwrite(inbound, self.OTHER, "Elsewhere", "In another echo.\n")
+        self.crashwrite(inbound, None, "Netmail", "Just for you.\n", to="Test Sysop")
+        packets = sorted(os.path.join(inbound, name) for name in os.listdir(inbound))
+        self.assertEqual(4, len(packets))
+
+        # The inbound hook: every packet added before it is tossed.
+        result = sdf("add", self.file, *packets)
+        self.assertEqual(0, result.returncode, result.stderr)
+        records, _ = records_of(self.read())
+        tags = [r[0] for r in records]
+        self.assertEqual(701, tags.count(self.AREA.encode()))
+        self.assertEqual(1, tags.count(self.OTHER.encode()))
+        self.assertEqual(1, tags.count(b"NETMAIL"))
+
+        base = self.toss(inbound)
+        for settings in ([], ["SubjesByName", "SubjesByTotal", "SortByQPercent"],
+                         ["uCarl_Dahl"], ["m29.12.2024-2.1.2025"]):
+            with self.subTest(settings=settings):
+                # The echo tag is named in both, so that both summaries name
+                # it; the JAM area has no tags to select by.
+                echo = "EchoTag:" + self.AREA
+                area = report("jam", os.path.join(base, "tosser"), echo, *settings)
+                stat = report("sdf", self.file, echo, "ByRecTime", *settings)
+                self.assertIn(b"Carl Dahl", area)
+                self.assertEqual(comparable(area), comparable(stat))
+                if "uCarl_Dahl" not in settings:
+                    self.assertIn(b" ---- By receive time.", stat)
+        # The other echo's one message, and without EchoTag every area.
+        echo = "EchoTag:" + self.OTHER
+        other = report("jam", os.path.join(base, "other"), echo)
+        self.assertEqual(comparable(other), comparable(report("sdf", self.file, echo)))
+        self.assertIn(b"Messages: 703", report("sdf", self.file))
+
+
+class ImportTest(WorkDir):
+    """The report of a stat data file imported from each sample area equals
+    the area's own report."""
+
+    AREAS = [
+        ("fido", ["fido", "examples/fido"]),
+        ("squish", ["squish", "examples/squish/sysop"]),
+        ("jam", ["jam", "examples/jam/sysop"]),
+        ("hudson", ["hudson", "1", "examples/hudson"]),
+    ]
+
+    def test_each_sample_area(self):
+        for name, base in self.AREAS:
+            with self.subTest(area=name):
+                target = self.path(name + ".sdf")
+                result = sdf("import", target, "--tag", "SAMPLE." + name.upper(), *base,
+                             cwd=SOURCE)
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn(b"40 records added", result.stderr)
+                for settings in ([], ["SubjesByName", "SubjesByTotal"]):
+                    area = run(os.path.join(BIN, "arvelt2"), *base, *settings, cwd=SOURCE,
+                               stdin=subprocess.DEVNULL).stdout
+                    stat = report("sdf", target, *settings)
+                    self.assertIn(b"Messages: 40", area)
+                    self.assertEqual(comparable(area), comparable(stat))
+
+    def test_missing_area_fails(self):
+        for base in (["jam", "no/such/area"], ["hudson", "1", "no/such/dir"],
+                     ["squish", "no/such/area"], ["fido", "no/such/dir"]):
+            with self.subTest(base=base):
+                result = sdf("import", self.file, "--tag", "T", *base, "jam",
+                             "examples/jam/sysop", cwd=SOURCE)
+                self.assertEqual(1, result.returncode, result.stderr)
+                self.assertIn(b"no/such/", result.stderr)
+                self.assertIn(b"cannot be opened", result.stderr)
+        # The sample area behind each missing one was added every time.
+        records, _ = records_of(self.read())
+        self.assertEqual(4 * 40, len(records))
+
+    def test_several_areas_in_one_file(self):
+        result = sdf("import", self.file, "--tag", "BOTH", "jam", "examples/jam/sysop",
+                     "squish", "examples/squish/sysop", cwd=SOURCE)
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertIn(b"Messages: 80", report("sdf", self.file))
+
+
+class FaultsTest(WorkDir):
+    def packet(self, name, area="FAULT.TEST", messages=None):
+        return make_packet(self.path(name), area, messages)
+
+    def test_usage_errors(self):
+        for arguments in ([], ["frob"], ["add", self.file], ["add", "--mtime", self.file],
+                          ["import", self.file, "--tag", "T", "jam"],
+                          ["import", self.file, "--tag", "", "jam", "x"],
+                          ["import", self.file, "jam", "x"],
+                          ["import", self.file, "--tag", "T", "hudson", "x", "y"],
+                          ["purge", self.file], ["purge", self.file, "--before", "2024-02-30"],
+                          ["purge", self.file, "--before", "24-01-01"]):
+            with self.subTest(arguments=arguments):
+                result = sdf(*arguments)
+                self.assertEqual(2, result.returncode, result.stderr)
+                self.assertIn(b"usage: arvelt-sdf", result.stderr)
+        self.assertFalse(os.path.exists(self.file))
+
+    def test_damaged_packets_add_nothing_and_the_others_are_added(self):
+        good = self.read_packet(self.packet("good.pkt"))
+        damaged = {
+            "cut.pkt": good[:len(good) // 2],
+            "nozero.pkt": good[:-2],
+            "version.pkt": good[:18] + b"\x03\x00" + good[20:],
+            "short.pkt": good[:40],
+        }
+        for name, data in damaged.items():
+            with open(self.path(name), "wb") as f:
+                f.write(data)
+        result = sdf("add", self.file, self.path("good.pkt"))
+        self.assertEqual(0, result.returncode, result.stderr)
+        before = self.read()
+        for name in damaged:
+            with self.subTest(packet=name):
+                result = sdf("add", self.file, self.path(name))
+                self.assertEqual(1, result.returncode)
+                self.assertIn(self.path(name).encode() + b": ", result.stderr)
+                self.assertIn(b"nothing added", result.stderr)
+                self.assertEqual(before, self.read())
+                self.assertFalse(os.path.exists(self.file + "-journal"))
+        result = sdf("add", self.file, self.path("cut.pkt"), self.path("good.pkt"),
+                     self.path("missing.pkt"), self.path("good.pkt"))
+        self.assertEqual(1, result.returncode)
+        records, _ = records_of(self.read())
+        self.assertEqual(90, len(records))
+
+    def read_packet(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def test_file_size_limit(self):
+        small = self.packet("small.pkt")
+        big = self.packet("big.pkt", messages=3000)
+        self.assertEqual(0, sdf("add", self.file, small).returncode)
+        before = self.read()
+        # Room for the journal and part of the big packet's records only.
+        limit = len(before) + 20000
+        result = run("prlimit", "--fsize=%d" % limit, os.path.join(BIN, "arvelt-sdf"), "add",
+                     self.file, big)
+        self.assertEqual(1, result.returncode, result.stderr)
+        self.assertIn(b"File too large", result.stderr)
+        self.assertIn(big.encode(), result.stderr)
+        self.assertEqual(before, self.read())
+        self.assertFalse(os.path.exists(self.file + "-journal"))
+
+    def test_concurrent_adds(self):
+        counts = [5, 40, 300, 1, 77, 1000, 12, 250]
+        packets = [self.packet("p%d.pkt" % i, "AREA.%d" % i, n) for i, n in enumerate(counts)]
+        runs = [subprocess.Popen([os.path.join(BIN, "arvelt-sdf"), "add", self.file, p],
+                                 stderr=subprocess.PIPE) for p in packets]
+        for process in runs:
+            process.communicate()
+            self.assertEqual(0, process.returncode)
+        records, end = records_of(self.read())
+        self.assertEqual(len(self.read()), end)
+        self.assertEqual(sum(counts), len(records))
+        # Each packet's records lie together, in the packet's order.
+        tags = [r[0] for r in records]
+        runs_of_tags = [t for i, t in enumerate(tags) if i == 0 or tags[i - 1] != t]
+        self.assertEqual(sorted(runs_of_tags), sorted(("AREA.%d" % i).encode()
+                                                      for i in range(len(counts))))
+
+    def test_killed_adds(self):
+        BIG = 4000
+        big = self.packet("big.pkt", "KILLED.BIG", BIG)
+        small = self.packet("small.pkt", "KILLED.SMALL", 3)
+        program = os.path.join(BIN, "arvelt-sdf")
+        rng = random.Random(13)
+        # The kills fall anywhere within the time a whole add takes here.
+        durations = []
+        for _ in range(3):
+            start = time.monotonic()
+            subprocess.run([program, "add", self.path("timing.sdf"), big], capture_output=True)
+            durations.append(time.monotonic() - start)
+        whole_add = sorted(durations)[1]
+        checked = 0  # the file's bytes up to here hold the expected records
+        cuts = 0
+        open(self.file, "wb").close()
+        # At least 200 rounds, and more where none of them happened to kill
+        # an add between its first record and its commit (a slow build).
+        round_number = 0
+        while round_number < 200 or (cuts == 0 and round_number < 2000):
+            round_number += 1
+            with self.subTest(round=round_number):
+                before = os.path.getsize(self.file)
+                killed = subprocess.Popen([program, "add", self.file, big],
+                                          stderr=subprocess.DEVNULL)
+                time.sleep(rng.uniform(0, whole_add))
+                killed.send_signal(signal.SIGKILL)
+                killed.wait()
+                left = os.path.getsize(self.file)
+                journal = os.path.exists(self.file + "-journal")
+                finished = not journal and left > before
+                result = subprocess.run([program, "add", self.file, small],
+                                        capture_output=True)
+                self.assertEqual(0, result.returncode, result.stderr)
+                cut = journal and left > before
+                self.assertEqual(cut, b"cut back" in result.stderr, result.stderr)
+                cuts += cut
+                data = self.read()
+                records, end = records_of(data, checked)
+                self.assertEqual(len(data), end)
+                tags = [r[0] for r in records]
+                expected = ([b"KILLED.BIG"] * BIG if finished else []) + [b"KILLED.SMALL"] * 3
+                self.assertEqual(expected, tags)
+                checked = end
+        # The kills must have landed inside the appending now and then.
+        self.assertGreater(cuts, 0)
+        print("killed adds: %d of %d cut back" % (cuts, round_number), file=sys.stderr)
+
+    def test_record_cut_short_is_cut_off(self):
+        self.assertEqual(0, sdf("add", self.file, self.packet("a.pkt")).returncode)
+        whole = self.read()
+        with open(self.file, "ab") as f:
+            f.write(b"FAULT.TEST\0Half a rec")
+        result = sdf("add", self.file, self.path("a.pkt"))
+        self.assertEqual(0, result.returncode)
+        self.assertIn(b"cut off 21 bytes", result.stderr)
+        self.assertEqual(whole * 2, self.read())
+
+    def test_purge_leftovers_and_a_missing_file(self):
+        result = sdf("purge", self.file, "--before", "2024-01-01")
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"No such file", result.stderr)
+        self.assertFalse(os.path.exists(self.file))
+        self.assertEqual(0, sdf("add", self.file, self.packet("a.pkt")).returncode)
+        # What a purge killed before its rename leaves beside the file.
+        with open(self.file + ".purge-Ab12Cd", "wb") as f:
+            f.write(b"half a new file")
+        result = sdf("add", self.file, self.path("a.pkt"))
+        self.assertEqual(0, result.returncode)
+        self.assertIn(b"stat.sdf.purge-Ab12Cd: removed", result.stderr)
+        self.assertEqual(["a.pkt", "stat.sdf"], sorted(os.listdir(self.dir)))
+
+    def test_mtime_and_purge(self):
+        day = 86400
+        old = self.packet("old.pkt", messages=4)
+        new = self.packet("new.pkt", messages=6)
+        # 2024-03-01 and 2024-03-03 at noon, local time.
+        march_first = time.mktime((2024, 3, 1, 12, 0, 0, 0, 0, -1))
+        os.utime(old, (march_first, march_first))
+        os.utime(new, (march_first + 2 * day, march_first + 2 * day))
+        result = sdf("add", "--mtime", self.file, old, new)
+        self.assertEqual(0, result.returncode, result.stderr)
+        records, _ = records_of(self.read())
+        received = sorted(set(r[5] for r in records))
+        self.assertEqual(2, len(received))
+        self.assertEqual(2 * day, received[1] - received[0])
+        self.assertEqual(12 * 3600, received[0] % day)
+        result = sdf("purge", self.file, "--before", "2024-03-02")
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertIn(b"6 records kept, 4 dropped", result.stderr)
+        records, _ = records_of(self.read())
+        self.assertEqual(6, len(records))
+        # The new file took the old one's place; nothing else is left.
+        self.assertEqual(["new.pkt", "old.pkt", "stat.sdf"], sorted(os.listdir(self.dir)))
+
+
+def main():
+    global BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    options, rest = parser.parse_known_args()
+    BIN = os.path.abspath(options.bin)
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False)
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    if result.testsRun == len(result.skipped):
+        return 77
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
