@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace arvelt {
@@ -84,6 +85,31 @@ class RecordIndex {
 
 // A hash of |length| bytes at |bytes| that spreads over all 64 bits.
 uint64_t hashBytes(const char* bytes, std::size_t length);
+
+// hashBytes of the bytes at |bytes| as |transform| turns each eight of
+// them (the last ones padded with NULs, which |transform| keeps NULs)
+// before they are hashed: a key changed word by word on its way in is
+// hashed in one pass over it, without a copy of it made first.
+template <typename Transform>
+inline uint64_t hashTransformedBytes(const char* bytes, std::size_t length, Transform transform) {
+  constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+  uint64_t h = length * MULTIPLIER;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ transform(word)) * MULTIPLIER;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes + i, length - i);
+  h = (h ^ transform(tail)) * MULTIPLIER;
+  // A bijection of the 64-bit numbers that spreads every bit over all.
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
 // A hash of |number|; different numbers have different hashes.
 uint64_t hashNumber(uint64_t number);
 

@@ -111,16 +111,8 @@ uint64_t foldWord(uint64_t word) {
 uint64_t listingHash(const char* text, std::size_t maxLength) {
   // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
-  char folded[SUBJECT_LENGTH + 8] = {};
-  std::size_t length = strnlen(text, maxLength);
-  std::memcpy(folded, text, length);
-  for (std::size_t i = 0; i < length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, folded + i, 8);
-    word = foldWord(word);
-    std::memcpy(folded + i, &word, 8);
-  }
-  return hashBytes(folded, length);
+  return hashTransformedBytes(text, strnlen(text, maxLength),
+                              [](uint64_t word) { return foldWord(word); });
 }
 
 namespace {
