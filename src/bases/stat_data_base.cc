@@ -31,7 +31,64 @@ uint32_t readNumber(BufferedFile& file, bool& present) {
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+// The longest record: the four texts at their maximum, each with a NUL,
+// and the four numbers.
+constexpr int RECORD_MAX = STAT_DATA_TAG_MAX + STAT_DATA_NAME_MAX + STAT_DATA_NAME_MAX +
+                           STAT_DATA_SUBJECT_MAX + 4 + 4 * STAT_DATA_NUMBER_SIZE;
+
+// A record taken field by field where it lies in the file's buffer: the
+// same fields, and the same bytes used, as readStoredText and readNumber
+// take from the file.
+struct RecordBytes {
+  const uint8_t* at;
+  int left;  // bytes from |at| to the end of the file or of the record's room
+
+  // readStoredText.
+  void takeText(char* out, int maximum) {
+    int room = maximum < left ? maximum : left;
+    const void* stop = std::memchr(at, 0, static_cast<std::size_t>(room));
+    int length = stop != nullptr ? static_cast<int>(static_cast<const uint8_t*>(stop) - at) : room;
+    std::memcpy(out, at, static_cast<std::size_t>(length));
+    out[length] = '\0';
+    int used = stop != nullptr ? length + 1 : length;
+    at += used;
+    left -= used;
+  }
+
+  // readNumber.
+  uint32_t takeNumber(bool& present) {
+    present = left >= STAT_DATA_NUMBER_SIZE;
+    if (!present) {
+      at += left;
+      left = 0;
+      return 0;
+    }
+    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    at += STAT_DATA_NUMBER_SIZE;
+    left -= STAT_DATA_NUMBER_SIZE;
+    return number;
+  }
+};
+
 }  // namespace
+
+std::tm StatDataBase::DayCache::breakDown(uint32_t seconds) {
+  // The date comes from the table; the time of day is the rest.
+  uint32_t day = seconds / 86400u;
+  Day& slot = days_[day & (DAYS - 1)];
+  if (!slot.known || slot.day != day) {
+    slot.date = breakDownStoredSeconds(day * 86400u);
+    slot.day = day;
+    slot.known = true;
+  }
+  std::tm t = slot.date;
+  uint32_t rest = seconds % 86400u;
+  t.tm_hour = static_cast<int>(rest / 3600u);
+  t.tm_min = static_cast<int>(rest / 60u % 60u);
+  t.tm_sec = static_cast<int>(rest % 60u);
+  return t;
+}
 
 StatDataBase::StatDataBase(const std::string& path) : filePath_(path) {}
 
@@ -45,6 +102,32 @@ int StatDataBase::open() {
 int StatDataBase::nextMessage(MessageInfo& info) {
   info.areaTag[0] = '\0';
   if (file_ == nullptr) return 0;
+  const uint8_t* bytes = nullptr;
+  int available = file_->peek(&bytes, RECORD_MAX);
+  if (available < 0) return nextMessageUnbuffered(info);
+  // An empty tag ends the walk; its NUL is taken, as a read would.
+  if (available == 0 || bytes[0] == 0) {
+    file_->skip(available > 0 ? 1 : 0);
+    return 0;
+  }
+  info.clear();
+  RecordBytes record{bytes, available};
+  record.takeText(info.areaTag, STAT_DATA_TAG_MAX);
+  record.takeText(info.fromName, STAT_DATA_NAME_MAX);
+  record.takeText(info.toName, STAT_DATA_NAME_MAX);
+  record.takeText(info.subject, STAT_DATA_SUBJECT_MAX);
+  bool present = false;
+  uint32_t written = record.takeNumber(present);
+  if (present) info.writtenTime = days_.breakDown(written);
+  uint32_t received = record.takeNumber(present);
+  if (present) info.receivedTime = days_.breakDown(received);
+  info.textSize = static_cast<int32_t>(record.takeNumber(present));
+  record.takeNumber(present);
+  file_->skip(available - record.left);
+  return 1;
+}
+
+int StatDataBase::nextMessageUnbuffered(MessageInfo& info) {
   char tag[AREA_TAG_LENGTH + 1];
   if (readStoredText(*file_, tag, STAT_DATA_TAG_MAX) == 0) return 0;
 
