@@ -140,9 +140,9 @@ void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
   MessageInfo& info = digest.info;
   stripReplyPrefix(info.subject);
   digest.mask = classifyMessage(info, settings);
-  digest.toHash = digest.mask & STAT_TO ? listingHash(info.toName, NAME_LENGTH) : 0;
-  digest.fromHash = digest.mask & STAT_FROM ? listingHash(info.fromName, NAME_LENGTH) : 0;
-  digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject, SUBJECT_LENGTH) : 0;
+  digest.toHash = digest.mask & STAT_TO ? listingHash(info.toName) : 0;
+  digest.fromHash = digest.mask & STAT_FROM ? listingHash(info.fromName) : 0;
+  digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject) : 0;
   digest.dayHash = digest.mask & STAT_TIME ? dayHash(info.writtenTime) : 0;
   digest.text = TextMeasure();
   if ((digest.mask & STAT_FROM) && baseType != 'S') digest.text = measureText(base, settings);

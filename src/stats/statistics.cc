@@ -111,8 +111,28 @@ uint64_t foldWord(uint64_t word) {
 uint64_t listingHash(const char* text, std::size_t maxLength) {
   // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
-  return hashTransformedBytes(text, strnlen(text, maxLength),
+  std::size_t length = strnlen(text, maxLength);
+  return hashTransformedWords(text, length, tailWord(text, length),
                               [](uint64_t word) { return foldWord(word); });
+}
+
+namespace {
+
+// listingHash of a header field of maxLength + 1 bytes, eight or more.
+uint64_t fieldListingHash(const char* field, std::size_t maxLength) {
+  std::size_t length = strnlen(field, maxLength);
+  return hashTransformedWords(field, length, tailWordOfField(field, length),
+                              [](uint64_t word) { return foldWord(word); });
+}
+
+}  // namespace
+
+uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]) {
+  return fieldListingHash(name, NAME_LENGTH);
+}
+
+uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]) {
+  return fieldListingHash(subject, SUBJECT_LENGTH);
 }
 
 namespace {

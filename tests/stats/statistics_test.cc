@@ -83,6 +83,23 @@ TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
             listingHash(longSubject.c_str(), SUBJECT_LENGTH));
 }
 
+TEST(StatisticsTest, ListingHashOfAFieldIsThatOfItsText) {
+  // Every length of both fields, whatever lies behind the text's NUL.
+  for (std::size_t length = 0; length <= SUBJECT_LENGTH; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>("aBz@Q[19"[i % 8] + i % 3);
+    char subject[SUBJECT_LENGTH + 1];
+    std::memset(subject, 0x55, sizeof(subject));
+    std::memcpy(subject, text.c_str(), length + (length < SUBJECT_LENGTH ? 1 : 0));
+    ASSERT_EQ(listingHash(text.c_str(), SUBJECT_LENGTH), listingHash(subject)) << length;
+    if (length > NAME_LENGTH) continue;
+    char name[NAME_LENGTH + 1];
+    std::memset(name, 0x55, sizeof(name));
+    std::memcpy(name, text.c_str(), length + (length < NAME_LENGTH ? 1 : 0));
+    ASSERT_EQ(listingHash(text.c_str(), NAME_LENGTH), listingHash(name)) << length;
+  }
+}
+
 TEST(StatisticsTest, UsersAreOneRecordPerFoldedNameKeepingTheFirstSpelling) {
   RunTotals totals;
   UserStat* first = listUser(totals, "JOHN DOE");
