@@ -50,7 +50,7 @@ int JamBase::nextMessage(MessageInfo& info) {
   uint32_t subfieldLength = decodeFixed32(fixed + JAM_SUBFIELD_LENGTH);
   // A text length of 2 GiB or more reads as negative: a message without text.
   textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
-  info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
+  info.writtenTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_WRITTEN));
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();
   readSubfields(subfieldLength, info);

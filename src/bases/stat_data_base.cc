@@ -73,23 +73,6 @@ struct RecordBytes {
 
 }  // namespace
 
-std::tm StatDataBase::DayCache::breakDown(uint32_t seconds) {
-  // The date comes from the table; the time of day is the rest.
-  uint32_t day = seconds / 86400u;
-  Day& slot = days_[day & (DAYS - 1)];
-  if (!slot.known || slot.day != day) {
-    slot.date = breakDownStoredSeconds(day * 86400u);
-    slot.day = day;
-    slot.known = true;
-  }
-  std::tm t = slot.date;
-  uint32_t rest = seconds % 86400u;
-  t.tm_hour = static_cast<int>(rest / 3600u);
-  t.tm_min = static_cast<int>(rest / 60u % 60u);
-  t.tm_sec = static_cast<int>(rest % 60u);
-  return t;
-}
-
 StatDataBase::StatDataBase(const std::string& path) : filePath_(path) {}
 
 StatDataBase::~StatDataBase() { close(); }
@@ -118,9 +101,9 @@ int StatDataBase::nextMessage(MessageInfo& info) {
   record.takeText(info.subject, STAT_DATA_SUBJECT_MAX);
   bool present = false;
   uint32_t written = record.takeNumber(present);
-  if (present) info.writtenTime = days_.breakDown(written);
+  if (present) info.writtenTime = calendar_.breakDown(written);
   uint32_t received = record.takeNumber(present);
-  if (present) info.receivedTime = days_.breakDown(received);
+  if (present) info.receivedTime = calendar_.breakDown(received);
   info.textSize = static_cast<int32_t>(record.takeNumber(present));
   record.takeNumber(present);
   file_->skip(available - record.left);

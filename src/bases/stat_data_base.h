@@ -9,10 +9,10 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bases/buffered_file.h"
 #include "bases/message_base.h"
+#include "common/dates.h"
 
 namespace arvelt {
 
@@ -41,28 +41,12 @@ class StatDataBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
 
  private:
-  // breakDownStoredSeconds of stored times, with the date of each day
-  // worked out once: an area's messages fall on a few hundred days.
-  class DayCache {
-   public:
-    std::tm breakDown(uint32_t seconds);
-
-   private:
-    struct Day {
-      uint32_t day = 0;
-      bool known = false;
-      std::tm date;  // of |day| at midnight
-    };
-    static constexpr uint32_t DAYS = 1024;  // a power of two
-    std::vector<Day> days_ = std::vector<Day>(DAYS);
-  };
-
   // nextMessage where the file could get no buffer: field by field.
   int nextMessageUnbuffered(MessageInfo& info);
 
   std::string filePath_;
   std::unique_ptr<BufferedFile> file_;
-  DayCache days_;
+  StoredTimeCalendar calendar_;
 };
 
 }  // namespace arvelt
