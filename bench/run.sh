@@ -24,6 +24,7 @@ cmake --build "$BUILD" -j"$(nproc)" --target arvelt2 make_area >/dev/null
 exec python3 - "$ROOT" "$BUILD" "${ARGS[@]+"${ARGS[@]}"}" <<'PYTHON'
 import glob
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -76,14 +77,22 @@ AREAS = {
 }
 
 
+def inside_cache(command):
+    """|command| with the path of the cache, by whichever way it was reached, cut off."""
+    return re.sub(r"\S*/bench/cache/", "", command)
+
+
 def generate(name):
     form, inside, content, _, _ = AREAS[name]
     directory = os.path.join(cache, name)
     path = os.path.join(directory, inside)
     command = [form, path] + content
     stamp = os.path.join(directory, "made-with")
-    wanted = " ".join(command) + "\n"
-    if not regenerate and os.path.exists(stamp) and open(stamp).read() == wanted:
+    # The command as it reads inside the cache: the cache may be reached by
+    # another path (a work tree's link to a shared one), and is still the
+    # same cache, not to be made again.
+    wanted = inside_cache(" ".join(command)) + "\n"
+    if not regenerate and os.path.exists(stamp) and inside_cache(open(stamp).read()) == wanted:
         return path
     subprocess.run(["rm", "-rf", directory], check=True)
     os.makedirs(directory)

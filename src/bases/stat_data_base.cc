@@ -1,6 +1,11 @@
 #include "bases/stat_data_base.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/dates.h"
 
@@ -46,13 +51,34 @@ struct RecordBytes {
   // readStoredText.
   void takeText(char* out, int maximum) {
     int room = maximum < left ? maximum : left;
-    const void* stop = std::memchr(at, 0, static_cast<std::size_t>(room));
-    int length = stop != nullptr ? static_cast<int>(static_cast<const uint8_t*>(stop) - at) : room;
+    int length = nulIndex(room);
     std::memcpy(out, at, static_cast<std::size_t>(length));
     out[length] = '\0';
-    int used = stop != nullptr ? length + 1 : length;
+    int used = length < room ? length + 1 : length;
     at += used;
     left -= used;
+  }
+
+  // Where the first NUL of the next |room| bytes is; |room| when none is.
+  // The texts are short: searched sixteen bytes at a time, inline, as far
+  // as the bytes at hand reach.
+  int nulIndex(int room) const {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < room && i + 16 <= left; i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+      unsigned nuls =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+      if (nuls != 0) {
+        int nul = i + std::countr_zero(nuls);
+        return nul < room ? nul : room;
+      }
+    }
+#endif
+    for (; i < room; ++i) {
+      if (at[i] == 0) return i;
+    }
+    return room;
   }
 
   // readNumber.
