@@ -1,5 +1,6 @@
 #include "stats/message_digest.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -84,6 +85,29 @@ int64_t measureBufferedText(const BufferedText& text, const RunSettings& setting
   bool mayHoldNul = !text.nulEndsText && std::memchr(bytes, 0, static_cast<std::size_t>(length));
   int64_t lineStart = 0;
   int64_t at = 0;
+#if defined(__SSE2__)
+  // Sixty-four bytes at a time: each block's line ends are found with one
+  // test, and the lines that end in it are measured from their bits.
+  for (; at + 64 <= length; at += 64) {
+    const uint8_t* block = bytes + at;
+    uint64_t stops = uint64_t{stopBits(block, text.nulEndsText, false)} |
+                     uint64_t{stopBits(block + 16, text.nulEndsText, false)} << 16 |
+                     uint64_t{stopBits(block + 32, text.nulEndsText, false)} << 32 |
+                     uint64_t{stopBits(block + 48, text.nulEndsText, false)} << 48;
+    for (; stops != 0; stops &= stops - 1) {
+      int64_t end = at + std::countr_zero(stops);
+      if (bytes[end] == 0) {
+        // The NUL that ends the text; it stays where it is.
+        measureLinePieces(bytes + lineStart, end - lineStart, false, false, settings, measure);
+        ended = true;
+        return end;
+      }
+      measureLinePieces(bytes + lineStart, end - lineStart, true, mayHoldNul, settings, measure);
+      lineStart = end + 1;
+    }
+  }
+#endif
+  // The rest, and lines whose end lies in it.
   while (at < length) {
     int64_t left = length - at;
     int limit = left < (int64_t{1} << 30) ? static_cast<int>(left) : 1 << 30;
