@@ -61,7 +61,8 @@ inline void countTime(int32_t& counter, bool shortCounters) {
 }
 
 struct RunTotals {
-  RunTotals() = default;
+  // The lists by name sort by a key of the folded names first.
+  RunTotals();
   RunTotals(const RunTotals&) = delete;
   RunTotals& operator=(const RunTotals&) = delete;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/dates.h"
 #include "support/calendar.h"
@@ -97,6 +98,40 @@ TEST(StatisticsTest, ListingHashOfAFieldIsThatOfItsText) {
     std::memset(name, 0x55, sizeof(name));
     std::memcpy(name, text.c_str(), length + (length < NAME_LENGTH ? 1 : 0));
     ASSERT_EQ(listingHash(text.c_str(), NAME_LENGTH), listingHash(name)) << length;
+  }
+}
+
+// The lists by name sort by a key of the folded names first: the order is
+// that of compareNames alone, for bytes on both sides of the letters, high
+// bytes, early NULs and names alike in their first eight or sixteen bytes.
+TEST(StatisticsTest, ListsByNameSortAsByTheirNamesAlone) {
+  const std::string bytes = std::string("aAzZ@[`{\x01\x7F\x80\xC1\xFF 0m", 16);
+  std::vector<std::string> texts;
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(i % 3 == 0 ? "Sixteen Letters!" : i % 3 == 1 ? "EightChr" : "");
+    for (std::size_t n = next() % 24; n > 0; --n) text += bytes[next() % bytes.size()];
+    texts.push_back(text);
+  }
+  RunTotals totals;
+  for (const std::string& text : texts) {
+    listUser(totals, text.c_str());
+    listSubject(totals, text.c_str());
+  }
+  SortedList<UserStat> users;
+  for (UserStat& user : totals.userRecords) users.insertOrdered(&user, compareNames);
+  SortedList<SubjectStat> subjects;
+  for (SubjectStat& subject : totals.subjectRecords) {
+    subjects.insertOrdered(&subject, compareNames);
+  }
+  for (UserStat *a = totals.users.first(), *b = users.first(); a != nullptr || b != nullptr;
+       a = totals.users.next(), b = users.next()) {
+    ASSERT_EQ(b, a);
+  }
+  for (SubjectStat *a = totals.subjects.first(), *b = subjects.first();
+       a != nullptr || b != nullptr; a = totals.subjects.next(), b = subjects.next()) {
+    ASSERT_EQ(b, a);
   }
 }
 
