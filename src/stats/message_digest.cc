@@ -25,6 +25,16 @@ bool isQuoteLine(std::string_view line) {
   return quote;
 }
 
+// Whether |line| begins with "SEEN-BY:": its first eight bytes compared as
+// one word, not through a call of memcmp for every line.
+inline bool isSeenByLine(std::string_view line) {
+  if (line.size() < 8 || line[0] != 'S') return false;
+  uint64_t head, seenBy;
+  std::memcpy(&head, line.data(), 8);
+  std::memcpy(&seenBy, "SEEN-BY:", 8);
+  return head == seenBy;
+}
+
 // Counts every occurrence of |wanted| in |line|, overlapping ones too:
 // each search starts one character after the last hit began.
 uint32_t countHits(std::string_view line, const std::string& wanted) {
@@ -39,7 +49,7 @@ uint32_t countHits(std::string_view line, const std::string& wanted) {
 // measureTextLine, inline: it runs for every line of every counted author.
 inline void measureLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
   if (!line.empty() && line[0] == '\x01') return;
-  if (line.starts_with("SEEN-BY:")) return;
+  if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
   if (isQuoteLine(line)) {
     measure.quotedBytes += length;

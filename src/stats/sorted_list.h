@@ -158,7 +158,9 @@ class SortedList {
     keyed.reserve(gathered_.size());
     for (T* item : gathered_) keyed.push_back({key_(item), item});
     std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-      if (a.key != b.key) return a.key < b.key;
+      // Word by word: std::array's operators would call memcmp.
+      if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+      if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
       return less(a.item, b.item);
     });
     for (std::size_t i = 0; i < keyed.size(); ++i) gathered_[i] = keyed[i].item;
