@@ -2,9 +2,10 @@
 # Benchmarks arvelt2 on large areas of every format against `cat` of the
 # same files: generates the areas once (cached in bench/cache/), then runs
 # tool and cat in turn, warm cache, several rounds, and prints median times,
-# the ratio tool/cat and the tool's peak memory. See bench/README.md.
+# the ratio tool/cat and the tool's peak memory, on all processors and then,
+# under taskset, on one. See bench/README.md.
 #
-#   bench/run.sh [--rounds N] [--build DIR] [--regenerate]
+#   bench/run.sh [--rounds N] [--build DIR] [--cpu N] [--regenerate]
 #
 # DIR (default: build) is configured as a Release build and arvelt2 and
 # make_area are built there first.
@@ -23,6 +24,7 @@ cmake --build "$BUILD" -j"$(nproc)" --target arvelt2 make_area >/dev/null
 exec python3 - "$ROOT" "$BUILD" "${ARGS[@]+"${ARGS[@]}"}" <<'PYTHON'
 import glob
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -31,16 +33,19 @@ import time
 
 root, build = sys.argv[1], sys.argv[2]
 options = sys.argv[3:]
-rounds = 5
+rounds = 11
 regenerate = False
+cpu = "0"  # the processor of the one-processor rows
 while options:
     option = options.pop(0)
     if option == "--rounds" and options:
         rounds = max(1, int(options.pop(0)))
+    elif option == "--cpu" and options:
+        cpu = str(int(options.pop(0)))
     elif option == "--regenerate":
         regenerate = True
     else:
-        sys.exit("usage: bench/run.sh [--rounds N] [--build DIR] [--regenerate]")
+        sys.exit("usage: bench/run.sh [--rounds N] [--build DIR] [--cpu N] [--regenerate]")
 
 tool = os.path.join(build, "arvelt2")
 make_area = os.path.join(build, "make_area")
@@ -72,14 +77,22 @@ AREAS = {
 }
 
 
+def inside_cache(command):
+    """|command| with the path of the cache, by whichever way it was reached, cut off."""
+    return re.sub(r"\S*/bench/cache/", "", command)
+
+
 def generate(name):
     form, inside, content, _, _ = AREAS[name]
     directory = os.path.join(cache, name)
     path = os.path.join(directory, inside)
     command = [form, path] + content
     stamp = os.path.join(directory, "made-with")
-    wanted = " ".join(command) + "\n"
-    if not regenerate and os.path.exists(stamp) and open(stamp).read() == wanted:
+    # The command as it reads inside the cache: the cache may be reached by
+    # another path (a work tree's link to a shared one), and is still the
+    # same cache, not to be made again.
+    wanted = inside_cache(" ".join(command)) + "\n"
+    if not regenerate and os.path.exists(stamp) and inside_cache(open(stamp).read()) == wanted:
         return path
     subprocess.run(["rm", "-rf", directory], check=True)
     os.makedirs(directory)
@@ -121,12 +134,14 @@ def peak_memory(command):
         return int(report.read().split()[-1]) / 1024
 
 
-def measure(name):
+def measure(name, pinned=None):
+    """Medians of tool and cat run in turn; under taskset -c |pinned| when given."""
     path = generate(name)
     files = files_of(name)
     arguments = [a.replace("{}", path) for a in AREAS[name][3]]
-    run_tool = [tool] + arguments
-    run_cat = ["cat"] + files
+    prefix = ["taskset", "-c", pinned] if pinned is not None else []
+    run_tool = prefix + [tool] + arguments
+    run_cat = prefix + ["cat"] + files
     timed(run_cat)  # warm the cache
     timed(run_tool)
     tool_times, cat_times = [], []
@@ -146,29 +161,53 @@ def measure(name):
 
 
 print(f"arvelt2 ({tool}), {rounds} rounds, warm cache, medians; report and console to /dev/null")
-print()
 header = f"{'area':<12} {'files':>6} {'MB':>8} {'tool s':>8} {'cat s':>8} {'tool/cat':>9} " \
          f"{'peak MiB':>9}  target"
-print(header)
-print("-" * len(header))
-TARGETS = {"squish": 3.0, "jam": 3.0, "fido": 1.5}
-results = {}
+# Targets: the most times cat, or (many-names) seconds. Peak memory is
+# checked on the all-processor rows, where the reader threads add theirs.
+ALL_PROCESSORS = {"squish": 1.5, "jam": 1.5, "fido": 1.5}
+ONE_PROCESSOR = {"squish": 3.0, "jam": 3.0, "hudson": 3.0, "sdf": 15.0}
+SECONDS = {"many-names": (1.0, 0.2)}  # all processors, one processor
+PEAK_MIB = 16.0
+LARGE = ("squish", "jam")  # the 200,000-message areas
 failed = False
-for name in AREAS:
-    r = measure(name)
-    results[name] = r
-    ratio = r["tool"] / r["cat"] if r["cat"] > 0 else float("inf")
-    target = ""
-    if name in TARGETS:
-        ok = ratio <= TARGETS[name]
-        failed |= not ok
-        target = f"<= {TARGETS[name]}x {'ok' if ok else 'MISSED'}"
-    elif name == "many-names":
-        ok = r["tool"] < 1.0
-        failed |= not ok
-        target = f"< 1 s {'ok' if ok else 'MISSED'}"
-    print(f"{name:<12} {r['files']:>6} {r['megabytes']:>8.1f} {r['tool']:>8.3f} {r['cat']:>8.3f} "
-          f"{ratio:>8.2f}x {r['peak']:>9.1f}  {target}", flush=True)
+
+
+def table(title, names, pinned, ratios, seconds_of):
+    global failed
+    print()
+    print(title)
+    print(header)
+    print("-" * len(header))
+    results = {}
+    for name in names:
+        r = measure(name, pinned)
+        results[name] = r
+        ratio = r["tool"] / r["cat"] if r["cat"] > 0 else float("inf")
+        checks = []
+        if name in ratios:
+            ok = ratio <= ratios[name]
+            checks.append(f"<= {ratios[name]}x {'ok' if ok else 'MISSED'}")
+            failed |= not ok
+        if name in SECONDS:
+            limit = seconds_of(SECONDS[name])
+            ok = r["tool"] <= limit
+            checks.append(f"<= {limit} s {'ok' if ok else 'MISSED'}")
+            failed |= not ok
+        if pinned is None and name in LARGE:
+            ok = r["peak"] <= PEAK_MIB
+            checks.append(f"<= {PEAK_MIB:.0f} MiB {'ok' if ok else 'MISSED'}")
+            failed |= not ok
+        print(f"{name:<12} {r['files']:>6} {r['megabytes']:>8.1f} {r['tool']:>8.3f} "
+              f"{r['cat']:>8.3f} {ratio:>8.2f}x {r['peak']:>9.1f}  {', '.join(checks)}",
+              flush=True)
+    return results
+
+
+results = table("on all processors", list(AREAS), None, ALL_PROCESSORS, lambda s: s[0])
+table(f"on one processor (taskset -c {cpu})",
+      ["squish", "jam", "hudson", "fido", "sdf", "many-names"], cpu, ONE_PROCESSOR,
+      lambda s: s[1])
 
 small, large = results["squish-100k"]["peak"], results["squish"]["peak"]
 growth = (large - small) / small

@@ -98,4 +98,25 @@ int BufferedFile::readUntil(void* destination, uint8_t stopByte, int maximum) {
   return stored;
 }
 
+int BufferedFile::peek(const uint8_t** data, int length) {
+  if (buffer_ == nullptr) return -1;
+  if (length > capacity_) length = capacity_;
+  if (filled_ - position_ < length && handle_ >= 0) {
+    // The bytes left move to the front, and the file fills in behind them,
+    // as many reads as it takes: a record is never cut by a refill.
+    int left = filled_ - position_;
+    std::memmove(buffer_, buffer_ + position_, static_cast<std::size_t>(left));
+    filled_ = left;
+    position_ = 0;
+    while (filled_ < length) {
+      int got = readOnce(handle_, buffer_ + filled_, capacity_ - filled_);
+      if (got <= 0) break;
+      filled_ += got;
+    }
+  }
+  *data = buffer_ + position_;
+  int available = filled_ - position_;
+  return available < length ? available : length;
+}
+
 }  // namespace arvelt

@@ -35,6 +35,15 @@ class BufferedFile {
   // counted; nothing is appended. Returns the bytes stored before it.
   int readUntil(void* destination, uint8_t stopByte, int maximum);
 
+  // The next bytes where they lie in the buffer, without a copy: makes up
+  // to |length| of them lie there one behind the other (fewer at the end of
+  // the file, or where the buffer is smaller) and points |data| at them,
+  // valid until the next call on this file. Returns how many there are,
+  // -1 when there is no buffer. The position moves only with skip().
+  int peek(const uint8_t** data, int length);
+  // Moves the position past |length| bytes of the last peek.
+  void skip(int length) { position_ += length; }
+
  private:
   // Reads the next piece of the file into the buffer; false when none came.
   bool refill();

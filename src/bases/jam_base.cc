@@ -50,9 +50,9 @@ int JamBase::nextMessage(MessageInfo& info) {
   uint32_t subfieldLength = decodeFixed32(fixed + JAM_SUBFIELD_LENGTH);
   // A text length of 2 GiB or more reads as negative: a message without text.
   textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
-  info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
+  info.writtenTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_WRITTEN));
   if (arrivalWanted_ && decodeFixed32(fixed + JAM_DATE_PROCESSED) != 0) {
-    info.receivedTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_PROCESSED));
+    info.receivedTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_PROCESSED));
   }
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();

@@ -10,6 +10,7 @@
 #include "bases/base_file.h"
 #include "bases/message_base.h"
 #include "bases/text_lines.h"
+#include "common/dates.h"
 
 namespace arvelt {
 
@@ -51,6 +52,7 @@ class JamBase : public MessageBase {
   BaseFile indexFile_;
   TextBlock text_;
   int32_t textLeft_ = 0;  // bytes of the current text not yet examined
+  StoredTimeCalendar calendar_;
 };
 
 }  // namespace arvelt

@@ -1,6 +1,11 @@
 #include "bases/stat_data_base.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/dates.h"
 
@@ -31,6 +36,67 @@ uint32_t readNumber(BufferedFile& file, bool& present) {
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+// The longest record: the four texts at their maximum, each with a NUL,
+// and the four numbers.
+constexpr int RECORD_MAX = STAT_DATA_TAG_MAX + STAT_DATA_NAME_MAX + STAT_DATA_NAME_MAX +
+                           STAT_DATA_SUBJECT_MAX + 4 + 4 * STAT_DATA_NUMBER_SIZE;
+
+// A record taken field by field where it lies in the file's buffer: the
+// same fields, and the same bytes used, as readStoredText and readNumber
+// take from the file.
+struct RecordBytes {
+  const uint8_t* at;
+  int left;  // bytes from |at| to the end of the file or of the record's room
+
+  // readStoredText.
+  void takeText(char* out, int maximum) {
+    int room = maximum < left ? maximum : left;
+    int length = nulIndex(room);
+    std::memcpy(out, at, static_cast<std::size_t>(length));
+    out[length] = '\0';
+    int used = length < room ? length + 1 : length;
+    at += used;
+    left -= used;
+  }
+
+  // Where the first NUL of the next |room| bytes is; |room| when none is.
+  // The texts are short: searched sixteen bytes at a time, inline, as far
+  // as the bytes at hand reach.
+  int nulIndex(int room) const {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < room && i + 16 <= left; i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+      unsigned nuls =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+      if (nuls != 0) {
+        int nul = i + std::countr_zero(nuls);
+        return nul < room ? nul : room;
+      }
+    }
+#endif
+    for (; i < room; ++i) {
+      if (at[i] == 0) return i;
+    }
+    return room;
+  }
+
+  // readNumber.
+  uint32_t takeNumber(bool& present) {
+    present = left >= STAT_DATA_NUMBER_SIZE;
+    if (!present) {
+      at += left;
+      left = 0;
+      return 0;
+    }
+    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    at += STAT_DATA_NUMBER_SIZE;
+    left -= STAT_DATA_NUMBER_SIZE;
+    return number;
+  }
+};
+
 }  // namespace
 
 StatDataBase::StatDataBase(const std::string& path) : filePath_(path) {}
@@ -45,6 +111,32 @@ int StatDataBase::open() {
 int StatDataBase::nextMessage(MessageInfo& info) {
   info.areaTag[0] = '\0';
   if (file_ == nullptr) return 0;
+  const uint8_t* bytes = nullptr;
+  int available = file_->peek(&bytes, RECORD_MAX);
+  if (available < 0) return nextMessageUnbuffered(info);
+  // An empty tag ends the walk; its NUL is taken, as a read would.
+  if (available == 0 || bytes[0] == 0) {
+    file_->skip(available > 0 ? 1 : 0);
+    return 0;
+  }
+  info.clear();
+  RecordBytes record{bytes, available};
+  record.takeText(info.areaTag, STAT_DATA_TAG_MAX);
+  record.takeText(info.fromName, STAT_DATA_NAME_MAX);
+  record.takeText(info.toName, STAT_DATA_NAME_MAX);
+  record.takeText(info.subject, STAT_DATA_SUBJECT_MAX);
+  bool present = false;
+  uint32_t written = record.takeNumber(present);
+  if (present) info.writtenTime = calendar_.breakDown(written);
+  uint32_t received = record.takeNumber(present);
+  if (present) info.receivedTime = calendar_.breakDown(received);
+  info.textSize = static_cast<int32_t>(record.takeNumber(present));
+  record.takeNumber(present);
+  file_->skip(available - record.left);
+  return 1;
+}
+
+int StatDataBase::nextMessageUnbuffered(MessageInfo& info) {
   char tag[AREA_TAG_LENGTH + 1];
   if (readStoredText(*file_, tag, STAT_DATA_TAG_MAX) == 0) return 0;
 

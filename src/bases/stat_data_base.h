@@ -5,11 +5,14 @@
 // echo tag, names, subject, times written and received and a ready-made
 // text size, but no text.
 
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "bases/buffered_file.h"
 #include "bases/message_base.h"
+#include "common/dates.h"
 
 namespace arvelt {
 
@@ -38,8 +41,12 @@ class StatDataBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
 
  private:
+  // nextMessage where the file could get no buffer: field by field.
+  int nextMessageUnbuffered(MessageInfo& info);
+
   std::string filePath_;
   std::unique_ptr<BufferedFile> file_;
+  StoredTimeCalendar calendar_;
 };
 
 }  // namespace arvelt

@@ -236,6 +236,22 @@ bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules
     ++block.textPos;
     return true;
   }
+  // Near the end of a short block (Hudson's hold 255 bytes of text) the
+  // piece still lies in it whole when its line ends there.
+  int left = block.textFilled - block.textPos;
+  if (rules.nulEndsText && left > 0 && left < size && (textLeft == nullptr || *textLeft >= left)) {
+    int run = ordinaryRunLength(first, left, true);
+    if (run < left) {
+      piece = std::string_view(reinterpret_cast<const char*>(first), run);
+      block.pieceTextLength = run;
+      block.textPos += run;
+      if (textLeft != nullptr) *textLeft -= run;
+      if (first[run] == 0) return run > 0;
+      if (textLeft != nullptr) --*textLeft;
+      ++block.textPos;
+      return true;
+    }
+  }
   return gatherBlockTextPiece(file, block, rules, textLeft, piece, size);
 }
 

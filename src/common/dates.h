@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 namespace arvelt {
 
@@ -44,6 +45,23 @@ CalendarSeconds parseFtsDate(const char* text, std::tm& t);
 // Breaks stored seconds down as they stand (the C library's gmtime):
 // weekday and day of year set, daylight flag 0.
 std::tm breakDownStoredSeconds(uint32_t seconds);
+
+// breakDownStoredSeconds for a reader of many stored times: the date of
+// each day is worked out once and kept, as an area's messages fall on a
+// few hundred days; the time of day is the rest of the seconds.
+class StoredTimeCalendar {
+ public:
+  std::tm breakDown(uint32_t seconds);
+
+ private:
+  struct Day {
+    uint32_t day = 0;
+    bool known = false;
+    std::tm date;  // of |day| at midnight
+  };
+  static constexpr uint32_t DAYS = 512;  // a power of two
+  std::vector<Day> days_ = std::vector<Day>(DAYS);
+};
 
 // The asctime text of |t| cut to 24 characters ("Fri Mar  1 00:00:00 1996")
 // into |out|, which holds at least 25 bytes.

@@ -76,6 +76,17 @@ void TextSink::write(std::string_view text) {
 }
 
 int TextSink::printArgs(const char* format, std::va_list args) {
+  if (stream_ != nullptr && converter_ == NO_CONVERTER) {
+    // Straight into the stream's own buffer: the report is megabytes of
+    // short formatted rows, and each went through a buffer of its own first.
+    std::va_list copy;
+    va_copy(copy, args);
+    int written = std::vfprintf(stream_, format, copy);
+    va_end(copy);
+    if (written >= 0) return written;
+    // A stream that failed still counts the expansion, as a write does.
+    return std::vsnprintf(nullptr, 0, format, args);
+  }
   char small[256];
   std::va_list copy;
   va_copy(copy, args);

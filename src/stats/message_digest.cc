@@ -1,5 +1,6 @@
 #include "stats/message_digest.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,16 @@ bool isQuoteLine(std::string_view line) {
   return quote;
 }
 
+// Whether |line| begins with "SEEN-BY:": its first eight bytes compared as
+// one word, not through a call of memcmp for every line.
+inline bool isSeenByLine(std::string_view line) {
+  if (line.size() < 8 || line[0] != 'S') return false;
+  uint64_t head, seenBy;
+  std::memcpy(&head, line.data(), 8);
+  std::memcpy(&seenBy, "SEEN-BY:", 8);
+  return head == seenBy;
+}
+
 // Counts every occurrence of |wanted| in |line|, overlapping ones too:
 // each search starts one character after the last hit began.
 uint32_t countHits(std::string_view line, const std::string& wanted) {
@@ -38,7 +49,7 @@ uint32_t countHits(std::string_view line, const std::string& wanted) {
 // measureTextLine, inline: it runs for every line of every counted author.
 inline void measureLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
   if (!line.empty() && line[0] == '\x01') return;
-  if (line.starts_with("SEEN-BY:")) return;
+  if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
   if (isQuoteLine(line)) {
     measure.quotedBytes += length;
@@ -84,6 +95,29 @@ int64_t measureBufferedText(const BufferedText& text, const RunSettings& setting
   bool mayHoldNul = !text.nulEndsText && std::memchr(bytes, 0, static_cast<std::size_t>(length));
   int64_t lineStart = 0;
   int64_t at = 0;
+#if defined(__SSE2__)
+  // Sixty-four bytes at a time: each block's line ends are found with one
+  // test, and the lines that end in it are measured from their bits.
+  for (; at + 64 <= length; at += 64) {
+    const uint8_t* block = bytes + at;
+    uint64_t stops = uint64_t{stopBits(block, text.nulEndsText, false)} |
+                     uint64_t{stopBits(block + 16, text.nulEndsText, false)} << 16 |
+                     uint64_t{stopBits(block + 32, text.nulEndsText, false)} << 32 |
+                     uint64_t{stopBits(block + 48, text.nulEndsText, false)} << 48;
+    for (; stops != 0; stops &= stops - 1) {
+      int64_t end = at + std::countr_zero(stops);
+      if (bytes[end] == 0) {
+        // The NUL that ends the text; it stays where it is.
+        measureLinePieces(bytes + lineStart, end - lineStart, false, false, settings, measure);
+        ended = true;
+        return end;
+      }
+      measureLinePieces(bytes + lineStart, end - lineStart, true, mayHoldNul, settings, measure);
+      lineStart = end + 1;
+    }
+  }
+#endif
+  // The rest, and lines whose end lies in it.
   while (at < length) {
     int64_t left = length - at;
     int limit = left < (int64_t{1} << 30) ? static_cast<int>(left) : 1 << 30;
@@ -144,9 +178,9 @@ void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
   MessageInfo& info = digest.info;
   stripReplyPrefix(info.subject);
   digest.mask = classifyMessage(info, settings);
-  digest.toHash = digest.mask & STAT_TO ? listingHash(info.toName, NAME_LENGTH) : 0;
-  digest.fromHash = digest.mask & STAT_FROM ? listingHash(info.fromName, NAME_LENGTH) : 0;
-  digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject, SUBJECT_LENGTH) : 0;
+  digest.toHash = digest.mask & STAT_TO ? listingHash(info.toName) : 0;
+  digest.fromHash = digest.mask & STAT_FROM ? listingHash(info.fromName) : 0;
+  digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject) : 0;
   digest.dayHash = digest.mask & STAT_TIME ? dayHash(info.writtenTime) : 0;
   digest.text = TextMeasure();
   if ((digest.mask & STAT_FROM) && baseType != 'S') digest.text = measureText(base, settings);

@@ -19,18 +19,8 @@ uint64_t mix(uint64_t h) {
 }  // namespace
 
 uint64_t hashBytes(const char* bytes, std::size_t length) {
-  uint64_t h = length * MULTIPLIER;
-  std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    h = (h ^ word) * MULTIPLIER;
-    h ^= h >> 29;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, bytes + i, length - i);
-  h = (h ^ tail) * MULTIPLIER;
-  return mix(h);
+  return hashTransformedWords(bytes, length, tailWord(bytes, length),
+                              [](uint64_t word) { return word; });
 }
 
 uint64_t hashNumber(uint64_t number) { return mix(number * MULTIPLIER); }

@@ -5,8 +5,10 @@
 // its key, so that a message costs a probe or two of one flat table instead
 // of a search of the sorted lists. The lists stay the records' order.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace arvelt {
@@ -84,6 +86,55 @@ class RecordIndex {
 
 // A hash of |length| bytes at |bytes| that spreads over all 64 bits.
 uint64_t hashBytes(const char* bytes, std::size_t length);
+
+// hashBytes of the bytes at |bytes| as |transform| turns each eight of
+// them (the last ones padded with NULs, which |transform| keeps NULs)
+// before they are hashed: a key changed word by word on its way in is
+// hashed in one pass over it, without a copy of it made first. |tail| is
+// the bytes behind the last whole eight, padded with NULs, as a word.
+template <typename Transform>
+inline uint64_t hashTransformedWords(const char* bytes, std::size_t length, uint64_t tail,
+                                     Transform transform) {
+  constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+  uint64_t h = length * MULTIPLIER;
+  for (std::size_t i = 0; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ transform(word)) * MULTIPLIER;
+    h ^= h >> 29;
+  }
+  h = (h ^ transform(tail)) * MULTIPLIER;
+  // A bijection of the 64-bit numbers that spreads every bit over all.
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+// The bytes behind the last whole eight of the |length| at |bytes| as a
+// word padded with NULs (as memcpy into a word of zeros makes it).
+inline uint64_t tailWord(const char* bytes, std::size_t length) {
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes + (length & ~std::size_t{7}), length & 7);
+  return tail;
+}
+
+// tailWord where at least eight bytes from |bytes| on may be read: loaded
+// as one word, not byte by byte through memory.
+inline uint64_t tailWordOfField(const char* bytes, std::size_t length) {
+  std::size_t rest = length & 7;
+  if constexpr (std::endian::native != std::endian::little) return tailWord(bytes, length);
+  if (rest == 0) return 0;
+  uint64_t word;
+  if (length >= 8) {
+    // The eight bytes that end where the text ends: the tail is the last.
+    std::memcpy(&word, bytes + length - 8, 8);
+    return word >> (8 * (8 - rest));
+  }
+  std::memcpy(&word, bytes, 8);
+  return word & ((uint64_t{1} << (8 * rest)) - 1);
+}
+
 // A hash of |number|; different numbers have different hashes.
 uint64_t hashNumber(uint64_t number);
 

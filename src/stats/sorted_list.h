@@ -10,6 +10,7 @@
 // once, in n log n, when the list is next walked or searched.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -82,6 +83,15 @@ class SortedList {
 
   int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
 
+  // Two words for an item that order as the list's callback does wherever
+  // they differ; where they are the same, the callback decides. With one
+  // set, the gathered items are sorted by words that lie side by side, and
+  // the callback (a call through a pointer, to records all over memory)
+  // is asked only about items whose words tie.
+  using SortKey = std::array<uint64_t, 2>;
+  using SortKeyFn = SortKey (*)(const T* item);
+  void setSortKey(SortKeyFn key) { key_ = key; }
+
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
@@ -123,7 +133,11 @@ class SortedList {
   void settle() {
     if (gathered_.empty()) return;
     auto before = [this](T* a, T* b) { return less(a, b); };
-    std::stable_sort(gathered_.begin(), gathered_.end(), before);
+    if (key_ != nullptr) {
+      sortGatheredByKey();
+    } else {
+      std::stable_sort(gathered_.begin(), gathered_.end(), before);
+    }
     std::vector<T*> merged;
     merged.reserve(items_.size() + gathered_.size());
     std::merge(items_.begin(), items_.end(), gathered_.begin(), gathered_.end(),
@@ -133,7 +147,27 @@ class SortedList {
     gathered_.shrink_to_fit();
   }
 
+  // The stable sort of the gathered items by the key, then the callback:
+  // the same order, ties included, as by the callback alone.
+  void sortGatheredByKey() {
+    struct Keyed {
+      SortKey key;
+      T* item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(gathered_.size());
+    for (T* item : gathered_) keyed.push_back({key_(item), item});
+    std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+      // Word by word: std::array's operators would call memcmp.
+      if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+      if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
+      return less(a.item, b.item);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) gathered_[i] = keyed[i].item;
+  }
+
   CompareFn<T> compare_ = nullptr;
+  SortKeyFn key_ = nullptr;
   std::vector<T*> items_;     // in order
   std::vector<T*> gathered_;  // inserted since, in insertion order
   std::size_t cursor_ = NONE;

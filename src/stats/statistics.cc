@@ -1,5 +1,7 @@
 #include "stats/statistics.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "common/dates.h"
@@ -108,19 +110,60 @@ uint64_t foldWord(uint64_t word) {
 
 }  // namespace
 
+namespace {
+
+// The first sixteen bytes of a record's name, NUL-padded as the record
+// keeps it, as compareNames sees them: 'A' to 'Z' folded, in big-endian
+// words, so that the words compare as the bytes do, one unsigned byte after
+// another, and a shorter name (zeros behind it) comes first.
+std::array<uint64_t, 2> nameSortKey(const char* field) {
+  std::array<uint64_t, 2> key;
+  for (int i = 0; i < 2; ++i) {
+    uint64_t word;
+    std::memcpy(&word, field + 8 * i, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    key[i] = foldWord(word);
+  }
+  return key;
+}
+
+std::array<uint64_t, 2> userSortKey(const UserStat* user) { return nameSortKey(user->name); }
+std::array<uint64_t, 2> subjectSortKey(const SubjectStat* subject) {
+  return nameSortKey(subject->subject);
+}
+
+}  // namespace
+
+RunTotals::RunTotals() {
+  users.setSortKey(userSortKey);
+  subjects.setSortKey(subjectSortKey);
+}
+
 uint64_t listingHash(const char* text, std::size_t maxLength) {
   // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
-  char folded[SUBJECT_LENGTH + 8] = {};
   std::size_t length = strnlen(text, maxLength);
-  std::memcpy(folded, text, length);
-  for (std::size_t i = 0; i < length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, folded + i, 8);
-    word = foldWord(word);
-    std::memcpy(folded + i, &word, 8);
-  }
-  return hashBytes(folded, length);
+  return hashTransformedWords(text, length, tailWord(text, length),
+                              [](uint64_t word) { return foldWord(word); });
+}
+
+namespace {
+
+// listingHash of a header field of maxLength + 1 bytes, eight or more.
+uint64_t fieldListingHash(const char* field, std::size_t maxLength) {
+  std::size_t length = strnlen(field, maxLength);
+  return hashTransformedWords(field, length, tailWordOfField(field, length),
+                              [](uint64_t word) { return foldWord(word); });
+}
+
+}  // namespace
+
+uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]) {
+  return fieldListingHash(name, NAME_LENGTH);
+}
+
+uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]) {
+  return fieldListingHash(subject, SUBJECT_LENGTH);
 }
 
 namespace {

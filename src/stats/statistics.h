@@ -61,7 +61,8 @@ inline void countTime(int32_t& counter, bool shortCounters) {
 }
 
 struct RunTotals {
-  RunTotals() = default;
+  // The lists by name sort by a key of the folded names first.
+  RunTotals();
   RunTotals(const RunTotals&) = delete;
   RunTotals& operator=(const RunTotals&) = delete;
 
@@ -106,6 +107,9 @@ SubjectStat* listSubject(RunTotals& totals, const char* subject);
 // The hash under which a name (|maxLength| NAME_LENGTH) or a subject
 // (SUBJECT_LENGTH) is filed, and the lookups given it.
 uint64_t listingHash(const char* text, std::size_t maxLength);
+// The same of a header field, its maximum length the field's.
+uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]);
+uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]);
 UserStat* listUser(RunTotals& totals, const char (&name)[NAME_LENGTH + 1], uint64_t hash);
 SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH + 1],
                          uint64_t hash);

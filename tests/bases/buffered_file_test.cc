@@ -1,10 +1,12 @@
-// The buffered reader: reads and stop-byte reads against the file's bytes,
-// the end of the file, refills, no buffer, and files that cannot be opened.
+// The buffered reader: reads, stop-byte reads and bytes taken in place
+// against the file's bytes, the end of the file, refills, no buffer, and
+// files that cannot be opened.
 
 #include "bases/buffered_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -95,6 +97,18 @@ TEST(BufferedFileTest, ReadsAcrossRefillsDeliverEveryByteOnceInOrder) {
         int got = file.readUntil(out, 0, length);
         seen.append(out, got);
         if (got < length && seen.size() < bytes.size()) seen += out[got];  // the stop byte
+      } else if (step % 3 == 1 && bufferSize > 0) {
+        // As many as asked for lie together, up to the buffer's size and
+        // the end; of them, those skipped are used.
+        const uint8_t* data = nullptr;
+        int got = file.peek(&data, length);
+        std::size_t left = bytes.size() - seen.size();
+        EXPECT_EQ(static_cast<int>(
+                      std::min<std::size_t>({std::size_t(length), std::size_t(bufferSize), left})),
+                  got);
+        int used = got - got / 3;
+        seen.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(used));
+        file.skip(used);
       } else {
         seen.append(out, file.read(out, length));
       }

@@ -37,7 +37,7 @@ Walk walkFile(const std::string& bytes) {
   EXPECT_EQ(1, base.open());
   MessageInfo info;
   std::memset(&info, 0x55, sizeof(info));
-  for (int guard = 0; guard < 1000 && base.nextMessage(info) == 1; ++guard) {
+  for (int guard = 0; guard < 100000 && base.nextMessage(info) == 1; ++guard) {
     walk.messages.push_back(info);
   }
   walk.afterEnd = info;
@@ -176,6 +176,40 @@ TEST(StatDataBaseTest, RecordCutShortStillCounts) {
     EXPECT_EQ(cut < numbers + 4, allZero(info.writtenTime));
     EXPECT_EQ(cut < numbers + 8, allZero(info.receivedTime));
     EXPECT_EQ(cut >= numbers + 12 ? 4660 : 0, info.textSize);
+  }
+}
+
+// Records taken where they lie in the reader's buffer: hundreds of them,
+// of every length up to the full one, so that refills fall inside every
+// kind of field; times over thousands of days, so that days share the
+// places in which their dates are kept.
+TEST(StatDataBaseTest, RecordsAcrossRefillsAndManyDaysReadAsWritten) {
+  std::vector<StatDataRecord> records;
+  uint32_t seconds = 12345;
+  for (int i = 0; i < 1500; ++i) {
+    auto text = [i](char letter, int maximum, int step) {
+      return std::string(static_cast<std::size_t>(1 + (i * step) % maximum), letter);
+    };
+    seconds = seconds * 1103515245u + 12345u;
+    uint32_t written = 700000000u + seconds % (3000u * 86400u);
+    uint32_t received = written + (seconds >> 8) % 200000u;
+    records.push_back({text('T', 80, 7), text('F', 36, 5), text('O', 36, 11), text('S', 72, 13),
+                       written, received, i, 0});
+  }
+  std::string bytes = statDataFile(records);
+  ASSERT_GT(bytes.size(), 2u * 64 * 1024);
+  Walk walk = walkFile(bytes);
+  ASSERT_EQ(records.size(), walk.messages.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    const MessageInfo& info = walk.messages[i];
+    EXPECT_EQ(records[i].areaTag, info.areaTag);
+    EXPECT_EQ(records[i].from, info.fromName);
+    EXPECT_EQ(records[i].to, info.toName);
+    EXPECT_EQ(records[i].subject, info.subject);
+    EXPECT_TRUE(sameTime(breakDownStoredSeconds(records[i].writtenSeconds), info.writtenTime));
+    EXPECT_TRUE(sameTime(breakDownStoredSeconds(records[i].receivedSeconds), info.receivedTime));
+    EXPECT_EQ(records[i].textSize, info.textSize);
   }
 }
 

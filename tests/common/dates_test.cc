@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "support/calendar.h"
 
@@ -160,6 +162,26 @@ TEST(DatesTest, StoredSecondsAndAscTime) {
   char text[25];
   formatAscTime(secondsToTimeCopy(825638400), text);
   EXPECT_STREQ("Fri Mar  1 00:00:00 1996", text);
+}
+
+// The calendar gives what breakDownStoredSeconds gives, byte for byte,
+// also where days that share a place in its table come in turn, and at
+// both ends of the stored range.
+TEST(DatesTest, StoredTimeCalendarIsBreakDownStoredSeconds) {
+  StoredTimeCalendar calendar;
+  std::vector<uint32_t> times = {0, 86399, 86400, 4294967295u, 4294967295u - 86399, 0};
+  uint32_t seconds = 987654321u;
+  for (int i = 0; i < 5000; ++i) {
+    seconds = seconds * 1664525u + 1013904223u;
+    // Days 512 apart share a place; seconds within and across them.
+    times.push_back(800000000u + (seconds % 4u) * 512u * 86400u + seconds % 86400u);
+    times.push_back(seconds);
+  }
+  for (uint32_t time : times) {
+    std::tm expected = breakDownStoredSeconds(time);
+    std::tm got = calendar.breakDown(time);
+    ASSERT_EQ(0, std::memcmp(&expected, &got, sizeof(got))) << time;
+  }
 }
 
 }  // namespace

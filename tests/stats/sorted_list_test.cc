@@ -106,5 +106,31 @@ TEST(SortedListTest, ManyInsertionsStayOrdered) {
   EXPECT_EQ(20000, list.count());
 }
 
+// A sort key that orders as the callback wherever it differs gives the
+// order, ties in insertion order included, of the callback alone: in one
+// sort and in a second one merged into the first.
+TEST(SortedListTest, SortKeyGivesTheOrderOfTheCallback) {
+  std::vector<Item> items;
+  for (int i = 0; i < 5000; ++i) items.push_back({(i * 7919) % 300, ""});
+  SortedList<Item> keyed;
+  keyed.setSortKey([](const Item* item) {
+    // Coarse: many items tie in the key and leave the order to the callback.
+    return SortedList<Item>::SortKey{static_cast<uint64_t>(item->key / 16), 0};
+  });
+  SortedList<Item> plain;
+  auto walk = [](SortedList<Item>& list) {
+    std::vector<const Item*> order;
+    for (Item* item = list.first(); item != nullptr; item = list.next()) order.push_back(item);
+    return order;
+  };
+  for (std::size_t half : {items.size() / 2, items.size()}) {
+    for (std::size_t i = half == items.size() ? items.size() / 2 : 0; i < half; ++i) {
+      keyed.insertOrdered(&items[i], byKey);
+      plain.insertOrdered(&items[i], byKey);
+    }
+    ASSERT_EQ(walk(plain), walk(keyed)) << half;
+  }
+}
+
 }  // namespace
 }  // namespace arvelt

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/dates.h"
 #include "support/calendar.h"
@@ -81,6 +82,57 @@ TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
   std::string longSubject(90, 'S');
   EXPECT_EQ(hashBytes(std::string(SUBJECT_LENGTH, 's').data(), SUBJECT_LENGTH),
             listingHash(longSubject.c_str(), SUBJECT_LENGTH));
+}
+
+TEST(StatisticsTest, ListingHashOfAFieldIsThatOfItsText) {
+  // Every length of both fields, whatever lies behind the text's NUL.
+  for (std::size_t length = 0; length <= SUBJECT_LENGTH; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>("aBz@Q[19"[i % 8] + i % 3);
+    char subject[SUBJECT_LENGTH + 1];
+    std::memset(subject, 0x55, sizeof(subject));
+    std::memcpy(subject, text.c_str(), length + (length < SUBJECT_LENGTH ? 1 : 0));
+    ASSERT_EQ(listingHash(text.c_str(), SUBJECT_LENGTH), listingHash(subject)) << length;
+    if (length > NAME_LENGTH) continue;
+    char name[NAME_LENGTH + 1];
+    std::memset(name, 0x55, sizeof(name));
+    std::memcpy(name, text.c_str(), length + (length < NAME_LENGTH ? 1 : 0));
+    ASSERT_EQ(listingHash(text.c_str(), NAME_LENGTH), listingHash(name)) << length;
+  }
+}
+
+// The lists by name sort by a key of the folded names first: the order is
+// that of compareNames alone, for bytes on both sides of the letters, high
+// bytes, early NULs and names alike in their first eight or sixteen bytes.
+TEST(StatisticsTest, ListsByNameSortAsByTheirNamesAlone) {
+  const std::string bytes = std::string("aAzZ@[`{\x01\x7F\x80\xC1\xFF 0m", 16);
+  std::vector<std::string> texts;
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(i % 3 == 0 ? "Sixteen Letters!" : i % 3 == 1 ? "EightChr" : "");
+    for (std::size_t n = next() % 24; n > 0; --n) text += bytes[next() % bytes.size()];
+    texts.push_back(text);
+  }
+  RunTotals totals;
+  for (const std::string& text : texts) {
+    listUser(totals, text.c_str());
+    listSubject(totals, text.c_str());
+  }
+  SortedList<UserStat> users;
+  for (UserStat& user : totals.userRecords) users.insertOrdered(&user, compareNames);
+  SortedList<SubjectStat> subjects;
+  for (SubjectStat& subject : totals.subjectRecords) {
+    subjects.insertOrdered(&subject, compareNames);
+  }
+  for (UserStat *a = totals.users.first(), *b = users.first(); a != nullptr || b != nullptr;
+       a = totals.users.next(), b = users.next()) {
+    ASSERT_EQ(b, a);
+  }
+  for (SubjectStat *a = totals.subjects.first(), *b = subjects.first();
+       a != nullptr || b != nullptr; a = totals.subjects.next(), b = subjects.next()) {
+    ASSERT_EQ(b, a);
+  }
 }
 
 TEST(StatisticsTest, UsersAreOneRecordPerFoldedNameKeepingTheFirstSpelling) {
