@@ -1,0 +1,57 @@
+#ifndef ARVELT_REPORT_ROW_BUFFER_H_
+#define ARVELT_REPORT_ROW_BUFFER_H_
+
+// The rows of the text report's long tables, formatted by hand into one
+// buffer and handed to the sink in large pieces. A report of an area with
+// many users and subjects is tens of thousands of rows; a printf call for
+// each of them cost more than reading the whole area.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/text_sink.h"
+
+namespace arvelt {
+
+class RowBuffer {
+ public:
+  // Writes to |out|, which must outlive the buffer.
+  explicit RowBuffer(TextSink& out) : out_(out) {}
+  // Writes what is still held.
+  ~RowBuffer() { flush(); }
+  RowBuffer(const RowBuffer&) = delete;
+  RowBuffer& operator=(const RowBuffer&) = delete;
+
+  // |text| byte for byte.
+  void text(std::string_view text);
+  // |count| bytes of |byte|.
+  void fill(char byte, std::size_t count);
+  // printf's %-*.*s of |text| after printableText: at most |precision|
+  // bytes of it, every byte below 0x20 and 0x7F as '?', then spaces up to
+  // |width|. A negative precision cuts nothing.
+  void printableLeft(std::string_view text, int width, int precision = -1);
+  // printf's %-*s: |text|, then spaces up to |width|.
+  void left(std::string_view text, int width);
+  // printf's %*ld: |value| in decimal, with spaces in front up to |width|.
+  void number(int64_t value, int width);
+
+  // Hands what is held to the sink; the sink must see every byte in order,
+  // so this is called before anything else writes to it.
+  void flush();
+
+ private:
+  static constexpr std::size_t CAPACITY = 64 * 1024;
+
+  // Makes room for |count| more bytes; false when they do not fit even in
+  // an empty buffer.
+  bool room(std::size_t count);
+
+  TextSink& out_;
+  std::size_t used_ = 0;
+  char bytes_[CAPACITY];
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_REPORT_ROW_BUFFER_H_
