@@ -17,7 +17,7 @@ void RowBuffer::flush() {
   used_ = 0;
 }
 
-void RowBuffer::text(std::string_view text) {
+void RowBuffer::textSlowly(std::string_view text) {
   if (!room(text.size())) {
     out_.write(text);
     return;
@@ -26,7 +26,7 @@ void RowBuffer::text(std::string_view text) {
   used_ += text.size();
 }
 
-void RowBuffer::fill(char byte, std::size_t count) {
+void RowBuffer::fillSlowly(char byte, std::size_t count) {
   while (count > 0) {
     std::size_t piece = std::min(count, CAPACITY);
     room(piece);
@@ -56,32 +56,6 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
   if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
     fill(' ', static_cast<std::size_t>(width) - text.size());
   }
-}
-
-void RowBuffer::left(std::string_view text, int width) {
-  this->text(text);
-  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
-    fill(' ', static_cast<std::size_t>(width) - text.size());
-  }
-}
-
-void RowBuffer::number(int64_t value, int width) {
-  // Digits from the end; the magnitude in unsigned arithmetic, so that the
-  // most negative value has one too.
-  char digits[24];
-  char* end = digits + sizeof(digits);
-  char* start = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--start = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--start = '-';
-  std::size_t length = static_cast<std::size_t>(end - start);
-  if (width > 0 && length < static_cast<std::size_t>(width)) {
-    fill(' ', static_cast<std::size_t>(width) - length);
-  }
-  text(std::string_view(start, length));
 }
 
 }  // namespace arvelt

@@ -88,9 +88,15 @@ class SortedList {
   // set, the gathered items are sorted by words that lie side by side, and
   // the callback (a call through a pointer, to records all over memory)
   // is asked only about items whose words tie.
+  // |whole|: the words are all the callback looks at, so that items whose
+  // words tie are equal and the callback is never asked (the lists by a
+  // count, whose ties are many).
   using SortKey = std::array<uint64_t, 2>;
   using SortKeyFn = SortKey (*)(const T* item);
-  void setSortKey(SortKeyFn key) { key_ = key; }
+  void setSortKey(SortKeyFn key, bool whole = false) {
+    key_ = key;
+    keyIsWhole_ = whole;
+  }
 
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
@@ -138,6 +144,13 @@ class SortedList {
     } else {
       std::stable_sort(gathered_.begin(), gathered_.end(), before);
     }
+    if (items_.empty()) {
+      // The first walk: nothing listed to merge with.
+      items_.swap(gathered_);
+      gathered_.clear();
+      gathered_.shrink_to_fit();
+      return;
+    }
     std::vector<T*> merged;
     merged.reserve(items_.size() + gathered_.size());
     std::merge(items_.begin(), items_.end(), gathered_.begin(), gathered_.end(),
@@ -148,26 +161,80 @@ class SortedList {
   }
 
   // The stable sort of the gathered items by the key, then the callback:
-  // the same order, ties included, as by the callback alone.
+  // the same order, ties included, as by the callback alone. Long lists
+  // are sorted by the key a byte at a time, least significant first (each
+  // pass stable, and a pass skipped where every item has the same byte),
+  // then each run of items whose keys tie by the callback: a list of tens
+  // of thousands of names costs a few passes over it instead of some
+  // dozen compares of every item.
   void sortGatheredByKey() {
-    struct Keyed {
-      SortKey key;
-      T* item;
-    };
+    std::size_t count = gathered_.size();
     std::vector<Keyed> keyed;
-    keyed.reserve(gathered_.size());
+    keyed.reserve(count);
     for (T* item : gathered_) keyed.push_back({key_(item), item});
-    std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-      // Word by word: std::array's operators would call memcmp.
-      if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
-      if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
-      return less(a.item, b.item);
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) gathered_[i] = keyed[i].item;
+    if (count < RADIX_SORT_FROM) {
+      std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+        // Word by word: std::array's operators would call memcmp.
+        if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+        if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
+        return !keyIsWhole_ && less(a.item, b.item);
+      });
+    } else {
+      radixSortByKey(keyed);
+      if (!keyIsWhole_) {
+        auto byCallback = [this](const Keyed& a, const Keyed& b) { return less(a.item, b.item); };
+        for (std::size_t start = 0; start < count;) {
+          std::size_t end = start + 1;
+          while (end < count && keyed[end].key == keyed[start].key) ++end;
+          if (end - start > 1) {
+            std::stable_sort(keyed.begin() + start, keyed.begin() + end, byCallback);
+          }
+          start = end;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) gathered_[i] = keyed[i].item;
+  }
+
+  struct Keyed {
+    SortKey key;
+    T* item;
+  };
+  // Below this many items the histograms cost more than they save.
+  static constexpr std::size_t RADIX_SORT_FROM = 256;
+
+  // Byte |place| of a key, 0 the lowest byte of its second word, 15 the
+  // highest of its first: the order of the bytes is the order of the keys.
+  static unsigned keyByte(const SortKey& key, int place) {
+    return static_cast<unsigned>(key[place < 8 ? 1 : 0] >> (8 * (place % 8))) & 0xFF;
+  }
+
+  // Stable: items whose keys tie keep the order they came in.
+  static void radixSortByKey(std::vector<Keyed>& keyed) {
+    constexpr int PLACES = 16;
+    std::vector<std::array<std::size_t, 256>> counts(PLACES);
+    for (auto& histogram : counts) histogram.fill(0);
+    for (const Keyed& item : keyed) {
+      for (int place = 0; place < PLACES; ++place) ++counts[place][keyByte(item.key, place)];
+    }
+    std::vector<Keyed> spare(keyed.size());
+    for (int place = 0; place < PLACES; ++place) {
+      std::array<std::size_t, 256>& histogram = counts[place];
+      if (histogram[keyByte(keyed[0].key, place)] == keyed.size()) continue;
+      std::size_t offset = 0;
+      for (std::size_t& slot : histogram) {
+        std::size_t items = slot;
+        slot = offset;
+        offset += items;
+      }
+      for (const Keyed& item : keyed) spare[histogram[keyByte(item.key, place)]++] = item;
+      keyed.swap(spare);
+    }
   }
 
   CompareFn<T> compare_ = nullptr;
   SortKeyFn key_ = nullptr;
+  bool keyIsWhole_ = false;
   std::vector<T*> items_;     // in order
   std::vector<T*> gathered_;  // inserted since, in insertion order
   std::size_t cursor_ = NONE;

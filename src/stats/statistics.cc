@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/dates.h"
@@ -132,11 +133,33 @@ std::array<uint64_t, 2> subjectSortKey(const SubjectStat* subject) {
   return nameSortKey(subject->subject);
 }
 
+// The lists by a count, largest first, as the value comparators order
+// them: the count subtracted from the largest a counter holds, so that the
+// word grows as the count falls and never goes below zero.
+using UserKey = SortedList<UserStat>::SortKey;
+uint64_t descending(int32_t count) {
+  return static_cast<uint64_t>(static_cast<int64_t>(INT32_MAX) - count);
+}
+UserKey fromSortKey(const UserStat* user) { return {descending(user->fromCount), 0}; }
+UserKey toSortKey(const UserStat* user) { return {descending(user->toCount), 0}; }
+UserKey totalSortKey(const UserStat* user) { return {descending(user->total), 0}; }
+UserKey sizeSortKey(const UserStat* user) { return {UINT32_MAX - user->writtenBytes, 0}; }
+UserKey quotePercentSortKey(const UserStat* user) { return {descending(user->quotePercent), 0}; }
+SortedList<SubjectStat>::SortKey countSortKey(const SubjectStat* subject) {
+  return {descending(subject->count), 0};
+}
+
 }  // namespace
 
 RunTotals::RunTotals() {
   users.setSortKey(userSortKey);
   subjects.setSortKey(subjectSortKey);
+  usersByFrom.setSortKey(fromSortKey, true);
+  usersByTo.setSortKey(toSortKey, true);
+  usersByTotal.setSortKey(totalSortKey, true);
+  usersBySize.setSortKey(sizeSortKey, true);
+  usersByQPercent.setSortKey(quotePercentSortKey, true);
+  subjectsByTotal.setSortKey(countSortKey, true);
 }
 
 uint64_t listingHash(const char* text, std::size_t maxLength) {
