@@ -97,9 +97,23 @@ class SortedList {
     key_ = key;
     keyIsWhole_ = whole;
   }
+  // Where the words of |key| tie, the words of depth 1 to |depths| - 1
+  // from |deeper| are asked next (the following bytes of a name), before
+  // the callback. Each must order as the callback does wherever the words
+  // before it tie and its own differ.
+  using DeeperKeyFn = SortKey (*)(const T* item, int depth);
+  void setDeeperSortKey(DeeperKeyFn deeper, int depths) {
+    deeperKey_ = deeper;
+    depths_ = deeper != nullptr ? depths : 1;
+  }
 
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+  struct Keyed {
+    SortKey key;
+    T* item;
+  };
 
   T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
 
@@ -163,43 +177,55 @@ class SortedList {
   // The stable sort of the gathered items by the key, then the callback:
   // the same order, ties included, as by the callback alone. Long lists
   // are sorted by the key a byte at a time, least significant first (each
-  // pass stable, and a pass skipped where every item has the same byte),
-  // then each run of items whose keys tie by the callback: a list of tens
-  // of thousands of names costs a few passes over it instead of some
-  // dozen compares of every item.
+  // pass stable, and a pass skipped where every item has the same byte):
+  // a list of tens of thousands of names costs a few passes over it
+  // instead of some dozen compares of every item.
   void sortGatheredByKey() {
     std::size_t count = gathered_.size();
     std::vector<Keyed> keyed;
     keyed.reserve(count);
     for (T* item : gathered_) keyed.push_back({key_(item), item});
     if (count < RADIX_SORT_FROM) {
-      std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-        // Word by word: std::array's operators would call memcmp.
-        if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
-        if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
-        return !keyIsWhole_ && less(a.item, b.item);
-      });
+      std::stable_sort(keyed.begin(), keyed.end(), byKeyWords);
     } else {
       radixSortByKey(keyed);
-      if (!keyIsWhole_) {
-        auto byCallback = [this](const Keyed& a, const Keyed& b) { return less(a.item, b.item); };
-        for (std::size_t start = 0; start < count;) {
-          std::size_t end = start + 1;
-          while (end < count && keyed[end].key == keyed[start].key) ++end;
-          if (end - start > 1) {
-            std::stable_sort(keyed.begin() + start, keyed.begin() + end, byCallback);
-          }
-          start = end;
-        }
-      }
     }
+    if (!keyIsWhole_) sortTies(keyed.begin(), keyed.end(), 1);
     for (std::size_t i = 0; i < count; ++i) gathered_[i] = keyed[i].item;
   }
 
-  struct Keyed {
-    SortKey key;
-    T* item;
-  };
+  // Word by word: std::array's operators would call memcmp.
+  static bool byKeyWords(const Keyed& a, const Keyed& b) {
+    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    return a.key[1] < b.key[1];
+  }
+  static bool sameKey(const Keyed& a, const Keyed& b) {
+    return a.key[0] == b.key[0] && a.key[1] == b.key[1];
+  }
+
+  // [begin, end) is in the order of the words of |depth| - 1; puts each
+  // run of items whose words tie in order, by the next words while there
+  // are more, then by the callback. Names that share a long beginning
+  // (numbered subjects) are so told apart by words side by side.
+  using KeyedIterator = typename std::vector<Keyed>::iterator;
+  void sortTies(KeyedIterator begin, KeyedIterator end, int depth) {
+    for (KeyedIterator start = begin; start != end;) {
+      KeyedIterator stop = start + 1;
+      while (stop != end && sameKey(*stop, *start)) ++stop;
+      if (stop - start > 1) {
+        if (depth < depths_) {
+          for (KeyedIterator i = start; i != stop; ++i) i->key = deeperKey_(i->item, depth);
+          std::stable_sort(start, stop, byKeyWords);
+          sortTies(start, stop, depth + 1);
+        } else {
+          std::stable_sort(start, stop,
+                           [this](const Keyed& a, const Keyed& b) { return less(a.item, b.item); });
+        }
+      }
+      start = stop;
+    }
+  }
+
   // Below this many items the histograms cost more than they save.
   static constexpr std::size_t RADIX_SORT_FROM = 256;
 
@@ -235,6 +261,8 @@ class SortedList {
   CompareFn<T> compare_ = nullptr;
   SortKeyFn key_ = nullptr;
   bool keyIsWhole_ = false;
+  DeeperKeyFn deeperKey_ = nullptr;
+  int depths_ = 1;
   std::vector<T*> items_;     // in order
   std::vector<T*> gathered_;  // inserted since, in insertion order
   std::size_t cursor_ = NONE;
