@@ -1,7 +1,6 @@
 #include "report/row_buffer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace arvelt {
@@ -37,46 +36,6 @@ void RowBuffer::fillSlowly(char byte, std::size_t count) {
   }
 }
 
-namespace {
-
-constexpr uint64_t ONES = 0x0101010101010101ull;
-constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-
-// Whether one of the eight bytes of |word| is below 0x20 or is 0x7F: the
-// borrow of a byte below 0x20 and the zero left by 0x7F both show in the
-// byte's high bit. Exact for the question asked of the whole word.
-bool holdsControlByte(uint64_t word) {
-  uint64_t below = (word - ONES * 0x20) & ~word & HIGH_BITS;
-  uint64_t deleteByte = word ^ (ONES * 0x7F);
-  uint64_t zero = (deleteByte - ONES) & ~deleteByte & HIGH_BITS;
-  return (below | zero) != 0;
-}
-
-// |length| bytes at |text| copied to |to| with every control byte as '?'.
-void copyPrintable(const char* text, std::size_t length, char* to) {
-  std::memcpy(to, text, length);
-  // Eight bytes at a time; the last few filled up with a printable byte.
-  bool clean = true;
-  std::size_t i = 0;
-  for (; i + 8 <= length && clean; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, to + i, 8);
-    clean = !holdsControlByte(word);
-  }
-  if (clean && i < length) {
-    uint64_t word = ONES * 'a';
-    std::memcpy(&word, to + i, length - i);
-    clean = !holdsControlByte(word);
-  }
-  if (clean) return;
-  for (std::size_t j = 0; j < length; ++j) {
-    unsigned char byte = static_cast<unsigned char>(to[j]);
-    if (byte < 0x20 || byte == 0x7F) to[j] = '?';
-  }
-}
-
-}  // namespace
-
 void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
   if (precision >= 0 && text.size() > static_cast<std::size_t>(precision)) {
     text = text.substr(0, static_cast<std::size_t>(precision));
@@ -86,7 +45,11 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
   while (!rest.empty()) {
     std::size_t piece = std::min(rest.size(), CAPACITY);
     room(piece);
-    copyPrintable(rest.data(), piece, bytes_ + used_);
+    char* to = bytes_ + used_;
+    for (std::size_t i = 0; i < piece; ++i) {
+      unsigned char byte = static_cast<unsigned char>(rest[i]);
+      to[i] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+    }
     used_ += piece;
     rest.remove_prefix(piece);
   }

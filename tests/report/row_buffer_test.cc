@@ -87,32 +87,6 @@ TEST(RowBufferTest, TextsAsPrintfPadsAndCutsThemWithControlBytesMasked) {
   EXPECT_EQ("\xDC\xDC  \xDC\xDC\xDC", plain);
 }
 
-// The masking looks at eight bytes at a time: every byte value at every
-// place of texts of every length up to some words, among printable bytes
-// and among high ones, comes out as the plain byte-by-byte rule makes it.
-TEST(RowBufferTest, EveryByteValueAtEveryPlaceIsMaskedAsByteByByte) {
-  for (char background : {'x', '\xB0'}) {
-    for (std::size_t length = 1; length <= 40; ++length) {
-      for (std::size_t place = 0; place < length; ++place) {
-        std::string text;
-        std::string expected;
-        {
-          TextSink sink(&text);
-          RowBuffer rows(sink);
-          for (int value = 0; value < 256; ++value) {
-            std::string one(length, background);
-            one[place] = static_cast<char>(value);
-            rows.printableLeft(one, 0);
-            if (value < 0x20 || value == 0x7F) one[place] = '?';
-            expected += one;
-          }
-        }
-        ASSERT_EQ(expected, text) << length << " " << place;
-      }
-    }
-  }
-}
-
 // Rows, fills and texts longer than the buffer come out whole and in
 // order, also where the sink converts code pages and so sees each piece.
 TEST(RowBufferTest, LongOutputReachesTheSinkWholeAndInOrder) {
