@@ -33,7 +33,13 @@ class RowBuffer {
   // |count| bytes of |byte|.
   void fill(char byte, std::size_t count) {
     if (count > CAPACITY - used_ || count > CAPACITY) return fillSlowly(byte, count);
-    std::memset(bytes_ + used_, byte, count);
+    if (count <= SLACK) {
+      // A fixed width the compiler writes in a few stores; the bytes past
+      // |count| land in the slack or are written over next.
+      std::memset(bytes_ + used_, byte, SLACK);
+    } else {
+      std::memset(bytes_ + used_, byte, count);
+    }
     used_ += count;
   }
   // printf's %-*.*s of |text| after printableText: at most |precision|
@@ -50,16 +56,25 @@ class RowBuffer {
   // printf's %*ld: |value| in decimal, with spaces in front up to |width|.
   void number(int64_t value, int width) {
     // Digits from the end; the magnitude in unsigned arithmetic, so that
-    // the most negative value has one too.
+    // the most negative value has one too. Counters fit in 32 bits, whose
+    // division by ten is the cheaper.
     char digits[24];
     char* end = digits + sizeof(digits);
     char* start = end;
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-      *--start = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
+    if (magnitude <= UINT32_MAX) {
+      uint32_t small = static_cast<uint32_t>(magnitude);
+      do {
+        *--start = static_cast<char>('0' + small % 10);
+        small /= 10;
+      } while (small != 0);
+    } else {
+      do {
+        *--start = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+    }
     if (value < 0) *--start = '-';
     std::size_t length = static_cast<std::size_t>(end - start);
     if (width > 0 && length < static_cast<std::size_t>(width)) {
@@ -74,6 +89,8 @@ class RowBuffer {
 
  private:
   static constexpr std::size_t CAPACITY = 64 * 1024;
+  // Room past the capacity for the fixed-width writes of short fills.
+  static constexpr std::size_t SLACK = 64;
 
   // Makes room for |count| more bytes; false when they do not fit even in
   // an empty buffer.
@@ -83,7 +100,7 @@ class RowBuffer {
 
   TextSink& out_;
   std::size_t used_ = 0;
-  char bytes_[CAPACITY];
+  char bytes_[CAPACITY + SLACK];
 };
 
 }  // namespace arvelt

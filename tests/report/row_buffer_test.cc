@@ -65,6 +65,8 @@ TEST(RowBufferTest, TextsAsPrintfPadsAndCutsThemWithControlBytesMasked) {
       {"", 3, 3, "   "},
       {"Al", 0, 0, ""},
       {"Al", 0, -1, "Al"},
+      {"Al", 64, -1, "Al" + std::string(62, ' ')},
+      {"Al", 100, -1, "Al" + std::string(98, ' ')},
       {std::string("a\x1b[2J\x7f\x80\xff", 8), 10, 10, std::string("a?[2J?\x80\xff  ", 10)},
       {std::string("\t\n\r", 3), 2, 2, "??"},
   };
