@@ -235,25 +235,40 @@ class SortedList {
     return static_cast<unsigned>(key[place < 8 ? 1 : 0] >> (8 * (place % 8))) & 0xFF;
   }
 
-  // Stable: items whose keys tie keep the order they came in.
+  // Stable: items whose keys tie keep the order they came in. Only the
+  // bytes that differ somewhere are counted and passed over: the keys of
+  // counts are mostly the same high bytes.
   static void radixSortByKey(std::vector<Keyed>& keyed) {
-    constexpr int PLACES = 16;
-    std::vector<std::array<std::size_t, 256>> counts(PLACES);
+    SortKey anyBit = {0, 0};
+    SortKey everyBit = {~uint64_t{0}, ~uint64_t{0}};
+    for (const Keyed& item : keyed) {
+      for (int word = 0; word < 2; ++word) {
+        anyBit[word] |= item.key[word];
+        everyBit[word] &= item.key[word];
+      }
+    }
+    SortKey differing = {anyBit[0] ^ everyBit[0], anyBit[1] ^ everyBit[1]};
+    int places[16];
+    int placeCount = 0;
+    for (int place = 0; place < 16; ++place) {
+      if (keyByte(differing, place) != 0) places[placeCount++] = place;
+    }
+    if (placeCount == 0) return;
+    std::vector<std::array<std::size_t, 256>> counts(placeCount);
     for (auto& histogram : counts) histogram.fill(0);
     for (const Keyed& item : keyed) {
-      for (int place = 0; place < PLACES; ++place) ++counts[place][keyByte(item.key, place)];
+      for (int i = 0; i < placeCount; ++i) ++counts[i][keyByte(item.key, places[i])];
     }
     std::vector<Keyed> spare(keyed.size());
-    for (int place = 0; place < PLACES; ++place) {
-      std::array<std::size_t, 256>& histogram = counts[place];
-      if (histogram[keyByte(keyed[0].key, place)] == keyed.size()) continue;
+    for (int i = 0; i < placeCount; ++i) {
+      std::array<std::size_t, 256>& histogram = counts[i];
       std::size_t offset = 0;
       for (std::size_t& slot : histogram) {
         std::size_t items = slot;
         slot = offset;
         offset += items;
       }
-      for (const Keyed& item : keyed) spare[histogram[keyByte(item.key, place)]++] = item;
+      for (const Keyed& item : keyed) spare[histogram[keyByte(item.key, places[i])]++] = item;
       keyed.swap(spare);
     }
   }
