@@ -1,9 +1,11 @@
 #include "report/subject_tables.h"
 
+#include <cstring>
 #include <limits>
+#include <string_view>
 
-#include "report/printable_text.h"
 #include "report/report_figures.h"
+#include "report/row_buffer.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {
@@ -18,11 +20,19 @@ void printHeader(int w, const char* ruleLine, TextSink& out) {
 
 // Prints the rows of |list| numbered from 1, no more than |limit|.
 void printRows(SortedList<SubjectStat>& list, int w, int32_t limit, TextSink& out) {
+  RowBuffer rows(out);
   int32_t number = 1;
   for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
        subject = list.next(), ++number) {
-    out.print("\xB3%3d.\xB3 %-*.*s\xB3%7d\xB3\n", number, w, w,
-              printableText(subject->subject).c_str(), subject->count);
+    rows.text("\xB3");
+    rows.number(number, 3);
+    rows.text(".\xB3 ");
+    rows.printableLeft(
+        std::string_view(subject->subject, strnlen(subject->subject, sizeof(subject->subject))), w,
+        w);
+    rows.text("\xB3");
+    rows.number(subject->count, 7);
+    rows.text("\xB3\n");
   }
 }
 

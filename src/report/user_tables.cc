@@ -1,13 +1,24 @@
 #include "report/user_tables.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
-#include "report/printable_text.h"
 #include "report/report.h"
 #include "report/report_figures.h"
+#include "report/row_buffer.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {
+
+namespace {
+
+// The name as the record keeps it, up to its terminating NUL.
+std::string_view nameOf(const UserStat& user) {
+  return std::string_view(user.name, strnlen(user.name, sizeof(user.name)));
+}
+
+}  // namespace
 
 void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* ruleLine,
                     TextSink& out) {
@@ -26,12 +37,28 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
       "s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
       "\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4\n",
       w, ruleLine);
-  int number = 1;
-  for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
-    out.print("\xB3%3d.\xB3 %-*.*s\xB3%6d\xB3%6d\xB3%7d\xB3%7lu\xB3%7lu\xB3%3d\xB3\n", number, w, w,
-              printableText(user->name).c_str(), user->fromCount, user->toCount, user->total,
-              static_cast<unsigned long>(user->writtenBytes),
-              static_cast<unsigned long>(user->quotedBytes), user->quotePercent);
+  {
+    RowBuffer rows(out);
+    int number = 1;
+    for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
+      rows.text("\xB3");
+      rows.number(number, 3);
+      rows.text(".\xB3 ");
+      rows.printableLeft(nameOf(*user), w, w);
+      rows.text("\xB3");
+      rows.number(user->fromCount, 6);
+      rows.text("\xB3");
+      rows.number(user->toCount, 6);
+      rows.text("\xB3");
+      rows.number(user->total, 7);
+      rows.text("\xB3");
+      rows.number(user->writtenBytes, 7);
+      rows.text("\xB3");
+      rows.number(user->quotedBytes, 7);
+      rows.text("\xB3");
+      rows.number(user->quotePercent, 3);
+      rows.text("\xB3\n");
+    }
   }
   NameTableSums sums = nameTableSums(users);
   out.print(
@@ -60,16 +87,27 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
   out.print("\xB3  \xFC \xB3 %-*s\xB3 %-5s\xB3%-*s\xB3\n", n, "Name", columnTitle, b, " -> ");
   out.print("\xC3\xC4\xC4\xC4\xC4\xC5\xC4%.*s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5%.*s\xB4\n", n,
             ruleLine, b, ruleLine);
-  int32_t k = 1;
-  uint32_t scale = 0;
-  for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
-    int64_t value = topTableFigure(*user, key);
-    if (k == 1) scale = static_cast<uint32_t>(value);
-    if (value == 0) continue;
-    makeBar(barBuffer, static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
-    out.print("\xB3%3d.\xB3 %-*s\xB3%6ld\xB3%-*s\xB3\n", k, n, printableText(user->name).c_str(),
-              static_cast<long>(value), b, barBuffer);
-    ++k;
+  {
+    RowBuffer rows(out);
+    int32_t k = 1;
+    uint32_t scale = 0;
+    for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
+      int64_t value = topTableFigure(*user, key);
+      if (k == 1) scale = static_cast<uint32_t>(value);
+      if (value == 0) continue;
+      makeBar(barBuffer, static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
+      rows.text("\xB3");
+      rows.number(k, 3);
+      rows.text(".\xB3 ");
+      // Not cut: a name wider than the column pushes the row out.
+      rows.printableLeft(nameOf(*user), n);
+      rows.text("\xB3");
+      rows.number(value, 6);
+      rows.text("\xB3");
+      rows.left(barBuffer, b);
+      rows.text("\xB3\n");
+      ++k;
+    }
   }
   out.print("\xC0\xC4\xC4\xC4\xC4\xC1\xC4%.*s\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1%.*s\xD9\n", n,
             ruleLine, b, ruleLine);

@@ -88,12 +88,32 @@ class SortedList {
   // set, the gathered items are sorted by words that lie side by side, and
   // the callback (a call through a pointer, to records all over memory)
   // is asked only about items whose words tie.
+  // |whole|: the words are all the callback looks at, so that items whose
+  // words tie are equal and the callback is never asked (the lists by a
+  // count, whose ties are many).
   using SortKey = std::array<uint64_t, 2>;
   using SortKeyFn = SortKey (*)(const T* item);
-  void setSortKey(SortKeyFn key) { key_ = key; }
+  void setSortKey(SortKeyFn key, bool whole = false) {
+    key_ = key;
+    keyIsWhole_ = whole;
+  }
+  // Where the words of |key| tie, the words of depth 1 to |depths| - 1
+  // from |deeper| are asked next (the following bytes of a name), before
+  // the callback. Each must order as the callback does wherever the words
+  // before it tie and its own differ.
+  using DeeperKeyFn = SortKey (*)(const T* item, int depth);
+  void setDeeperSortKey(DeeperKeyFn deeper, int depths) {
+    deeperKey_ = deeper;
+    depths_ = deeper != nullptr ? depths : 1;
+  }
 
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+  struct Keyed {
+    SortKey key;
+    T* item;
+  };
 
   T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
 
@@ -138,6 +158,13 @@ class SortedList {
     } else {
       std::stable_sort(gathered_.begin(), gathered_.end(), before);
     }
+    if (items_.empty()) {
+      // The first walk: nothing listed to merge with.
+      items_.swap(gathered_);
+      gathered_.clear();
+      gathered_.shrink_to_fit();
+      return;
+    }
     std::vector<T*> merged;
     merged.reserve(items_.size() + gathered_.size());
     std::merge(items_.begin(), items_.end(), gathered_.begin(), gathered_.end(),
@@ -148,26 +175,109 @@ class SortedList {
   }
 
   // The stable sort of the gathered items by the key, then the callback:
-  // the same order, ties included, as by the callback alone.
+  // the same order, ties included, as by the callback alone. Long lists
+  // are sorted by the key a byte at a time, least significant first (each
+  // pass stable, and a pass skipped where every item has the same byte):
+  // a list of tens of thousands of names costs a few passes over it
+  // instead of some dozen compares of every item.
   void sortGatheredByKey() {
-    struct Keyed {
-      SortKey key;
-      T* item;
-    };
+    std::size_t count = gathered_.size();
     std::vector<Keyed> keyed;
-    keyed.reserve(gathered_.size());
+    keyed.reserve(count);
     for (T* item : gathered_) keyed.push_back({key_(item), item});
-    std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-      // Word by word: std::array's operators would call memcmp.
-      if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
-      if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
-      return less(a.item, b.item);
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) gathered_[i] = keyed[i].item;
+    if (count < RADIX_SORT_FROM) {
+      std::stable_sort(keyed.begin(), keyed.end(), byKeyWords);
+    } else {
+      radixSortByKey(keyed);
+    }
+    if (!keyIsWhole_) sortTies(keyed.begin(), keyed.end(), 1);
+    for (std::size_t i = 0; i < count; ++i) gathered_[i] = keyed[i].item;
+  }
+
+  // Word by word: std::array's operators would call memcmp.
+  static bool byKeyWords(const Keyed& a, const Keyed& b) {
+    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    return a.key[1] < b.key[1];
+  }
+  static bool sameKey(const Keyed& a, const Keyed& b) {
+    return a.key[0] == b.key[0] && a.key[1] == b.key[1];
+  }
+
+  // [begin, end) is in the order of the words of |depth| - 1; puts each
+  // run of items whose words tie in order, by the next words while there
+  // are more, then by the callback. Names that share a long beginning
+  // (numbered subjects) are so told apart by words side by side.
+  using KeyedIterator = typename std::vector<Keyed>::iterator;
+  void sortTies(KeyedIterator begin, KeyedIterator end, int depth) {
+    for (KeyedIterator start = begin; start != end;) {
+      KeyedIterator stop = start + 1;
+      while (stop != end && sameKey(*stop, *start)) ++stop;
+      if (stop - start > 1) {
+        if (depth < depths_) {
+          for (KeyedIterator i = start; i != stop; ++i) i->key = deeperKey_(i->item, depth);
+          std::stable_sort(start, stop, byKeyWords);
+          sortTies(start, stop, depth + 1);
+        } else {
+          std::stable_sort(start, stop,
+                           [this](const Keyed& a, const Keyed& b) { return less(a.item, b.item); });
+        }
+      }
+      start = stop;
+    }
+  }
+
+  // Below this many items the histograms cost more than they save.
+  static constexpr std::size_t RADIX_SORT_FROM = 256;
+
+  // Byte |place| of a key, 0 the lowest byte of its second word, 15 the
+  // highest of its first: the order of the bytes is the order of the keys.
+  static unsigned keyByte(const SortKey& key, int place) {
+    return static_cast<unsigned>(key[place < 8 ? 1 : 0] >> (8 * (place % 8))) & 0xFF;
+  }
+
+  // Stable: items whose keys tie keep the order they came in. Only the
+  // bytes that differ somewhere are counted and passed over: the keys of
+  // counts are mostly the same high bytes.
+  static void radixSortByKey(std::vector<Keyed>& keyed) {
+    SortKey anyBit = {0, 0};
+    SortKey everyBit = {~uint64_t{0}, ~uint64_t{0}};
+    for (const Keyed& item : keyed) {
+      for (int word = 0; word < 2; ++word) {
+        anyBit[word] |= item.key[word];
+        everyBit[word] &= item.key[word];
+      }
+    }
+    SortKey differing = {anyBit[0] ^ everyBit[0], anyBit[1] ^ everyBit[1]};
+    int places[16];
+    int placeCount = 0;
+    for (int place = 0; place < 16; ++place) {
+      if (keyByte(differing, place) != 0) places[placeCount++] = place;
+    }
+    if (placeCount == 0) return;
+    std::vector<std::array<std::size_t, 256>> counts(placeCount);
+    for (auto& histogram : counts) histogram.fill(0);
+    for (const Keyed& item : keyed) {
+      for (int i = 0; i < placeCount; ++i) ++counts[i][keyByte(item.key, places[i])];
+    }
+    std::vector<Keyed> spare(keyed.size());
+    for (int i = 0; i < placeCount; ++i) {
+      std::array<std::size_t, 256>& histogram = counts[i];
+      std::size_t offset = 0;
+      for (std::size_t& slot : histogram) {
+        std::size_t items = slot;
+        slot = offset;
+        offset += items;
+      }
+      for (const Keyed& item : keyed) spare[histogram[keyByte(item.key, places[i])]++] = item;
+      keyed.swap(spare);
+    }
   }
 
   CompareFn<T> compare_ = nullptr;
   SortKeyFn key_ = nullptr;
+  bool keyIsWhole_ = false;
+  DeeperKeyFn deeperKey_ = nullptr;
+  int depths_ = 1;
   std::vector<T*> items_;     // in order
   std::vector<T*> gathered_;  // inserted since, in insertion order
   std::size_t cursor_ = NONE;

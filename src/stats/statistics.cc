@@ -1,7 +1,9 @@
 #include "stats/statistics.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/dates.h"
@@ -127,9 +129,45 @@ std::array<uint64_t, 2> nameSortKey(const char* field) {
   return key;
 }
 
+// The same of the sixteen bytes from 16 × |depth| of a field of N bytes,
+// zeros past its end: where the bytes before tie, these order the names as
+// compareNames does, since every record is NUL-padded to its end.
+template <std::size_t N>
+std::array<uint64_t, 2> deeperNameSortKey(const char (&field)[N], int depth) {
+  char bytes[16] = {};
+  std::size_t from = 16 * static_cast<std::size_t>(depth);
+  if (from < N) std::memcpy(bytes, field + from, std::min<std::size_t>(16, N - from));
+  return nameSortKey(bytes);
+}
+
+// The depths that cover a field of N bytes.
+constexpr int depthsOf(std::size_t bytes) { return static_cast<int>((bytes + 15) / 16); }
+
 std::array<uint64_t, 2> userSortKey(const UserStat* user) { return nameSortKey(user->name); }
 std::array<uint64_t, 2> subjectSortKey(const SubjectStat* subject) {
   return nameSortKey(subject->subject);
+}
+std::array<uint64_t, 2> deeperUserSortKey(const UserStat* user, int depth) {
+  return deeperNameSortKey(user->name, depth);
+}
+std::array<uint64_t, 2> deeperSubjectSortKey(const SubjectStat* subject, int depth) {
+  return deeperNameSortKey(subject->subject, depth);
+}
+
+// The lists by a count, largest first, as the value comparators order
+// them: the count subtracted from the largest a counter holds, so that the
+// word grows as the count falls and never goes below zero.
+using UserKey = SortedList<UserStat>::SortKey;
+uint64_t descending(int32_t count) {
+  return static_cast<uint64_t>(static_cast<int64_t>(INT32_MAX) - count);
+}
+UserKey fromSortKey(const UserStat* user) { return {descending(user->fromCount), 0}; }
+UserKey toSortKey(const UserStat* user) { return {descending(user->toCount), 0}; }
+UserKey totalSortKey(const UserStat* user) { return {descending(user->total), 0}; }
+UserKey sizeSortKey(const UserStat* user) { return {UINT32_MAX - user->writtenBytes, 0}; }
+UserKey quotePercentSortKey(const UserStat* user) { return {descending(user->quotePercent), 0}; }
+SortedList<SubjectStat>::SortKey countSortKey(const SubjectStat* subject) {
+  return {descending(subject->count), 0};
 }
 
 }  // namespace
@@ -137,6 +175,14 @@ std::array<uint64_t, 2> subjectSortKey(const SubjectStat* subject) {
 RunTotals::RunTotals() {
   users.setSortKey(userSortKey);
   subjects.setSortKey(subjectSortKey);
+  users.setDeeperSortKey(deeperUserSortKey, depthsOf(sizeof(UserStat::name)));
+  subjects.setDeeperSortKey(deeperSubjectSortKey, depthsOf(sizeof(SubjectStat::subject)));
+  usersByFrom.setSortKey(fromSortKey, true);
+  usersByTo.setSortKey(toSortKey, true);
+  usersByTotal.setSortKey(totalSortKey, true);
+  usersBySize.setSortKey(sizeSortKey, true);
+  usersByQPercent.setSortKey(quotePercentSortKey, true);
+  subjectsByTotal.setSortKey(countSortKey, true);
 }
 
 uint64_t listingHash(const char* text, std::size_t maxLength) {

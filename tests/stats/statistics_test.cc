@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -168,6 +169,57 @@ TEST(StatisticsTest, InvalidDatesShareOneDayThatSortsFirst) {
   listDay(totals, broken);
   EXPECT_EQ(2, totals.days.count());
   EXPECT_EQ(0, totals.days.first()->date.tm_year);
+}
+
+// The lists by a count sort by a key of the count alone: the order, equal
+// counts in the order of insertion included, is that of the value
+// comparators, also for counters at and past their limits.
+TEST(StatisticsTest, ListsByCountSortAsByTheirComparators) {
+  const int32_t edges[] = {0, 1, -1, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+  std::mt19937 random(11);
+  RunTotals totals;
+  for (int i = 0; i < 4000; ++i) {
+    UserStat* user = listUser(totals, ("user " + std::to_string(i)).c_str());
+    SubjectStat* subject = listSubject(totals, ("subject " + std::to_string(i)).c_str());
+    auto pick = [&] {
+      // Few distinct small counts, so that most rows tie with others.
+      return random() % 4 == 0 ? edges[random() % 7] : static_cast<int32_t>(random() % 20);
+    };
+    user->fromCount = pick();
+    user->toCount = pick();
+    user->total = pick();
+    user->quotePercent = pick();
+    user->writtenBytes = static_cast<uint32_t>(pick());
+    subject->count = pick();
+  }
+  struct List {
+    SortedList<UserStat>& keyed;
+    CompareFn<UserStat> compare;
+  } lists[] = {{totals.usersByFrom, compareByFrom},
+               {totals.usersByTo, compareByTo},
+               {totals.usersByTotal, compareByTotal},
+               {totals.usersBySize, compareBySize},
+               {totals.usersByQPercent, compareByQPercent}};
+  for (List& list : lists) {
+    SortedList<UserStat> plain;
+    for (UserStat& user : totals.userRecords) {
+      list.keyed.insertOrdered(&user, list.compare);
+      plain.insertOrdered(&user, list.compare);
+    }
+    for (UserStat *a = list.keyed.first(), *b = plain.first(); a != nullptr || b != nullptr;
+         a = list.keyed.next(), b = plain.next()) {
+      ASSERT_EQ(b, a);
+    }
+  }
+  SortedList<SubjectStat> plain;
+  for (SubjectStat& subject : totals.subjectRecords) {
+    totals.subjectsByTotal.insertOrdered(&subject, compareByCount);
+    plain.insertOrdered(&subject, compareByCount);
+  }
+  for (SubjectStat *a = totals.subjectsByTotal.first(), *b = plain.first();
+       a != nullptr || b != nullptr; a = totals.subjectsByTotal.next(), b = plain.next()) {
+    ASSERT_EQ(b, a);
+  }
 }
 
 TEST(StatisticsTest, ValueComparatorsSortLargestFirst) {

@@ -1,0 +1,108 @@
+#ifndef ARVELT_REPORT_ROW_BUFFER_H_
+#define ARVELT_REPORT_ROW_BUFFER_H_
+
+// The rows of the text report's long tables, formatted by hand into one
+// buffer and handed to the sink in large pieces. A report of an area with
+// many users and subjects is tens of thousands of rows; a printf call for
+// each of them cost more than reading the whole area.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "common/text_sink.h"
+
+namespace arvelt {
+
+class RowBuffer {
+ public:
+  // Writes to |out|, which must outlive the buffer.
+  explicit RowBuffer(TextSink& out) : out_(out) {}
+  // Writes what is still held.
+  ~RowBuffer() { flush(); }
+  RowBuffer(const RowBuffer&) = delete;
+  RowBuffer& operator=(const RowBuffer&) = delete;
+
+  // |text| byte for byte.
+  void text(std::string_view text) {
+    if (text.size() > CAPACITY - used_ || text.size() > CAPACITY) return textSlowly(text);
+    std::memcpy(bytes_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  // |count| bytes of |byte|.
+  void fill(char byte, std::size_t count) {
+    if (count > CAPACITY - used_ || count > CAPACITY) return fillSlowly(byte, count);
+    if (count <= SLACK) {
+      // A fixed width the compiler writes in a few stores; the bytes past
+      // |count| land in the slack or are written over next.
+      std::memset(bytes_ + used_, byte, SLACK);
+    } else {
+      std::memset(bytes_ + used_, byte, count);
+    }
+    used_ += count;
+  }
+  // printf's %-*.*s of |text| after printableText: at most |precision|
+  // bytes of it, every byte below 0x20 and 0x7F as '?', then spaces up to
+  // |width|. A negative precision cuts nothing.
+  void printableLeft(std::string_view text, int width, int precision = -1);
+  // printf's %-*s: |text|, then spaces up to |width|.
+  void left(std::string_view text, int width) {
+    this->text(text);
+    if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+      fill(' ', static_cast<std::size_t>(width) - text.size());
+    }
+  }
+  // printf's %*ld: |value| in decimal, with spaces in front up to |width|.
+  void number(int64_t value, int width) {
+    // Digits from the end; the magnitude in unsigned arithmetic, so that
+    // the most negative value has one too. Counters fit in 32 bits, whose
+    // division by ten is the cheaper.
+    char digits[24];
+    char* end = digits + sizeof(digits);
+    char* start = end;
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (magnitude <= UINT32_MAX) {
+      uint32_t small = static_cast<uint32_t>(magnitude);
+      do {
+        *--start = static_cast<char>('0' + small % 10);
+        small /= 10;
+      } while (small != 0);
+    } else {
+      do {
+        *--start = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+    }
+    if (value < 0) *--start = '-';
+    std::size_t length = static_cast<std::size_t>(end - start);
+    if (width > 0 && length < static_cast<std::size_t>(width)) {
+      fill(' ', static_cast<std::size_t>(width) - length);
+    }
+    text(std::string_view(start, length));
+  }
+
+  // Hands what is held to the sink; the sink must see every byte in order,
+  // so this is called before anything else writes to it.
+  void flush();
+
+ private:
+  static constexpr std::size_t CAPACITY = 64 * 1024;
+  // Room past the capacity for the fixed-width writes of short fills.
+  static constexpr std::size_t SLACK = 64;
+
+  // Makes room for |count| more bytes; false when they do not fit even in
+  // an empty buffer.
+  bool room(std::size_t count);
+  void textSlowly(std::string_view text);
+  void fillSlowly(char byte, std::size_t count);
+
+  TextSink& out_;
+  std::size_t used_ = 0;
+  char bytes_[CAPACITY + SLACK];
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_REPORT_ROW_BUFFER_H_
