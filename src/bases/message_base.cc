@@ -6,8 +6,6 @@
 
 namespace arvelt {
 
-void MessageInfo::clear() { std::memset(this, 0, sizeof(*this)); }
-
 void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLength) {
   int limit = fieldSize < maxLength ? fieldSize : maxLength;
   if (limit <= 0) {

@@ -5,6 +5,7 @@
 // Every reader only reads; none opens a file for writing.
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -27,8 +28,9 @@ struct MessageInfo {
   std::tm receivedTime;  // only the stat data file fills it
   int32_t textSize;      // only the stat data file fills it
 
-  // Sets every field to zero.
-  void clear();
+  // Sets every field to zero. Inline: every message is cleared, and a
+  // memset of a known size is a few stores where it is seen.
+  void clear() { std::memset(this, 0, sizeof(*this)); }
 };
 
 // Copies a stored text field of |fieldSize| bytes into |out|: the text ends

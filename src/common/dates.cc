@@ -92,6 +92,22 @@ CalendarSeconds timeToSeconds(std::tm& t) {
   return static_cast<uint32_t>(static_cast<uint64_t>(s) + d);
 }
 
+CalendarSeconds midnightSeconds(const std::tm& t) {
+  // A month and a day in range and a year timeToSeconds takes: the sum it
+  // makes, without the checks and the carry that change nothing here.
+  if (t.tm_year >= 70 && t.tm_year <= 186 && t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 &&
+      t.tm_mday <= 31) {
+    int32_t days =
+        daysBeforeYear(t.tm_year - 70) + monthTable(t.tm_year + 1900LL)[t.tm_mon] + (t.tm_mday - 1);
+    return static_cast<uint32_t>(days) * 86400u;
+  }
+  std::tm midnight = t;
+  midnight.tm_hour = 0;
+  midnight.tm_min = 0;
+  midnight.tm_sec = 0;
+  return timeToSeconds(midnight);
+}
+
 CalendarSeconds normalizeTime(std::tm& t) {
   if (t.tm_year < 0) return INVALID_SECONDS;
   CalendarSeconds s = timeToSeconds(t);
@@ -239,13 +255,6 @@ void formatAscTime(const std::tm& t, char* out) {
   if (length > 24) length = 24;
   std::memcpy(out, text, length);
   out[length] = '\0';
-}
-
-int hourBucket(const std::tm& t) {
-  int64_t minutes = static_cast<int64_t>(t.tm_hour) * 60 + t.tm_min + 30;
-  int32_t bucket = static_cast<int32_t>(static_cast<uint32_t>(minutes * 24)) / 1440;
-  bucket %= 24;
-  return bucket < 0 ? bucket + 24 : bucket;
 }
 
 int32_t shortYear(int32_t yearsSince1900) {

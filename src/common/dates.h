@@ -22,6 +22,10 @@ int32_t daysBeforeYear(int32_t y);
 // INVALID_SECONDS for times before 1970, after 2086 or out of range.
 CalendarSeconds timeToSeconds(std::tm& t);
 
+// timeToSeconds of |t| at 00:00:00 of its day, |t| left as it is: the
+// day's start, worked out without a copy for a date in the usual range.
+CalendarSeconds midnightSeconds(const std::tm& t);
+
 // Converts |t| and, on success, rewrites all its fields in normal form.
 CalendarSeconds normalizeTime(std::tm& t);
 
@@ -72,8 +76,14 @@ void formatAscTime(const std::tm& t, char* out);
 // two digits (124, the year 2024, prints as 24).
 int32_t shortYear(int32_t yearsSince1900);
 
-// Index 0..23 of the hour nearest to the time of day of |t|.
-int hourBucket(const std::tm& t);
+// Index 0..23 of the hour nearest to the time of day of |t|. Inline: it
+// is taken twice for every message counted.
+inline int hourBucket(const std::tm& t) {
+  int64_t minutes = static_cast<int64_t>(t.tm_hour) * 60 + t.tm_min + 30;
+  int32_t bucket = static_cast<int32_t>(static_cast<uint32_t>(minutes * 24)) / 1440;
+  bucket %= 24;
+  return bucket < 0 ? bucket + 24 : bucket;
+}
 
 }  // namespace arvelt
 
