@@ -5,7 +5,6 @@
 // Every reader only reads; none opens a file for writing.
 
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -28,9 +27,11 @@ struct MessageInfo {
   std::tm receivedTime;  // only the stat data file fills it
   int32_t textSize;      // only the stat data file fills it
 
-  // Sets every field to zero. Inline: every message is cleared, and a
-  // memset of a known size is a few stores where it is seen.
-  void clear() { std::memset(this, 0, sizeof(*this)); }
+  // Sets every field to zero. Not inline: seen, the compiler makes a
+  // string store of it, which costs more than the library's vector stores.
+  void clear();
+  // *this = other, in the same vector moves as clear (see there).
+  void copyFrom(const MessageInfo& other);
 };
 
 // Copies a stored text field of |fieldSize| bytes into |out|: the text ends
