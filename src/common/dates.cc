@@ -115,14 +115,12 @@ CalendarSeconds normalizeTime(std::tm& t) {
   return s;
 }
 
-std::tm secondsToTimeCopy(CalendarSeconds s) {
+namespace {
+
+// The calendar fields of day |days| since 1970 at midnight.
+std::tm dateOfDay(uint32_t days) {
   std::tm t;
   std::memset(&t, 0, sizeof(t));
-  uint32_t days = s / 86400u;
-  uint32_t rest = s % 86400u;
-  t.tm_hour = static_cast<int>(rest / 3600u);
-  t.tm_min = static_cast<int>((rest % 3600u) / 60u);
-  t.tm_sec = static_cast<int>(rest % 60u);
   t.tm_wday = static_cast<int>(((days % 7u) + 4u) % 7u);
 
   // The first year whose start lies after |days|; days / 366 lies before it.
@@ -139,6 +137,35 @@ std::tm secondsToTimeCopy(CalendarSeconds s) {
   t.tm_year = year - 1900;
   t.tm_yday = table[m - 1] + t.tm_mday - 1;
   t.tm_isdst = 0;
+  return t;
+}
+
+}  // namespace
+
+std::tm secondsToTimeCopy(CalendarSeconds s) {
+  uint32_t days = s / 86400u;
+  uint32_t rest = s % 86400u;
+  // Every message's date is normalised through here, and an area's
+  // messages fall on a few hundred days: the date of each day is worked
+  // out once per thread and kept; the time of day is the rest.
+  struct Day {
+    uint32_t day = 0;
+    bool known = false;
+    std::tm date;
+  };
+  constexpr uint32_t DAYS = 512;  // a power of two
+  thread_local std::vector<Day> daysSeen;
+  if (daysSeen.empty()) daysSeen.resize(DAYS);
+  Day& slot = daysSeen[days & (DAYS - 1)];
+  if (!slot.known || slot.day != days) {
+    slot.date = dateOfDay(days);
+    slot.day = days;
+    slot.known = true;
+  }
+  std::tm t = slot.date;
+  t.tm_hour = static_cast<int>(rest / 3600u);
+  t.tm_min = static_cast<int>((rest % 3600u) / 60u);
+  t.tm_sec = static_cast<int>(rest % 60u);
   return t;
 }
 

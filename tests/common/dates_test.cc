@@ -144,6 +144,31 @@ TEST(DatesTest, HourBucketRoundsToTheNearestHour) {
   }
 }
 
+TEST(DatesTest, SecondsToTimeOfDaysKeptAndDaysSharingTheirPlace) {
+  // Days 512 apart share the place where a day's date is kept, and the
+  // same day comes back with other times: every result is the C library's
+  // (which agrees with the calendar here, before 2100).
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t day = 0; day < 47000; day += 509) {
+      for (uint32_t other : {day, day + 512, day}) {
+        CalendarSeconds s = other * 86400u + (other * 7919u + round * 3607u) % 86400u;
+        std::time_t asTime = static_cast<std::time_t>(s);
+        std::tm expected;
+        ASSERT_NE(nullptr, gmtime_r(&asTime, &expected));
+        std::tm t = secondsToTimeCopy(s);
+        ASSERT_EQ(expected.tm_year, t.tm_year) << s;
+        ASSERT_EQ(expected.tm_mon, t.tm_mon) << s;
+        ASSERT_EQ(expected.tm_mday, t.tm_mday) << s;
+        ASSERT_EQ(expected.tm_wday, t.tm_wday) << s;
+        ASSERT_EQ(expected.tm_yday, t.tm_yday) << s;
+        ASSERT_EQ(expected.tm_hour, t.tm_hour) << s;
+        ASSERT_EQ(expected.tm_min, t.tm_min) << s;
+        ASSERT_EQ(expected.tm_sec, t.tm_sec) << s;
+      }
+    }
+  }
+}
+
 TEST(DatesTest, HourBucketOfEveryTimeOfDayAndTheFieldsJustOutside) {
   // The nearest hour from the minutes of the day, wrapping past midnight,
   // for the usual times and for fields a damaged header gives (their
