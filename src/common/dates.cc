@@ -253,20 +253,10 @@ std::tm breakDownStoredSeconds(uint32_t seconds) {
   return t;
 }
 
-std::tm StoredTimeCalendar::breakDown(uint32_t seconds) {
-  uint32_t day = seconds / 86400u;
-  Day& slot = days_[day & (DAYS - 1)];
-  if (!slot.known || slot.day != day) {
-    slot.date = breakDownStoredSeconds(day * 86400u);
-    slot.day = day;
-    slot.known = true;
-  }
-  std::tm t = slot.date;
-  uint32_t rest = seconds % 86400u;
-  t.tm_hour = static_cast<int>(rest / 3600u);
-  t.tm_min = static_cast<int>(rest / 60u % 60u);
-  t.tm_sec = static_cast<int>(rest % 60u);
-  return t;
+void StoredTimeCalendar::learnDay(Day& slot, uint32_t day) {
+  slot.date = breakDownStoredSeconds(day * 86400u);
+  slot.day = day;
+  slot.known = true;
 }
 
 void formatAscTime(const std::tm& t, char* out) {

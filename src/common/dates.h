@@ -55,7 +55,19 @@ std::tm breakDownStoredSeconds(uint32_t seconds);
 // few hundred days; the time of day is the rest of the seconds.
 class StoredTimeCalendar {
  public:
-  std::tm breakDown(uint32_t seconds);
+  // Inline: the stat data file breaks two times down for every record,
+  // and most of the work is the copy of the date, which a call doubles.
+  std::tm breakDown(uint32_t seconds) {
+    uint32_t day = seconds / 86400u;
+    Day& slot = days_[day & (DAYS - 1)];
+    if (!slot.known || slot.day != day) learnDay(slot, day);
+    std::tm t = slot.date;
+    uint32_t rest = seconds % 86400u;
+    t.tm_hour = static_cast<int>(rest / 3600u);
+    t.tm_min = static_cast<int>(rest / 60u % 60u);
+    t.tm_sec = static_cast<int>(rest % 60u);
+    return t;
+  }
 
  private:
   struct Day {
@@ -64,6 +76,7 @@ class StoredTimeCalendar {
     std::tm date;  // of |day| at midnight
   };
   static constexpr uint32_t DAYS = 512;  // a power of two
+  static void learnDay(Day& slot, uint32_t day);
   std::vector<Day> days_ = std::vector<Day>(DAYS);
 };
 
