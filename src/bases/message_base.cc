@@ -17,7 +17,6 @@ void MessageInfo::clear() {
   // compiler would otherwise make a string store of a memset this size,
   // slow to start on many processors.
   static_assert(std::is_trivially_copyable_v<MessageInfo>);
-  static_assert(sizeof(MessageInfo) % 16 == 0);
   constexpr std::size_t BLOCKS = sizeof(MessageInfo) / 16;
   char* bytes = reinterpret_cast<char*>(this);
   __m128i zero = _mm_setzero_si128();
@@ -25,6 +24,8 @@ void MessageInfo::clear() {
   for (std::size_t i = 0; i < BLOCKS; ++i) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * i), zero);
   }
+  // Where the record is not a whole number of sixteens (not on x86-64).
+  std::memset(bytes + 16 * BLOCKS, 0, sizeof(MessageInfo) % 16);
 #else
   std::memset(this, 0, sizeof(*this));
 #endif
@@ -32,7 +33,6 @@ void MessageInfo::clear() {
 
 void MessageInfo::copyFrom(const MessageInfo& other) {
 #if defined(__SSE2__)
-  static_assert(sizeof(MessageInfo) % 16 == 0);
   constexpr std::size_t BLOCKS = sizeof(MessageInfo) / 16;
   char* to = reinterpret_cast<char*>(this);
   const char* from = reinterpret_cast<const char*>(&other);
@@ -41,6 +41,7 @@ void MessageInfo::copyFrom(const MessageInfo& other) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), block);
   }
+  std::memcpy(to + 16 * BLOCKS, from + 16 * BLOCKS, sizeof(MessageInfo) % 16);
 #else
   *this = other;
 #endif

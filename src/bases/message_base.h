@@ -27,10 +27,11 @@ struct MessageInfo {
   std::tm receivedTime;  // only the stat data file fills it
   int32_t textSize;      // only the stat data file fills it
 
-  // Sets every field to zero. Not inline: seen, the compiler makes a
-  // string store of it, which costs more than the library's vector stores.
+  // Sets every field to zero. Every message is cleared, and the walk
+  // copies every header once: both are done in vector stores, not in the
+  // string stores a compiler makes of a memset or a copy this size.
   void clear();
-  // *this = other, in the same vector moves as clear (see there).
+  // *this = other.
   void copyFrom(const MessageInfo& other);
 };
 
