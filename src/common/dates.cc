@@ -148,14 +148,15 @@ std::tm secondsToTimeCopy(CalendarSeconds s) {
   // Every message's date is normalised through here, and an area's
   // messages fall on a few hundred days: the date of each day is worked
   // out once per thread and kept; the time of day is the rest.
+  // Zero before first use, as every thread-local of static duration, so
+  // reached without a check that it was made.
   struct Day {
-    uint32_t day = 0;
-    bool known = false;
+    uint32_t day;
+    bool known;
     std::tm date;
   };
   constexpr uint32_t DAYS = 512;  // a power of two
-  thread_local std::vector<Day> daysSeen;
-  if (daysSeen.empty()) daysSeen.resize(DAYS);
+  thread_local Day daysSeen[DAYS];
   Day& slot = daysSeen[days & (DAYS - 1)];
   if (!slot.known || slot.day != days) {
     slot.date = dateOfDay(days);
