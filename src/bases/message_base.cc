@@ -1,12 +1,51 @@
 #include "bases/message_base.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bases/text_lines.h"
 
 namespace arvelt {
 
-void MessageInfo::clear() { std::memset(this, 0, sizeof(*this)); }
+void MessageInfo::clear() {
+#if defined(__SSE2__)
+  // Every message is cleared: sixteen bytes a store, unrolled, where the
+  // compiler would otherwise make a string store of a memset this size,
+  // slow to start on many processors.
+  static_assert(std::is_trivially_copyable_v<MessageInfo>);
+  constexpr std::size_t BLOCKS = sizeof(MessageInfo) / 16;
+  char* bytes = reinterpret_cast<char*>(this);
+  __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 32
+  for (std::size_t i = 0; i < BLOCKS; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * i), zero);
+  }
+  // Where the record is not a whole number of sixteens (not on x86-64).
+  std::memset(bytes + 16 * BLOCKS, 0, sizeof(MessageInfo) % 16);
+#else
+  std::memset(this, 0, sizeof(*this));
+#endif
+}
+
+void MessageInfo::copyFrom(const MessageInfo& other) {
+#if defined(__SSE2__)
+  constexpr std::size_t BLOCKS = sizeof(MessageInfo) / 16;
+  char* to = reinterpret_cast<char*>(this);
+  const char* from = reinterpret_cast<const char*>(&other);
+#pragma GCC unroll 32
+  for (std::size_t i = 0; i < BLOCKS; ++i) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), block);
+  }
+  std::memcpy(to + 16 * BLOCKS, from + 16 * BLOCKS, sizeof(MessageInfo) % 16);
+#else
+  *this = other;
+#endif
+}
 
 void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLength) {
   int limit = fieldSize < maxLength ? fieldSize : maxLength;

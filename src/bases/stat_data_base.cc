@@ -52,11 +52,38 @@ struct RecordBytes {
   void takeText(char* out, int maximum) {
     int room = maximum < left ? maximum : left;
     int length = nulIndex(room);
-    std::memcpy(out, at, static_cast<std::size_t>(length));
+    copyShort(out, at, length);
     out[length] = '\0';
     int used = length < room ? length + 1 : length;
     at += used;
     left -= used;
+  }
+
+  // memcpy of the |length| bytes of a text: names and subjects are short,
+  // and a string move, which the compiler makes of a copy it knows to be
+  // short, costs more to start than such a text costs in word moves. Only
+  // the |length| bytes at |out| are written.
+  static void copyShort(char* out, const uint8_t* from, int length) {
+    if (length >= 8) {
+      int i = 0;
+      for (; i + 8 <= length; i += 8) moveWord(out + i, from + i);
+      // The last eight, overlapping the ones before.
+      if (i < length) moveWord(out + length - 8, from + length - 8);
+      return;
+    }
+    if (length >= 4) {
+      moveBytes<4>(out, from);
+      moveBytes<4>(out + length - 4, from + length - 4);
+      return;
+    }
+    for (int i = 0; i < length; ++i) out[i] = static_cast<char>(from[i]);
+  }
+  static void moveWord(char* out, const uint8_t* from) { moveBytes<8>(out, from); }
+  template <int N>
+  static void moveBytes(char* out, const uint8_t* from) {
+    char word[N];
+    std::memcpy(word, from, N);
+    std::memcpy(out, word, N);
   }
 
   // Where the first NUL of the next |room| bytes is; |room| when none is.

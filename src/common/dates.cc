@@ -92,6 +92,22 @@ CalendarSeconds timeToSeconds(std::tm& t) {
   return static_cast<uint32_t>(static_cast<uint64_t>(s) + d);
 }
 
+CalendarSeconds midnightSeconds(const std::tm& t) {
+  // A month and a day in range and a year timeToSeconds takes: the sum it
+  // makes, without the checks and the carry that change nothing here.
+  if (t.tm_year >= 70 && t.tm_year <= 186 && t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 &&
+      t.tm_mday <= 31) {
+    int32_t days =
+        daysBeforeYear(t.tm_year - 70) + monthTable(t.tm_year + 1900LL)[t.tm_mon] + (t.tm_mday - 1);
+    return static_cast<uint32_t>(days) * 86400u;
+  }
+  std::tm midnight = t;
+  midnight.tm_hour = 0;
+  midnight.tm_min = 0;
+  midnight.tm_sec = 0;
+  return timeToSeconds(midnight);
+}
+
 CalendarSeconds normalizeTime(std::tm& t) {
   if (t.tm_year < 0) return INVALID_SECONDS;
   CalendarSeconds s = timeToSeconds(t);
@@ -99,14 +115,12 @@ CalendarSeconds normalizeTime(std::tm& t) {
   return s;
 }
 
-std::tm secondsToTimeCopy(CalendarSeconds s) {
+namespace {
+
+// The calendar fields of day |days| since 1970 at midnight.
+std::tm dateOfDay(uint32_t days) {
   std::tm t;
   std::memset(&t, 0, sizeof(t));
-  uint32_t days = s / 86400u;
-  uint32_t rest = s % 86400u;
-  t.tm_hour = static_cast<int>(rest / 3600u);
-  t.tm_min = static_cast<int>((rest % 3600u) / 60u);
-  t.tm_sec = static_cast<int>(rest % 60u);
   t.tm_wday = static_cast<int>(((days % 7u) + 4u) % 7u);
 
   // The first year whose start lies after |days|; days / 366 lies before it.
@@ -123,6 +137,36 @@ std::tm secondsToTimeCopy(CalendarSeconds s) {
   t.tm_year = year - 1900;
   t.tm_yday = table[m - 1] + t.tm_mday - 1;
   t.tm_isdst = 0;
+  return t;
+}
+
+}  // namespace
+
+std::tm secondsToTimeCopy(CalendarSeconds s) {
+  uint32_t days = s / 86400u;
+  uint32_t rest = s % 86400u;
+  // Every message's date is normalised through here, and an area's
+  // messages fall on a few hundred days: the date of each day is worked
+  // out once per thread and kept; the time of day is the rest.
+  // Zero before first use, as every thread-local of static duration, so
+  // reached without a check that it was made.
+  struct Day {
+    uint32_t day;
+    bool known;
+    std::tm date;
+  };
+  constexpr uint32_t DAYS = 512;  // a power of two
+  thread_local Day daysSeen[DAYS];
+  Day& slot = daysSeen[days & (DAYS - 1)];
+  if (!slot.known || slot.day != days) {
+    slot.date = dateOfDay(days);
+    slot.day = days;
+    slot.known = true;
+  }
+  std::tm t = slot.date;
+  t.tm_hour = static_cast<int>(rest / 3600u);
+  t.tm_min = static_cast<int>((rest % 3600u) / 60u);
+  t.tm_sec = static_cast<int>(rest % 60u);
   return t;
 }
 
@@ -210,20 +254,10 @@ std::tm breakDownStoredSeconds(uint32_t seconds) {
   return t;
 }
 
-std::tm StoredTimeCalendar::breakDown(uint32_t seconds) {
-  uint32_t day = seconds / 86400u;
-  Day& slot = days_[day & (DAYS - 1)];
-  if (!slot.known || slot.day != day) {
-    slot.date = breakDownStoredSeconds(day * 86400u);
-    slot.day = day;
-    slot.known = true;
-  }
-  std::tm t = slot.date;
-  uint32_t rest = seconds % 86400u;
-  t.tm_hour = static_cast<int>(rest / 3600u);
-  t.tm_min = static_cast<int>(rest / 60u % 60u);
-  t.tm_sec = static_cast<int>(rest % 60u);
-  return t;
+void StoredTimeCalendar::learnDay(Day& slot, uint32_t day) {
+  slot.date = breakDownStoredSeconds(day * 86400u);
+  slot.day = day;
+  slot.known = true;
 }
 
 void formatAscTime(const std::tm& t, char* out) {
@@ -239,13 +273,6 @@ void formatAscTime(const std::tm& t, char* out) {
   if (length > 24) length = 24;
   std::memcpy(out, text, length);
   out[length] = '\0';
-}
-
-int hourBucket(const std::tm& t) {
-  int64_t minutes = static_cast<int64_t>(t.tm_hour) * 60 + t.tm_min + 30;
-  int32_t bucket = static_cast<int32_t>(static_cast<uint32_t>(minutes * 24)) / 1440;
-  bucket %= 24;
-  return bucket < 0 ? bucket + 24 : bucket;
 }
 
 int32_t shortYear(int32_t yearsSince1900) {

@@ -22,6 +22,10 @@ int32_t daysBeforeYear(int32_t y);
 // INVALID_SECONDS for times before 1970, after 2086 or out of range.
 CalendarSeconds timeToSeconds(std::tm& t);
 
+// timeToSeconds of |t| at 00:00:00 of its day, |t| left as it is: the
+// day's start, worked out without a copy for a date in the usual range.
+CalendarSeconds midnightSeconds(const std::tm& t);
+
 // Converts |t| and, on success, rewrites all its fields in normal form.
 CalendarSeconds normalizeTime(std::tm& t);
 
@@ -51,7 +55,19 @@ std::tm breakDownStoredSeconds(uint32_t seconds);
 // few hundred days; the time of day is the rest of the seconds.
 class StoredTimeCalendar {
  public:
-  std::tm breakDown(uint32_t seconds);
+  // Inline: the stat data file breaks two times down for every record,
+  // and most of the work is the copy of the date, which a call doubles.
+  std::tm breakDown(uint32_t seconds) {
+    uint32_t day = seconds / 86400u;
+    Day& slot = days_[day & (DAYS - 1)];
+    if (!slot.known || slot.day != day) learnDay(slot, day);
+    std::tm t = slot.date;
+    uint32_t rest = seconds % 86400u;
+    t.tm_hour = static_cast<int>(rest / 3600u);
+    t.tm_min = static_cast<int>(rest / 60u % 60u);
+    t.tm_sec = static_cast<int>(rest % 60u);
+    return t;
+  }
 
  private:
   struct Day {
@@ -60,6 +76,7 @@ class StoredTimeCalendar {
     std::tm date;  // of |day| at midnight
   };
   static constexpr uint32_t DAYS = 512;  // a power of two
+  static void learnDay(Day& slot, uint32_t day);
   std::vector<Day> days_ = std::vector<Day>(DAYS);
 };
 
@@ -72,8 +89,19 @@ void formatAscTime(const std::tm& t, char* out);
 // two digits (124, the year 2024, prints as 24).
 int32_t shortYear(int32_t yearsSince1900);
 
-// Index 0..23 of the hour nearest to the time of day of |t|.
-int hourBucket(const std::tm& t);
+// Index 0..23 of the hour nearest to the time of day of |t|. Inline: it
+// is taken twice for every message counted.
+inline int hourBucket(const std::tm& t) {
+  // A time of day in range: the hour, or the next from half past on.
+  if (static_cast<unsigned>(t.tm_hour) < 24u && static_cast<unsigned>(t.tm_min) < 60u) {
+    int bucket = t.tm_hour + (t.tm_min >= 30 ? 1 : 0);
+    return bucket == 24 ? 0 : bucket;
+  }
+  int64_t minutes = static_cast<int64_t>(t.tm_hour) * 60 + t.tm_min + 30;
+  int32_t bucket = static_cast<int32_t>(static_cast<uint32_t>(minutes * 24)) / 1440;
+  bucket %= 24;
+  return bucket < 0 ? bucket + 24 : bucket;
+}
 
 }  // namespace arvelt
 

@@ -6,22 +6,6 @@
 
 namespace arvelt {
 
-void prefetchSlots(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
-  uint8_t mask = digest.mask & parts;
-  if (mask & STAT_TO) totals.userIndex.prefetch(digest.toHash);
-  if (mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
-  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
-  if (mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
-}
-
-void prefetchRecords(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
-  uint8_t mask = digest.mask & parts;
-  if (mask & STAT_TO) totals.userIndex.prefetchRecord(digest.toHash);
-  if (mask & STAT_FROM) totals.userIndex.prefetchRecord(digest.fromHash);
-  if (mask & STAT_SUBJECT) totals.subjectIndex.prefetchRecord(digest.subjectHash);
-  if (mask & STAT_TIME) totals.dayIndex.prefetchRecord(digest.dayHash);
-}
-
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters) {
   const MessageInfo& info = digest.info;
   if (digest.mask & STAT_TIME) {

@@ -87,6 +87,23 @@ class RecordIndex {
 // A hash of |length| bytes at |bytes| that spreads over all 64 bits.
 uint64_t hashBytes(const char* bytes, std::size_t length);
 
+// The steps of hashBytes: each whole eight bytes of the key as a word, in
+// order, from a start of 0; then the bytes behind the last whole eight,
+// padded with NULs, as a word, and the key's length. The length comes
+// last, so that a key can be hashed in the same pass that finds its end.
+inline uint64_t hashWordStep(uint64_t h, uint64_t word) {
+  h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  return h ^ h >> 29;
+}
+inline uint64_t hashFinish(uint64_t h, uint64_t tail, std::size_t length) {
+  h = (h ^ tail) * 0x9E3779B97F4A7C15ull + length;
+  // A bijection of the 64-bit numbers that spreads every bit over all.
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
+
 // hashBytes of the bytes at |bytes| as |transform| turns each eight of
 // them (the last ones padded with NULs, which |transform| keeps NULs)
 // before they are hashed: a key changed word by word on its way in is
@@ -95,20 +112,13 @@ uint64_t hashBytes(const char* bytes, std::size_t length);
 template <typename Transform>
 inline uint64_t hashTransformedWords(const char* bytes, std::size_t length, uint64_t tail,
                                      Transform transform) {
-  constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
-  uint64_t h = length * MULTIPLIER;
+  uint64_t h = 0;
   for (std::size_t i = 0; i + 8 <= length; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, 8);
-    h = (h ^ transform(word)) * MULTIPLIER;
-    h ^= h >> 29;
+    h = hashWordStep(h, transform(word));
   }
-  h = (h ^ transform(tail)) * MULTIPLIER;
-  // A bijection of the 64-bit numbers that spreads every bit over all.
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  h ^= h >> 32;
-  return h;
+  return hashFinish(h, transform(tail), length);
 }
 
 // The bytes behind the last whole eight of the |length| at |bytes| as a
@@ -117,22 +127,6 @@ inline uint64_t tailWord(const char* bytes, std::size_t length) {
   uint64_t tail = 0;
   std::memcpy(&tail, bytes + (length & ~std::size_t{7}), length & 7);
   return tail;
-}
-
-// tailWord where at least eight bytes from |bytes| on may be read: loaded
-// as one word, not byte by byte through memory.
-inline uint64_t tailWordOfField(const char* bytes, std::size_t length) {
-  std::size_t rest = length & 7;
-  if constexpr (std::endian::native != std::endian::little) return tailWord(bytes, length);
-  if (rest == 0) return 0;
-  uint64_t word;
-  if (length >= 8) {
-    // The eight bytes that end where the text ends: the tail is the last.
-    std::memcpy(&word, bytes + length - 8, 8);
-    return word >> (8 * (8 - rest));
-  }
-  std::memcpy(&word, bytes, 8);
-  return word & ((uint64_t{1} << (8 * rest)) - 1);
 }
 
 // A hash of |number|; different numbers have different hashes.

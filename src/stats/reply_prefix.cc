@@ -7,9 +7,13 @@
 namespace arvelt {
 
 void stripReplyPrefix(char* subject) {
-  // compareNoCasePrefix stops at the subject's end, so a subject shorter
-  // than the prefix never matches.
-  if (compareNoCasePrefix(subject, "RE:", 3) != 0) return;
+  // "RE:" in any letter case, told byte by byte inline: every message's
+  // subject is looked at, and few are replies. A subject shorter than the
+  // prefix ends in a NUL that matches none of the three.
+  if ((subject[0] != 'R' && subject[0] != 'r') || (subject[1] != 'E' && subject[1] != 'e') ||
+      subject[2] != ':') {
+    return;
+  }
   const char* rest = subject + 3;
   while (*rest == ' ') ++rest;
   std::size_t restLength = std::strlen(rest);

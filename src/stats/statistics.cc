@@ -195,21 +195,55 @@ uint64_t listingHash(const char* text, std::size_t maxLength) {
 
 namespace {
 
-// listingHash of a header field of maxLength + 1 bytes, eight or more.
-uint64_t fieldListingHash(const char* field, std::size_t maxLength) {
-  std::size_t length = strnlen(field, maxLength);
-  return hashTransformedWords(field, length, tailWordOfField(field, length),
-                              [](uint64_t word) { return foldWord(word); });
+// listingHash of a header field of N bytes, its text at most N - 1 of
+// them up to its first NUL (any bytes may lie behind it). On a
+// little-endian machine the text's end is found in the words being hashed,
+// so the field is passed once, with no separate search for its length: the
+// lowest byte the NUL test marks is the first NUL (a false mark lies only
+// above a true one).
+template <std::size_t N>
+uint64_t fieldListingHash(const char* field) {
+  constexpr std::size_t MAX = N - 1;
+  static_assert(N >= 8);
+  if constexpr (std::endian::native != std::endian::little) {
+    std::size_t length = strnlen(field, MAX);
+    return hashTransformedWords(field, length, tailWord(field, length),
+                                [](uint64_t word) { return foldWord(word); });
+  } else {
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+    constexpr std::size_t WHOLE = MAX / 8 * 8;  // of the longest text, in whole words
+    uint64_t h = 0;
+    std::size_t at = 0;
+    uint64_t word = 0;
+    for (; at < WHOLE; at += 8) {
+      std::memcpy(&word, field + at, 8);
+      if (((word - ONES) & ~word & HIGH_BITS) != 0) break;
+      h = hashWordStep(h, foldWord(word));
+    }
+    if (at == WHOLE) {
+      if constexpr (MAX == WHOLE) return hashFinish(h, 0, MAX);
+      // The last bytes a text may hold, fewer than eight, from the word
+      // that ends where the field ends; zeros above them end the text.
+      constexpr std::size_t REST = MAX - WHOLE;
+      std::memcpy(&word, field + N - 8, 8);
+      word = word >> (8 * (8 - REST - 1)) & ((uint64_t{1} << (8 * REST)) - 1);
+    }
+    uint64_t nuls = (word - ONES) & ~word & HIGH_BITS;
+    std::size_t inWord = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
+    uint64_t tail = word & ((uint64_t{1} << (8 * inWord)) - 1);
+    return hashFinish(h, foldWord(tail), at + inWord);
+  }
 }
 
 }  // namespace
 
 uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]) {
-  return fieldListingHash(name, NAME_LENGTH);
+  return fieldListingHash<NAME_LENGTH + 1>(name);
 }
 
 uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]) {
-  return fieldListingHash(subject, SUBJECT_LENGTH);
+  return fieldListingHash<SUBJECT_LENGTH + 1>(subject);
 }
 
 namespace {
@@ -293,8 +327,7 @@ SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH
 uint64_t dayHash(const std::tm& written) {
   // compareDays finds two days equal when their normalised seconds are;
   // different seconds have different hashes, so an equal hash is the day.
-  DayStat probe(written);
-  CalendarSeconds seconds = probe.date.tm_year < 0 ? INVALID_SECONDS : timeToSeconds(probe.date);
+  CalendarSeconds seconds = written.tm_year < 0 ? INVALID_SECONDS : midnightSeconds(written);
   return hashNumber(seconds);
 }
 

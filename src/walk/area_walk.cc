@@ -140,7 +140,7 @@ Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
   for (;;) {
     while (!ended && read - counted < READ_AHEAD) {
       MessageDigest& digest = ahead[read % READ_AHEAD];
-      digest.info = read == 0 ? info : ahead[(read - 1) % READ_AHEAD].info;
+      digest.info.copyFrom(read == 0 ? info : ahead[(read - 1) % READ_AHEAD].info);
       if (base.nextMessage(digest.info) == 0) {
         info = digest.info;
         ended = true;

@@ -26,6 +26,15 @@ char* putNumber(char* out, long long value, int width) {
   return out;
 }
 
+// putNumber with |width| 2: a field of the date or the time, which is
+// nearly always from 0 to 99, written without the general loop.
+char* putTwoDigits(char* out, int value) {
+  if (value < 0 || value > 99) return putNumber(out, value, 2);
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
+  return out + 2;
+}
+
 char* putText(char* out, const char* text) {
   std::size_t length = std::strlen(text);
   std::memcpy(out, text, length);
@@ -39,16 +48,16 @@ std::string_view formatProgressLine(char* buffer, long number, const std::tm& wr
   char* out = putText(buffer, "\rMsg ");
   out = putNumber(out, number, 0);
   out = putText(out, "  ");
-  out = putNumber(out, written.tm_mday, 2);
+  out = putTwoDigits(out, written.tm_mday);
   *out++ = '.';
   // The month as the int it has always been computed in, wrapping.
-  out = putNumber(out, static_cast<int>(static_cast<unsigned>(written.tm_mon) + 1u), 2);
+  out = putTwoDigits(out, static_cast<int>(static_cast<unsigned>(written.tm_mon) + 1u));
   *out++ = '.';
-  out = putNumber(out, shortYear(written.tm_year), 2);
+  out = putTwoDigits(out, shortYear(written.tm_year));
   *out++ = ' ';
-  out = putNumber(out, written.tm_hour, 2);
+  out = putTwoDigits(out, written.tm_hour);
   *out++ = ':';
-  out = putNumber(out, written.tm_min, 2);
+  out = putTwoDigits(out, written.tm_min);
   if (countHits != nullptr) {
     out = putText(out, "  Count: ");
     out = putNumber(out, static_cast<int>(*countHits), 0);

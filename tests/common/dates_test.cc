@@ -144,6 +144,68 @@ TEST(DatesTest, HourBucketRoundsToTheNearestHour) {
   }
 }
 
+TEST(DatesTest, SecondsToTimeOfDaysKeptAndDaysSharingTheirPlace) {
+  // Days 512 apart share the place where a day's date is kept, and the
+  // same day comes back with other times: every result is the C library's
+  // (which agrees with the calendar here, before 2100).
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t day = 0; day < 47000; day += 509) {
+      for (uint32_t other : {day, day + 512, day}) {
+        CalendarSeconds s = other * 86400u + (other * 7919u + round * 3607u) % 86400u;
+        std::time_t asTime = static_cast<std::time_t>(s);
+        std::tm expected;
+        ASSERT_NE(nullptr, gmtime_r(&asTime, &expected));
+        std::tm t = secondsToTimeCopy(s);
+        ASSERT_EQ(expected.tm_year, t.tm_year) << s;
+        ASSERT_EQ(expected.tm_mon, t.tm_mon) << s;
+        ASSERT_EQ(expected.tm_mday, t.tm_mday) << s;
+        ASSERT_EQ(expected.tm_wday, t.tm_wday) << s;
+        ASSERT_EQ(expected.tm_yday, t.tm_yday) << s;
+        ASSERT_EQ(expected.tm_hour, t.tm_hour) << s;
+        ASSERT_EQ(expected.tm_min, t.tm_min) << s;
+        ASSERT_EQ(expected.tm_sec, t.tm_sec) << s;
+      }
+    }
+  }
+}
+
+TEST(DatesTest, HourBucketOfEveryTimeOfDayAndTheFieldsJustOutside) {
+  // The nearest hour from the minutes of the day, wrapping past midnight,
+  // for the usual times and for fields a damaged header gives (their
+  // quotient cut toward zero, as it has always been).
+  for (int hour = -2; hour < 27; ++hour) {
+    for (int minute = -2; minute < 63; ++minute) {
+      std::tm t = makeTime(1996, 1, 1, hour, minute);
+      int minutes = hour * 60 + minute + 30;
+      int expected = (minutes / 60 % 24 + 24) % 24;
+      ASSERT_EQ(expected, hourBucket(t)) << hour << ":" << minute;
+    }
+  }
+}
+
+TEST(DatesTest, MidnightSecondsIsTimeToSecondsOfTheDayAtMidnight) {
+  // Years, months and days in range and just outside, the time of day and
+  // the other fields left as they were.
+  for (int year : {-1, 0, 69, 70, 71, 99, 100, 124, 186, 187}) {
+    for (int month : {-13, -1, 0, 1, 11, 12, 25}) {
+      for (int day : {-400, -1, 0, 1, 28, 29, 30, 31, 32, 400}) {
+        std::tm t = makeTime(1996, 1, 1, 13, 47, 59);
+        t.tm_year = year;
+        t.tm_mon = month;
+        t.tm_mday = day;
+        std::tm before = t;
+        std::tm midnight = t;
+        midnight.tm_hour = 0;
+        midnight.tm_min = 0;
+        midnight.tm_sec = 0;
+        ASSERT_EQ(timeToSeconds(midnight), midnightSeconds(t))
+            << year << " " << month << " " << day;
+        ASSERT_EQ(0, std::memcmp(&before, &t, sizeof(t)));
+      }
+    }
+  }
+}
+
 TEST(DatesTest, ShortYearKeepsTwoDigitsFrom2000On) {
   struct Case {
     int32_t yearsSince1900, shown;

@@ -90,11 +90,20 @@ TEST(ReplyPrefixTest, StripsOnePrefixAndTheBlanksAfterIt) {
     const char* subject;
     const char* stripped;
   } cases[] = {
-      {"RE: Hello", "Hello"}, {"Re:   Hello", "Hello"},
-      {"rE:Hello", "Hello"},  {"re: ", ""},
-      {"Re: Re: x", "Re: x"}, {"Re : x", "Re : x"},
-      {"Re^2: x", "Re^2: x"}, {"Re:\tx", "\tx"},
-      {"Re", "Re"},           {"", ""},
+      {"RE: Hello", "Hello"},
+      {"Re:   Hello", "Hello"},
+      {"rE:Hello", "Hello"},
+      {"re: ", ""},
+      {"Re: Re: x", "Re: x"},
+      {"Re : x", "Re : x"},
+      {"Re^2: x", "Re^2: x"},
+      {"Re:\tx", "\tx"},
+      {"Re", "Re"},
+      {"", ""},
+      {"R", "R"},
+      {"Rx: x", "Rx: x"},
+      {"xE: x", "xE: x"},
+      {"\xd2\xc5: x", "\xd2\xc5: x"},
   };
   for (const Case& c : cases) {
     // A NUL-padded field stays NUL-padded.
