@@ -2,7 +2,7 @@
 // reader's buffer, is the measure of the pieces readTextLine stores: over
 // random texts dense with line ends, NULs, kludges, quotes and count hits,
 // lines around the piece size, and texts that cross the end of the file's
-// buffer.
+// buffer; Squish control information of any shape and stored length.
 
 #include "stats/message_digest.h"
 
@@ -39,6 +39,21 @@ std::string randomText(std::mt19937& random, std::size_t bytes, bool withNuls) {
     if (random() % 16 != 0) text += '\r';
   }
   return text;
+}
+
+// Control information of kludges about the piece size, some of them with
+// a CR, a NUL or a ^A of their own, or two ^As in a row.
+std::string randomControl(std::mt19937& random) {
+  std::string control;
+  for (int kludges = static_cast<int>(random() % 5); kludges > 0; --kludges) {
+    control += '\x01';
+    int length = static_cast<int>(random() % 3 == 0 ? 76 + random() % 8 : random() % 170);
+    for (int i = 0; i < length; ++i) {
+      int pick = static_cast<int>(random() % 60);
+      control += pick == 0 ? '\r' : pick == 1 ? '\0' : pick == 2 ? '\x01' : pick < 6 ? '>' : 'k';
+    }
+  }
+  return control;
 }
 
 // The measure of the pieces of |base|'s current text as readTextLine
@@ -90,7 +105,21 @@ TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
   for (int i = 0; i < MESSAGES; ++i) {
     testing::SquishMessage message{"From", "To", "Subject", "03 Jun 96  00:24:24", "", ""};
     message.control = random() % 2 ? std::string("\x01MSGID: 1:2/3 4\x01PID: x", 23) : "";
+    if (random() % 2 == 0) message.control = randomControl(random);
     if (random() % 3 == 0) message.control += '\0';
+    // Control lengths that end inside a kludge or run on into the text,
+    // and one so large it reads as negative.
+    switch (random() % 8) {
+      case 0:
+        message.controlLength = static_cast<uint32_t>(random() % (message.control.size() + 3));
+        break;
+      case 1:
+        message.controlLength = static_cast<uint32_t>(message.control.size() + random() % 200);
+        break;
+      case 2:
+        message.controlLength = 0xFFFFFFF0u;
+        break;
+    }
     // Texts closed by their NUL, and some run on into the next frame.
     message.text = randomText(random, random() % 2000, false);
     if (random() % 8 != 0) message.text += '\0';
