@@ -2,7 +2,8 @@
 // reader's buffer, is the measure of the pieces readTextLine stores: over
 // random texts dense with line ends, NULs, kludges, quotes and count hits,
 // lines around the piece size, and texts that cross the end of the file's
-// buffer; Squish control information of any shape and stored length.
+// buffer or of a Hudson text block; Squish control information of any shape
+// and stored length.
 
 #include "stats/message_digest.h"
 
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bases/hudson_base.h"
 #include "bases/jam_base.h"
 #include "bases/squish_base.h"
+#include "support/hudson_writer.h"
 #include "support/jam_writer.h"
 #include "support/squish_writer.h"
 #include "support/temp_dir.h"
@@ -147,6 +150,26 @@ TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
   testing::writeJamArea(dir.path(), "area", testing::jamArea(messages));
   JamBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
   expectSameMeasures(measured, stored, 'J', MESSAGES);
+}
+
+TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
+  std::mt19937 random(5);
+  std::vector<testing::HudsonMessage> messages;
+  for (int i = 0; i < MESSAGES; ++i) {
+    testing::HudsonMessage message;
+    message.from = "From";
+    message.to = "All";
+    message.subject = "Subject";
+    // Lines across the ends of the 255-byte blocks; a NUL ends a text
+    // early, and a text that fills its last block runs on into the next.
+    message.text = randomText(random, random() % 2000, random() % 4 == 0);
+    if (random() % 8 == 0) message.text.resize(255 * (1 + random() % 3));
+    messages.push_back(message);
+  }
+  testing::TempDir dir;
+  testing::writeHudsonArea(dir.path(), testing::hudsonArea(messages));
+  HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
+  expectSameMeasures(measured, stored, 'H', MESSAGES);
 }
 
 }  // namespace
