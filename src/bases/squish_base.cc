@@ -161,6 +161,24 @@ bool SquishBase::nextTextPiece(std::string_view& piece, int size) {
       return true;
     }
   }
+  if (controlLeft == 0 && size > 1 && blockLeft >= size) {
+    // The byte right behind the control information: a NUL or CR there
+    // ends an empty line, any other byte begins the text's first line.
+    uint8_t byte = first[0];
+    if (byte == 0 || byte == '\r') {
+      piece = std::string_view();
+      ++text_.textPos;
+      ++textOffset_;
+      return true;
+    }
+    int run = ordinaryRunLength(first + 1, size - 1, true);
+    int length = 1 + run;
+    piece = std::string_view(reinterpret_cast<const char*>(first), length);
+    int used = run < size - 1 && first[length] == '\r' ? length + 1 : length;
+    text_.textPos += used;
+    textOffset_ += used;
+    return true;
+  }
   if (controlLeft < 0 && size > 0 && blockLeft >= size) {
     int run = ordinaryRunLength(first, size, true);
     piece = std::string_view(reinterpret_cast<const char*>(first), run);

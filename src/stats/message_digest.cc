@@ -64,11 +64,10 @@ inline void measureLine(std::string_view line, const RunSettings& settings, Text
   if (!line.empty() && line[0] == '\x01') return;
   if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
-  if (isQuoteLine(line)) {
-    measure.quotedBytes += length;
-  } else {
-    measure.writtenBytes += length;
-  }
+  // Without a branch: whether a line is quoted follows no pattern.
+  uint32_t quoted = isQuoteLine(line) ? length : 0;
+  measure.quotedBytes += quoted;
+  measure.writtenBytes += length - quoted;
   if (counting && settings.countText) measure.countHits += countHits(line, *settings.countText);
 }
 
