@@ -92,4 +92,16 @@ bool FidoBase::nextTextPiece(std::string_view& piece, int size) {
   return readBlockTextPiece(messageFile_, text_, FIDO_TEXT, nullptr, piece, size);
 }
 
+BufferedText FidoBase::bufferedText() {
+  // The next block as the text pieces fetch it: as far as the buffer holds.
+  if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(messageFile_)) return {};
+  BufferedText text;
+  text.data = text_.textData + text_.textPos;
+  text.length = text_.textFilled - text_.textPos;
+  text.nulEndsText = true;
+  return text;
+}
+
+void FidoBase::skipBufferedText(int64_t length) { text_.textPos += static_cast<int32_t>(length); }
+
 }  // namespace arvelt

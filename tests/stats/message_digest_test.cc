@@ -1,9 +1,9 @@
 // The measure of an author's text, taken where the lines lie in the
 // reader's buffer, is the measure of the pieces readTextLine stores: over
 // random texts dense with line ends, NULs, kludges, quotes and count hits,
-// lines around the piece size, and texts that cross the end of the file's
-// buffer or of a Hudson text block; Squish control information of any shape
-// and stored length.
+// lines around the piece size, texts that cross the end of the file's
+// buffer or of a Hudson text block, texts of single message files, and
+// Squish control information of any shape and stored length.
 
 #include "stats/message_digest.h"
 
@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bases/fido_base.h"
 #include "bases/hudson_base.h"
 #include "bases/jam_base.h"
 #include "bases/squish_base.h"
+#include "support/fido_writer.h"
 #include "support/hudson_writer.h"
 #include "support/jam_writer.h"
 #include "support/squish_writer.h"
@@ -170,6 +172,23 @@ TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
   testing::writeHudsonArea(dir.path(), testing::hudsonArea(messages));
   HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
   expectSameMeasures(measured, stored, 'H', MESSAGES);
+}
+
+TEST(TextMeasureTest, FidoTextsInPlaceMeasureAsTheirStoredLines) {
+  std::mt19937 random(6);
+  testing::TempDir dir;
+  constexpr int FILES = 200;
+  for (int i = 0; i < FILES; ++i) {
+    // Texts closed by a NUL or by the file's end, and a few longer than
+    // the file's buffer.
+    std::size_t bytes = i % 50 == 7 ? 300000 + random() % 1000 : random() % 2000;
+    testing::FidoMessage message{"From", "All", "Subject", "03 Jun 96  00:24:24",
+                                 randomText(random, bytes, random() % 4 == 0)};
+    if (random() % 2 == 0) message.text += '\0';
+    testing::writeFidoMessage(dir.path(), std::to_string(i + 1) + ".msg", message);
+  }
+  FidoBase measured(dir.path()), stored(dir.path());
+  expectSameMeasures(measured, stored, 'F', FILES);
 }
 
 }  // namespace
