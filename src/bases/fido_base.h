@@ -55,6 +55,9 @@ class FidoBase : public MessageBase {
   bool hasPendingEntry_ = false;
   BaseFile messageFile_;
   TextBlock text_;
+  // bufferedText met the end of the file: the text pieces need not read
+  // again to meet it too.
+  bool textAtEnd_ = false;
 };
 
 }  // namespace arvelt
