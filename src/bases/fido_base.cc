@@ -74,6 +74,7 @@ int FidoBase::nextMessage(MessageInfo& info) {
   }
   messageFile_.seek(FIDO_TEXT_OFFSET);
   text_.reset();
+  textAtEnd_ = false;
   return 1;
 }
 
@@ -89,7 +90,27 @@ int FidoBase::readTextLine(char* buffer, int size) {
 }
 
 bool FidoBase::nextTextPiece(std::string_view& piece, int size) {
+  if (textAtEnd_ && size > 0) {
+    piece = std::string_view();
+    return false;
+  }
   return readBlockTextPiece(messageFile_, text_, FIDO_TEXT, nullptr, piece, size);
 }
+
+BufferedText FidoBase::bufferedText() {
+  // The next block as the text pieces fetch it: as far as the buffer holds.
+  if (textAtEnd_) return {};
+  if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(messageFile_)) {
+    textAtEnd_ = true;
+    return {};
+  }
+  BufferedText text;
+  text.data = text_.textData + text_.textPos;
+  text.length = text_.textFilled - text_.textPos;
+  text.nulEndsText = true;
+  return text;
+}
+
+void FidoBase::skipBufferedText(int64_t length) { text_.textPos += static_cast<int32_t>(length); }
 
 }  // namespace arvelt

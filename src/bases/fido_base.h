@@ -39,6 +39,10 @@ class FidoBase : public MessageBase {
   int close() override;
   int readTextLine(char* buffer, int size) override;
   bool nextTextPiece(std::string_view& piece, int size) override;
+  // The rest of the text as far as the file's buffer holds it: its lines
+  // are measured where they lie.
+  BufferedText bufferedText() override;
+  void skipBufferedText(int64_t length) override;
 
  private:
   // The next entry whose name ends in ".MSG" in any letter case, in the
@@ -51,6 +55,9 @@ class FidoBase : public MessageBase {
   bool hasPendingEntry_ = false;
   BaseFile messageFile_;
   TextBlock text_;
+  // bufferedText met the end of the file: the text pieces need not read
+  // again to meet it too.
+  bool textAtEnd_ = false;
 };
 
 }  // namespace arvelt

@@ -99,6 +99,24 @@ bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {
   return readBlockTextPiece(textFile_, text_, HUDSON_TEXT_RULES, nullptr, piece, size);
 }
 
+BufferedText HudsonBase::bufferedText() {
+  // The next block as the text pieces fetch it: at its size, its text
+  // behind the length byte, which is not looked at.
+  while (text_.textPos >= text_.textFilled) {
+    int got = textFile_.readInPlace(&text_.textData, text_.textBuffer, HUDSON_TEXT_RULES.blockSize);
+    if (got <= 0) return {};
+    text_.textFilled = got;
+    text_.textPos = HUDSON_TEXT_RULES.firstTextByte;
+  }
+  BufferedText text;
+  text.data = text_.textData + text_.textPos;
+  text.length = text_.textFilled - text_.textPos;
+  text.nulEndsText = true;
+  return text;
+}
+
+void HudsonBase::skipBufferedText(int64_t length) { text_.textPos += static_cast<int32_t>(length); }
+
 std::unique_ptr<MessageBase> HudsonBase::openIndexReader() const {
   auto reader = std::make_unique<HudsonBase>(directoryPath_, boardNumber_);
   reader->indexFile_.openCopyOf(indexFile_);

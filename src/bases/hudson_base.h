@@ -33,6 +33,10 @@ class HudsonBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  // The rest of the text block at hand: its lines are measured where they
+  // lie, and only a line that runs on into the next block is gathered.
+  BufferedText bufferedText() override;
+  void skipBufferedText(int64_t length) override;
   std::unique_ptr<MessageBase> openIndexReader() const override;
   int64_t indexRecords() const override;
   int64_t nextIndexRecord() const override;

@@ -132,10 +132,54 @@ int SquishBase::readTextLine(char* buffer, int size) {
 }
 
 bool SquishBase::nextTextPiece(std::string_view& piece, int size) {
+  // A message's first piece fetches its block here as gatherTextPiece
+  // would, so that its kludges too are taken in one step.
+  if (size > 0 && text_.textPos >= text_.textFilled && !text_.fetchAvailable(dataFile_)) {
+    piece = std::string_view();
+    return false;
+  }
   // Most pieces are text behind the control information that lies in the
   // block whole: taken in one step.
   const uint8_t* first = text_.textData + text_.textPos;
-  if (textOffset_ > controlLength_ && size > 0 && text_.textFilled - text_.textPos >= size) {
+  int64_t controlLeft = static_cast<int64_t>(controlLength_) - textOffset_;
+  int blockLeft = text_.textFilled - text_.textPos;
+  if (controlLeft > 1 && size > 1 && blockLeft > 1 && first[0] == 1) {
+    // A kludge: its ^A, then the bytes up to the next ^A, CR or NUL, when
+    // they lie in the block and in the control information, or the piece
+    // fills up before either ends. The CR or NUL is consumed, the ^A is
+    // where the next piece begins.
+    int limit = size - 1;
+    if (limit > blockLeft - 1) limit = blockLeft - 1;
+    if (limit > controlLeft - 1) limit = static_cast<int>(controlLeft - 1);
+    int run = ordinaryRunLength(first + 1, limit, true, true);
+    if (run < limit || run == size - 1) {
+      int length = 1 + run;
+      piece = std::string_view(reinterpret_cast<const char*>(first), length);
+      int used = run < limit && first[length] != 1 ? length + 1 : length;
+      text_.textPos += used;
+      textOffset_ += used;
+      return true;
+    }
+  }
+  if (controlLeft == 0 && size > 1 && blockLeft >= size) {
+    // The byte right behind the control information: a NUL or CR there
+    // ends an empty line, any other byte begins the text's first line.
+    uint8_t byte = first[0];
+    if (byte == 0 || byte == '\r') {
+      piece = std::string_view();
+      ++text_.textPos;
+      ++textOffset_;
+      return true;
+    }
+    int run = ordinaryRunLength(first + 1, size - 1, true);
+    int length = 1 + run;
+    piece = std::string_view(reinterpret_cast<const char*>(first), length);
+    int used = run < size - 1 && first[length] == '\r' ? length + 1 : length;
+    text_.textPos += used;
+    textOffset_ += used;
+    return true;
+  }
+  if (controlLeft < 0 && size > 0 && blockLeft >= size) {
     int run = ordinaryRunLength(first, size, true);
     piece = std::string_view(reinterpret_cast<const char*>(first), run);
     text_.textPos += run;

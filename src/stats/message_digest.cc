@@ -16,12 +16,22 @@ namespace {
 // The longest piece of a line the statistics take at a time.
 constexpr int LINE_SIZE = 80;
 
-// Whether the first '>' of a line stands within its first seven
-// characters, which is all that needs a look.
-bool isQuoteLine(std::string_view line) {
-  std::size_t look = line.size() < 7 ? line.size() : 7;
+// Whether a '>' stands within the first seven characters of |line|, which
+// is all that makes a line quoted.
+inline bool isQuoteLine(std::string_view line) {
+  if (line.size() >= 8) {
+    // The first eight bytes as one word, the eighth forced to differ from
+    // '>': a quote is a byte of the word that is 0 after the XOR.
+    constexpr uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t EIGHTH_BYTE =
+        std::endian::native == std::endian::little ? 0xFF00000000000000ull : 0xFFull;
+    uint64_t head;
+    std::memcpy(&head, line.data(), 8);
+    uint64_t word = (head ^ 0x3E3E3E3E3E3E3E3Eull) | EIGHTH_BYTE;
+    return ~(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS) != 0;
+  }
   bool quote = false;
-  for (std::size_t i = 0; i < look; ++i) quote |= line[i] == '>';
+  for (std::size_t i = 0; i < line.size() && i < 7; ++i) quote |= line[i] == '>';
   return quote;
 }
 
@@ -47,52 +57,63 @@ uint32_t countHits(std::string_view line, const std::string& wanted) {
 }
 
 // measureTextLine, inline: it runs for every line of every counted author.
+// |counting| tells whether a count string is given, so that the lines of
+// the buffered text are measured without asking for every line.
+template <bool counting = true>
 inline void measureLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
   if (!line.empty() && line[0] == '\x01') return;
   if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
-  if (isQuoteLine(line)) {
-    measure.quotedBytes += length;
-  } else {
-    measure.writtenBytes += length;
-  }
-  if (settings.countText) measure.countHits += countHits(line, *settings.countText);
+  // Both sums are added to, the line's length or 0: a few instructions
+  // fewer for each line than adding to one of them.
+  uint32_t quoted = isQuoteLine(line) ? length : 0;
+  measure.quotedBytes += quoted;
+  measure.writtenBytes += length - quoted;
+  if (counting && settings.countText) measure.countHits += countHits(line, *settings.countText);
 }
 
 // One piece of |length| bytes at |bytes|, as measureText measures a piece
 // of nextTextPiece: counted as read with its line end, measured up to its
 // first NUL where |mayHoldNul|.
-inline void measurePiece(const uint8_t* bytes, int64_t length, bool mayHoldNul,
-                         const RunSettings& settings, TextMeasure& measure) {
+template <bool mayHoldNul, bool counting>
+inline void measurePiece(const uint8_t* bytes, int64_t length, const RunSettings& settings,
+                         TextMeasure& measure) {
   measure.bytesRead += length + 1;
   std::string_view piece(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
   if (mayHoldNul) {
     const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
     if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
   }
-  measureLine(piece, settings, measure);
+  measureLine<counting>(piece, settings, measure);
 }
 
 // The pieces of one line of |length| bytes: as many of LINE_SIZE as fit
 // from its start, then the rest, which a line ended by its CR has even
 // when it is empty, and a line the text's end cuts has only when not.
-inline void measureLinePieces(const uint8_t* line, int64_t length, bool endedByCr, bool mayHoldNul,
+template <bool mayHoldNul, bool counting>
+inline void measureLinePieces(const uint8_t* line, int64_t length, bool endedByCr,
                               const RunSettings& settings, TextMeasure& measure) {
   for (; length >= LINE_SIZE; line += LINE_SIZE, length -= LINE_SIZE) {
-    measurePiece(line, LINE_SIZE, mayHoldNul, settings, measure);
+    measurePiece<mayHoldNul, counting>(line, LINE_SIZE, settings, measure);
   }
-  if (endedByCr || length > 0) measurePiece(line, length, mayHoldNul, settings, measure);
+  if (endedByCr || length > 0) measurePiece<mayHoldNul, counting>(line, length, settings, measure);
 }
 
 // Measures the whole lines of |text| and, where the text ends in it, the
 // rest, as nextTextPiece would give their pieces. Returns the bytes taken:
 // up to the start of a line the buffer cuts, or to the text's end, when
-// |ended| is set.
-int64_t measureBufferedText(const BufferedText& text, const RunSettings& settings,
-                            TextMeasure& measure, bool& ended) {
+// |ended| is set. One copy for each kind of text, so that the line loop
+// asks nothing of the kind: |nulEndsText| as the text's, |mayHoldNul|
+// where a NUL is an ordinary byte and the bytes hold one, |counting|
+// where a count string is given.
+template <bool nulEndsText, bool mayHoldNul, bool counting>
+int64_t measureBufferedLines(const BufferedText& text, const RunSettings& settings,
+                             TextMeasure& total, bool& ended) {
+  // Added up in a copy of its own: the text's bytes may alias anything,
+  // so the sums in |total| would be stored and loaded again for each line.
+  TextMeasure measure = total;
   const uint8_t* bytes = text.data;
   int64_t length = text.length;
-  bool mayHoldNul = !text.nulEndsText && std::memchr(bytes, 0, static_cast<std::size_t>(length));
   int64_t lineStart = 0;
   int64_t at = 0;
 #if defined(__SSE2__)
@@ -100,19 +121,22 @@ int64_t measureBufferedText(const BufferedText& text, const RunSettings& setting
   // test, and the lines that end in it are measured from their bits.
   for (; at + 64 <= length; at += 64) {
     const uint8_t* block = bytes + at;
-    uint64_t stops = uint64_t{stopBits(block, text.nulEndsText, false)} |
-                     uint64_t{stopBits(block + 16, text.nulEndsText, false)} << 16 |
-                     uint64_t{stopBits(block + 32, text.nulEndsText, false)} << 32 |
-                     uint64_t{stopBits(block + 48, text.nulEndsText, false)} << 48;
+    uint64_t stops = uint64_t{stopBits(block, nulEndsText, false)} |
+                     uint64_t{stopBits(block + 16, nulEndsText, false)} << 16 |
+                     uint64_t{stopBits(block + 32, nulEndsText, false)} << 32 |
+                     uint64_t{stopBits(block + 48, nulEndsText, false)} << 48;
     for (; stops != 0; stops &= stops - 1) {
       int64_t end = at + std::countr_zero(stops);
-      if (bytes[end] == 0) {
+      if (nulEndsText && bytes[end] == 0) {
         // The NUL that ends the text; it stays where it is.
-        measureLinePieces(bytes + lineStart, end - lineStart, false, false, settings, measure);
+        measureLinePieces<false, counting>(bytes + lineStart, end - lineStart, false, settings,
+                                           measure);
         ended = true;
+        total = measure;
         return end;
       }
-      measureLinePieces(bytes + lineStart, end - lineStart, true, mayHoldNul, settings, measure);
+      measureLinePieces<mayHoldNul, counting>(bytes + lineStart, end - lineStart, true, settings,
+                                              measure);
       lineStart = end + 1;
     }
   }
@@ -121,28 +145,46 @@ int64_t measureBufferedText(const BufferedText& text, const RunSettings& setting
   while (at < length) {
     int64_t left = length - at;
     int limit = left < (int64_t{1} << 30) ? static_cast<int>(left) : 1 << 30;
-    at += ordinaryRunLength(bytes + at, limit, text.nulEndsText);
+    at += ordinaryRunLength(bytes + at, limit, nulEndsText);
     if (at >= length) break;
-    if (bytes[at] == 0) {
+    if (nulEndsText && bytes[at] == 0) {
       // The NUL that ends the text; it stays where it is.
-      measureLinePieces(bytes + lineStart, at - lineStart, false, false, settings, measure);
+      measureLinePieces<false, counting>(bytes + lineStart, at - lineStart, false, settings,
+                                         measure);
       ended = true;
+      total = measure;
       return at;
     }
-    measureLinePieces(bytes + lineStart, at - lineStart, true, mayHoldNul, settings, measure);
+    measureLinePieces<mayHoldNul, counting>(bytes + lineStart, at - lineStart, true, settings,
+                                            measure);
     lineStart = ++at;
   }
   if (text.endsText) {
-    measureLinePieces(bytes + lineStart, length - lineStart, false, mayHoldNul, settings, measure);
+    measureLinePieces<mayHoldNul, counting>(bytes + lineStart, length - lineStart, false, settings,
+                                            measure);
     ended = true;
+    total = measure;
     return length;
   }
+  total = measure;
   return lineStart;
+}
+
+template <bool counting>
+int64_t measureBufferedText(const BufferedText& text, const RunSettings& settings,
+                            TextMeasure& measure, bool& ended) {
+  if (text.nulEndsText)
+    return measureBufferedLines<true, false, counting>(text, settings, measure, ended);
+  if (std::memchr(text.data, 0, static_cast<std::size_t>(text.length)) != nullptr) {
+    return measureBufferedLines<false, true, counting>(text, settings, measure, ended);
+  }
+  return measureBufferedLines<false, false, counting>(text, settings, measure, ended);
 }
 
 TextMeasure measureText(MessageBase& base, const RunSettings& settings) {
   TextMeasure measure;
   bool mayHoldNul = base.textPiecesMayHoldNul();
+  bool counting = settings.countText.has_value();
   std::string_view piece;
   for (;;) {
     // Where the reader's buffer holds plain lines, they are measured where
@@ -150,7 +192,8 @@ TextMeasure measureText(MessageBase& base, const RunSettings& settings) {
     BufferedText text = base.bufferedText();
     if (text.length > 0) {
       bool ended = false;
-      int64_t taken = measureBufferedText(text, settings, measure, ended);
+      int64_t taken = counting ? measureBufferedText<true>(text, settings, measure, ended)
+                               : measureBufferedText<false>(text, settings, measure, ended);
       base.skipBufferedText(taken);
       if (ended) return measure;
       if (taken == text.length) continue;

@@ -81,6 +81,16 @@ TEST(AccumulateTest, TextLinesAreQuotesWrittenTextOrSkipped) {
       {"Seen-by: 1/2", 12, 0, 0},
       {"\n\x01PID: x", 8, 0, 0},
       {"", 0, 0, 0},
+      // The first seven characters, of lines shorter and longer than eight.
+      {">", 0, 1, 0},
+      {"abcdef>", 0, 7, 0},
+      {"abcdef>x", 0, 8, 0},
+      {"abcdefg>", 8, 0, 0},
+      {"abcdefg>>>>", 11, 0, 0},
+      // Bytes a '>' away by one bit or by one, on both sides of the seventh.
+      {"\xbe\xbe\xbe\xbe\xbe\xbe\xbe>", 8, 0, 0},
+      {"=?=?=?=>", 8, 0, 0},
+      {"\xff\xff\xff\xff\xff\xff>\xff", 0, 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,8 +1,9 @@
 // The measure of an author's text, taken where the lines lie in the
 // reader's buffer, is the measure of the pieces readTextLine stores: over
 // random texts dense with line ends, NULs, kludges, quotes and count hits,
-// lines around the piece size, and texts that cross the end of the file's
-// buffer.
+// lines around the piece size, texts that cross the end of the file's
+// buffer or of a Hudson text block, texts of single message files, and
+// Squish control information of any shape and stored length.
 
 #include "stats/message_digest.h"
 
@@ -14,8 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bases/fido_base.h"
+#include "bases/hudson_base.h"
 #include "bases/jam_base.h"
 #include "bases/squish_base.h"
+#include "support/fido_writer.h"
+#include "support/hudson_writer.h"
 #include "support/jam_writer.h"
 #include "support/squish_writer.h"
 #include "support/temp_dir.h"
@@ -39,6 +44,21 @@ std::string randomText(std::mt19937& random, std::size_t bytes, bool withNuls) {
     if (random() % 16 != 0) text += '\r';
   }
   return text;
+}
+
+// Control information of kludges about the piece size, some of them with
+// a CR, a NUL or a ^A of their own, or two ^As in a row.
+std::string randomControl(std::mt19937& random) {
+  std::string control;
+  for (int kludges = static_cast<int>(random() % 5); kludges > 0; --kludges) {
+    control += '\x01';
+    int length = static_cast<int>(random() % 3 == 0 ? 76 + random() % 8 : random() % 170);
+    for (int i = 0; i < length; ++i) {
+      int pick = static_cast<int>(random() % 60);
+      control += pick == 0 ? '\r' : pick == 1 ? '\0' : pick == 2 ? '\x01' : pick < 6 ? '>' : 'k';
+    }
+  }
+  return control;
 }
 
 // The measure of the pieces of |base|'s current text as readTextLine
@@ -90,7 +110,21 @@ TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
   for (int i = 0; i < MESSAGES; ++i) {
     testing::SquishMessage message{"From", "To", "Subject", "03 Jun 96  00:24:24", "", ""};
     message.control = random() % 2 ? std::string("\x01MSGID: 1:2/3 4\x01PID: x", 23) : "";
+    if (random() % 2 == 0) message.control = randomControl(random);
     if (random() % 3 == 0) message.control += '\0';
+    // Control lengths that end inside a kludge or run on into the text,
+    // and one so large it reads as negative.
+    switch (random() % 8) {
+      case 0:
+        message.controlLength = static_cast<uint32_t>(random() % (message.control.size() + 3));
+        break;
+      case 1:
+        message.controlLength = static_cast<uint32_t>(message.control.size() + random() % 200);
+        break;
+      case 2:
+        message.controlLength = 0xFFFFFFF0u;
+        break;
+    }
     // Texts closed by their NUL, and some run on into the next frame.
     message.text = randomText(random, random() % 2000, false);
     if (random() % 8 != 0) message.text += '\0';
@@ -118,6 +152,43 @@ TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
   testing::writeJamArea(dir.path(), "area", testing::jamArea(messages));
   JamBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
   expectSameMeasures(measured, stored, 'J', MESSAGES);
+}
+
+TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
+  std::mt19937 random(5);
+  std::vector<testing::HudsonMessage> messages;
+  for (int i = 0; i < MESSAGES; ++i) {
+    testing::HudsonMessage message;
+    message.from = "From";
+    message.to = "All";
+    message.subject = "Subject";
+    // Lines across the ends of the 255-byte blocks; a NUL ends a text
+    // early, and a text that fills its last block runs on into the next.
+    message.text = randomText(random, random() % 2000, random() % 4 == 0);
+    if (random() % 8 == 0) message.text.resize(255 * (1 + random() % 3));
+    messages.push_back(message);
+  }
+  testing::TempDir dir;
+  testing::writeHudsonArea(dir.path(), testing::hudsonArea(messages));
+  HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
+  expectSameMeasures(measured, stored, 'H', MESSAGES);
+}
+
+TEST(TextMeasureTest, FidoTextsInPlaceMeasureAsTheirStoredLines) {
+  std::mt19937 random(6);
+  testing::TempDir dir;
+  constexpr int FILES = 200;
+  for (int i = 0; i < FILES; ++i) {
+    // Texts closed by a NUL or by the file's end, and a few longer than
+    // the file's buffer.
+    std::size_t bytes = i % 50 == 7 ? 300000 + random() % 1000 : random() % 2000;
+    testing::FidoMessage message{"From", "All", "Subject", "03 Jun 96  00:24:24",
+                                 randomText(random, bytes, random() % 4 == 0)};
+    if (random() % 2 == 0) message.text += '\0';
+    testing::writeFidoMessage(dir.path(), std::to_string(i + 1) + ".msg", message);
+  }
+  FidoBase measured(dir.path()), stored(dir.path());
+  expectSameMeasures(measured, stored, 'F', FILES);
 }
 
 }  // namespace
