@@ -1,8 +1,10 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "common/flavor.h"
 #include "report/html_charts.h"
@@ -121,28 +123,26 @@ void closeTable(HtmlPage& page, bool hasRows) {
   page << "</table></div>\n</section>\n";
 }
 
-// One of the five top tables: its place, title, the side from which the
-// chosen user appears in it (nullptr: not shown), list, column, key, limit.
-struct TopSection {
-  bool enabled;
-  const char* id;
-  const char* title;
-  const char* userSide;
-  SortedList<UserStat>& list;
-  const char* columnTitle;
-  char key;
-  int32_t topCount;
-};
+// The place of a top table on the page: its title in lower case, words
+// joined by '-' ("sorted-by-from").
+std::string sectionId(const char* title) {
+  std::string id;
+  for (const char* c = title; *c != '\0'; ++c) {
+    id += *c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  }
+  return id;
+}
 
-void printTopTable(HtmlPage& page, const TopSection& section, const RunSettings& settings) {
+void printTopTable(HtmlPage& page, TopTable& section, const RunSettings& settings) {
   std::string note;
   if (section.userSide != nullptr) note = userNote(settings, section.userSide);
   appendNote(note, topNote(section.topCount, "Top"));
-  openHtmlSection(page, section.id, section.title, note);
+  openHtmlSection(page, sectionId(section.title).c_str(), section.title, note);
   page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr>"
           "<th class=\"n\" scope=\"col\">#</th><th scope=\"col\">Name</th><th class=\"n\" "
           "scope=\"col\">"
-       << section.columnTitle << "</th><th scope=\"col\">Bar</th></tr></thead>\n";
+       << std::string_view(section.columnTitle).substr(section.columnTitle[0] == ' ')
+       << "</th><th scope=\"col\">Bar</th></tr></thead>\n";
   // As in the text table: the first user's figure, the largest, is the
   // scale, and users whose figure is 0 take no row and no number.
   int32_t limit = rowLimit(section.topCount);
@@ -202,19 +202,7 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
 
   // The From table follows its view alone: the view exists only when its
   // switch is on.
-  TopSection sections[] = {
-      {true, "sorted-by-from", "Sorted by From", "To", totals.usersByFrom, "From", 'F',
-       settings.topByFrom},
-      {settings.sortByTo, "sorted-by-to", "Sorted by To", "From", totals.usersByTo, "To", 'T',
-       settings.topByTo},
-      {settings.sortByTotal, "sorted-by-total", "Sorted by Total", nullptr, totals.usersByTotal,
-       "Total", 'O', settings.topByTotal},
-      {settings.sortBySize, "sorted-by-size", "Sorted by Size", "To", totals.usersBySize, "Size",
-       'W', settings.topBySize},
-      {settings.sortByQPercent, "sorted-by-qpercent", "Sorted by QPercent", "To",
-       totals.usersByQPercent, "Q%", 'Q', settings.topByQPercent},
-  };
-  for (const TopSection& section : sections) {
+  for (TopTable& section : topTables(totals, settings)) {
     if (section.enabled && section.list.count() != 0) printTopTable(page, section, settings);
   }
 

@@ -45,18 +45,6 @@ void printSummary(RunTotals& totals, const RunSettings& settings, TextSink& out)
   }
 }
 
-// One of the five top tables: its title, the side from which the chosen
-// user appears in it (nullptr: not shown), list, column, key and limit.
-struct TopSection {
-  bool enabled;
-  const char* title;
-  const char* userSide;
-  SortedList<UserStat>& list;
-  const char* columnTitle;
-  char key;
-  int32_t topCount;
-};
-
 }  // namespace
 
 const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale) {
@@ -89,22 +77,9 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
     printNameTable(totals.users, nameColumn, rule, out);
   }
 
-  // The From table follows its view alone: the view exists only when its
-  // switch is on.
-  TopSection sections[] = {
-      {true, "\n ---- Sorted by From.", "To", totals.usersByFrom, "From", 'F', settings.topByFrom},
-      {settings.sortByTo, "\n ---- Sorted by To.", "From", totals.usersByTo, " To", 'T',
-       settings.topByTo},
-      {settings.sortByTotal, "\n ---- Sorted by Total.", nullptr, totals.usersByTotal, "Total", 'O',
-       settings.topByTotal},
-      {settings.sortBySize, "\n ---- Sorted by Size.", "To", totals.usersBySize, "Size", 'W',
-       settings.topBySize},
-      {settings.sortByQPercent, "\n ---- Sorted by QPercent.", "To", totals.usersByQPercent, " Q%",
-       'Q', settings.topByQPercent},
-  };
-  for (TopSection& section : sections) {
+  for (TopTable& section : topTables(totals, settings)) {
     if (!section.enabled || section.list.count() == 0) continue;
-    out.print("%s", section.title);
+    out.print("\n ---- %s.", section.title);
     if (settings.userName && section.userSide != nullptr) {
       out.print("  %s: %s.", section.userSide, userName.c_str());
     }

@@ -22,6 +22,21 @@ uint32_t barCells(uint32_t width, uint32_t value, uint32_t scale) {
   return static_cast<uint32_t>(std::min<uint64_t>(cells, width));
 }
 
+std::array<TopTable, 5> topTables(RunTotals& totals, const RunSettings& settings) {
+  // The From table follows its view alone: the view exists only when its
+  // switch is on.
+  return {{
+      {true, "Sorted by From", "To", totals.usersByFrom, "From", 'F', settings.topByFrom},
+      {settings.sortByTo, "Sorted by To", "From", totals.usersByTo, " To", 'T', settings.topByTo},
+      {settings.sortByTotal, "Sorted by Total", nullptr, totals.usersByTotal, "Total", 'O',
+       settings.topByTotal},
+      {settings.sortBySize, "Sorted by Size", "To", totals.usersBySize, "Size", 'W',
+       settings.topBySize},
+      {settings.sortByQPercent, "Sorted by QPercent", "To", totals.usersByQPercent, " Q%", 'Q',
+       settings.topByQPercent},
+  }};
+}
+
 int64_t messagesPerDay(RunTotals& totals) {
   uint32_t days = daysOfPeriod(totals);
   if (days == 0) return 0;

@@ -5,9 +5,11 @@
 // they are: worked out here once, so that the text report and the web
 // page print the same numbers and draw the same bars.
 
+#include <array>
 #include <cstdint>
 
 #include "common/dates.h"
+#include "settings/run_settings.h"
 #include "stats/sorted_list.h"
 #include "stats/statistics.h"
 
@@ -33,6 +35,21 @@ struct NameTableSums {
   int32_t to;
 };
 NameTableSums nameTableSums(SortedList<UserStat>& users);
+
+// One of the five top tables of users, which every report shows in the
+// same order and under the same switches.
+struct TopTable {
+  bool enabled;          // switched on; the From table whenever its view was made
+  const char* title;     // "Sorted by From"
+  const char* userSide;  // the side the chosen user is named from; nullptr: not named
+  SortedList<UserStat>& list;
+  const char* columnTitle;  // as the text table's column spells it: "From", " To"
+  char key;                 // of topTableFigure
+  int32_t topCount;
+};
+
+// The five top tables of |totals| as |settings| asks for them, From first.
+std::array<TopTable, 5> topTables(RunTotals& totals, const RunSettings& settings);
 
 // The figure a top table ranks by: F From, T To, O Total, W Size (bytes
 // written), Q quote percentage; 0 for any other key.
