@@ -104,11 +104,7 @@ BufferedText FidoBase::bufferedText() {
     textAtEnd_ = true;
     return {};
   }
-  BufferedText text;
-  text.data = text_.textData + text_.textPos;
-  text.length = text_.textFilled - text_.textPos;
-  text.nulEndsText = true;
-  return text;
+  return text_.rest(true);
 }
 
 void FidoBase::skipBufferedText(int64_t length) { text_.textPos += static_cast<int32_t>(length); }

@@ -108,11 +108,7 @@ BufferedText HudsonBase::bufferedText() {
     text_.textFilled = got;
     text_.textPos = HUDSON_TEXT_RULES.firstTextByte;
   }
-  BufferedText text;
-  text.data = text_.textData + text_.textPos;
-  text.length = text_.textFilled - text_.textPos;
-  text.nulEndsText = true;
-  return text;
+  return text_.rest(true);
 }
 
 void HudsonBase::skipBufferedText(int64_t length) { text_.textPos += static_cast<int32_t>(length); }

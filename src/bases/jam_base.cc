@@ -116,11 +116,9 @@ BufferedText JamBase::bufferedText() {
   if (textLeft_ <= 0) return {};
   // The next block as the text pieces fetch it: as far as the buffer holds.
   if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(textFile_)) return {};
-  int32_t available = text_.textFilled - text_.textPos;
-  BufferedText text;
-  text.data = text_.textData + text_.textPos;
-  text.length = available < textLeft_ ? available : textLeft_;
-  text.endsText = textLeft_ <= available;
+  BufferedText text = text_.rest(false);
+  text.endsText = textLeft_ <= text.length;
+  if (text.endsText) text.length = textLeft_;
   return text;
 }
 

@@ -257,11 +257,7 @@ BufferedText SquishBase::bufferedText() {
   if (textOffset_ <= controlLength_) return {};
   // The next block as gatherTextPiece fetches it: as far as the buffer holds.
   if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(dataFile_)) return {};
-  BufferedText text;
-  text.data = text_.textData + text_.textPos;
-  text.length = text_.textFilled - text_.textPos;
-  text.nulEndsText = true;
-  return text;
+  return text_.rest(true);
 }
 
 void SquishBase::skipBufferedText(int64_t length) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "bases/base_file.h"
+#include "bases/message_base.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,6 +47,16 @@ struct TextBlock {
   // (see BaseFile::readAvailable), where the size of a block changes
   // nothing. False, the block unchanged, at the end of the file.
   bool fetchAvailable(BaseFile& file);
+
+  // The block's bytes from the next one on, for a text measured where it
+  // lies; a NUL among them ends the text where |nulEndsText|.
+  BufferedText rest(bool nulEndsText) const {
+    BufferedText text;
+    text.data = textData + textPos;
+    text.length = textFilled - textPos;
+    text.nulEndsText = nulEndsText;
+    return text;
+  }
 };
 
 // How one base's text is laid out.
