@@ -15,16 +15,19 @@ namespace arvelt {
 // Asks the memory for what adding |digest| will look up for the
 // statistics in |parts| (STAT_ bits): the slots its records are filed in,
 // and then the records those slots most likely hold. Done a few messages
-// ahead, the waits overlap one another. Inline: the walk asks twice for
-// every message, and a call costs about as much as the asking.
-inline void prefetchSlots(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
+// ahead, the waits overlap one another. Always inlined: the walk asks
+// twice for every message, a call would cost about as much as the asking,
+// and GCC drops a call whose only effect is a prefetch (see RecordIndex).
+[[gnu::always_inline]] inline void prefetchSlots(const RunTotals& totals,
+                                                 const MessageDigest& digest, uint8_t parts) {
   uint8_t mask = digest.mask & parts;
   if (mask & STAT_TO) totals.userIndex.prefetch(digest.toHash);
   if (mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
   if (mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
   if (mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
 }
-inline void prefetchRecords(const RunTotals& totals, const MessageDigest& digest, uint8_t parts) {
+[[gnu::always_inline]] inline void prefetchRecords(const RunTotals& totals,
+                                                   const MessageDigest& digest, uint8_t parts) {
   uint8_t mask = digest.mask & parts;
   if (mask & STAT_TO) totals.userIndex.prefetchRecord(digest.toHash);
   if (mask & STAT_FROM) totals.userIndex.prefetchRecord(digest.fromHash);

@@ -30,12 +30,16 @@ class RecordIndex {
 
   // Asks the memory for the slot where a search for |hash| begins, so that
   // the search, made a little later, need not wait for it.
-  void prefetch(uint64_t hash) const {
+  //
+  // The asking functions are always inlined into the walk: a function whose
+  // only effect is a prefetch counts as one without effects to GCC, which
+  // then drops every call of it whose result is unused, prefetch and all.
+  [[gnu::always_inline]] void prefetch(uint64_t hash) const {
     if (!slots_.empty()) prefetchAddress(&slots_[hash & mask_]);
   }
   // The same for the record in that slot, the one the search most likely
   // finds; waits for the slot when it has not come yet.
-  void prefetchRecord(uint64_t hash) const {
+  [[gnu::always_inline]] void prefetchRecord(uint64_t hash) const {
     if (slots_.empty()) return;
     const T* record = slots_[hash & mask_].record;
     if (record != nullptr) prefetchAddress(record);
@@ -50,7 +54,7 @@ class RecordIndex {
   }
 
  private:
-  static void prefetchAddress(const void* address) {
+  [[gnu::always_inline]] static void prefetchAddress(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
 #else
