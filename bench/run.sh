@@ -6,9 +6,12 @@
 # under taskset, on one. See bench/README.md.
 #
 #   bench/run.sh [--rounds N] [--build DIR] [--cpu N] [--regenerate]
+#                [--only AREA,...] [--against PROGRAM]
 #
 # DIR (default: build) is configured as a Release build and arvelt2 and
-# make_area are built there first.
+# make_area are built there first. --against runs another build of arvelt2
+# in the same turns, so that a change is measured against the build before
+# it on the same noise.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build"
@@ -35,6 +38,8 @@ root, build = sys.argv[1], sys.argv[2]
 options = sys.argv[3:]
 rounds = 11
 regenerate = False
+only = None     # the areas to measure; all when None
+against = None  # another arvelt2 run in the same turns
 cpu = "0"  # the processor of the one-processor rows
 while options:
     option = options.pop(0)
@@ -44,8 +49,13 @@ while options:
         cpu = str(int(options.pop(0)))
     elif option == "--regenerate":
         regenerate = True
+    elif option == "--only" and options:
+        only = options.pop(0).split(",")
+    elif option == "--against" and options:
+        against = os.path.realpath(options.pop(0))
     else:
-        sys.exit("usage: bench/run.sh [--rounds N] [--build DIR] [--cpu N] [--regenerate]")
+        sys.exit("usage: bench/run.sh [--rounds N] [--build DIR] [--cpu N] [--regenerate]\n"
+                 "                    [--only AREA,...] [--against PROGRAM]")
 
 tool = os.path.join(build, "arvelt2")
 make_area = os.path.join(build, "make_area")
@@ -135,18 +145,24 @@ def peak_memory(command):
 
 
 def measure(name, pinned=None):
-    """Medians of tool and cat run in turn; under taskset -c |pinned| when given."""
+    """Medians of tool (and the --against build) and cat run in turn; under
+    taskset -c |pinned| when given."""
     path = generate(name)
     files = files_of(name)
     arguments = [a.replace("{}", path) for a in AREAS[name][3]]
     prefix = ["taskset", "-c", pinned] if pinned is not None else []
     run_tool = prefix + [tool] + arguments
+    run_other = prefix + [against] + arguments if against else None
     run_cat = prefix + ["cat"] + files
     timed(run_cat)  # warm the cache
     timed(run_tool)
-    tool_times, cat_times = [], []
+    if run_other:
+        timed(run_other)
+    tool_times, other_times, cat_times = [], [], []
     for _ in range(rounds):
         tool_times.append(timed(run_tool))
+        if run_other:
+            other_times.append(timed(run_other))
         cat_times.append(timed(run_cat))
     size = sum(os.path.getsize(f) for f in files)
     return {
@@ -155,14 +171,18 @@ def measure(name, pinned=None):
         "megabytes": size / 1e6,
         "tool": statistics.median(tool_times),
         "cat": statistics.median(cat_times),
+        "other": statistics.median(other_times) if other_times else None,
         "peak": max(peak_memory(run_tool) for _ in range(2)),
         "arguments": arguments,
     }
 
 
 print(f"arvelt2 ({tool}), {rounds} rounds, warm cache, medians; report and console to /dev/null")
+if against:
+    print(f"against: {against}, in the same turns")
 header = f"{'area':<12} {'files':>6} {'MB':>8} {'tool s':>8} {'cat s':>8} {'tool/cat':>9} " \
-         f"{'peak MiB':>9}  target"
+         f"{'peak MiB':>9}  " + (f"{'against s':>9} {'tool/against':>12}  " if against else "") + \
+         "target"
 # Targets: the most times cat, or (many-names) seconds. Peak memory is
 # checked on the all-processor rows, where the reader threads add theirs.
 ALL_PROCESSORS = {"squish": 1.5, "jam": 1.5, "fido": 1.5}
@@ -181,6 +201,8 @@ def table(title, names, pinned, ratios, seconds_of):
     print("-" * len(header))
     results = {}
     for name in names:
+        if only is not None and name not in only:
+            continue
         r = measure(name, pinned)
         results[name] = r
         ratio = r["tool"] / r["cat"] if r["cat"] > 0 else float("inf")
@@ -198,8 +220,11 @@ def table(title, names, pinned, ratios, seconds_of):
             ok = r["peak"] <= PEAK_MIB
             checks.append(f"<= {PEAK_MIB:.0f} MiB {'ok' if ok else 'MISSED'}")
             failed |= not ok
+        compared = ""
+        if r["other"]:
+            compared = f"{r['other']:>9.3f} {r['tool'] / r['other']:>11.2f}x  "
         print(f"{name:<12} {r['files']:>6} {r['megabytes']:>8.1f} {r['tool']:>8.3f} "
-              f"{r['cat']:>8.3f} {ratio:>8.2f}x {r['peak']:>9.1f}  {', '.join(checks)}",
+              f"{r['cat']:>8.3f} {ratio:>8.2f}x {r['peak']:>9.1f}  {compared}{', '.join(checks)}",
               flush=True)
     return results
 
@@ -209,13 +234,15 @@ table(f"on one processor (taskset -c {cpu})",
       ["squish", "jam", "hudson", "fido", "sdf", "many-names"], cpu, ONE_PROCESSOR,
       lambda s: s[1])
 
-small, large = results["squish-100k"]["peak"], results["squish"]["peak"]
-growth = (large - small) / small
-ok = abs(growth) <= 0.10
-failed |= not ok
-print()
-print(f"peak memory, Squish, same users and subjects: 100,000 messages {small:.1f} MiB, "
-      f"200,000 messages {large:.1f} MiB: {growth:+.1%} ({'ok' if ok else 'MISSED'}, within 10%)")
+if "squish-100k" in results and "squish" in results:
+    small, large = results["squish-100k"]["peak"], results["squish"]["peak"]
+    growth = (large - small) / small
+    ok = abs(growth) <= 0.10
+    failed |= not ok
+    print()
+    print(f"peak memory, Squish, same users and subjects: 100,000 messages {small:.1f} MiB, "
+          f"200,000 messages {large:.1f} MiB: {growth:+.1%} ({'ok' if ok else 'MISSED'}, "
+          "within 10%)")
 print()
 for name, r in results.items():
     print(f"{name}: arvelt2 {' '.join(r['arguments'])}".replace(cache, "bench/cache"))
