@@ -117,53 +117,39 @@ CalendarSeconds normalizeTime(std::tm& t) {
 
 namespace {
 
-// The calendar fields of day |days| since 1970 at midnight.
+// The calendar fields of day |days| since 1970 at midnight, worked out
+// without a loop or a table of days kept: every message's date comes
+// through here, and a kept table is out of the cache by the next message,
+// pushed out by its text. Days are counted from 1968-01-01, the start of
+// a leap year: 1461 days make four years, the first of them leap, as the
+// calendar takes every fourth year to be.
 std::tm dateOfDay(uint32_t days) {
   std::tm t;
   std::memset(&t, 0, sizeof(t));
-  t.tm_wday = static_cast<int>(((days % 7u) + 4u) % 7u);
-
-  // The first year whose start lies after |days|; days / 366 lies before it.
-  int32_t y = static_cast<int32_t>(days / 366u);
-  while (static_cast<uint32_t>(daysBeforeYear(y)) <= days) ++y;
-  int32_t year = 1970 + (y - 1);
-  uint32_t dayOfYear = days - static_cast<uint32_t>(daysBeforeYear(y - 1));
-
-  const int32_t* table = monthTable(year);
-  int m = 1;
-  while (m < 12 && dayOfYear >= static_cast<uint32_t>(table[m])) ++m;
-  t.tm_mday = static_cast<int>(dayOfYear - table[m - 1] + 1);
-  t.tm_mon = m - 1;
-  t.tm_year = year - 1900;
-  t.tm_yday = table[m - 1] + t.tm_mday - 1;
-  t.tm_isdst = 0;
+  t.tm_wday = static_cast<int>((days + 4u) % 7u);
+  uint32_t fromLeapYear = days + 731u;
+  uint32_t cycle = fromLeapYear / 1461u;
+  int32_t inCycle = static_cast<int32_t>(fromLeapYear % 1461u);
+  // The leap year has 366 days: its last day still gives year 0.
+  int32_t yearInCycle = (inCycle - 1) / 365;
+  int32_t dayOfYear = inCycle - 365 * yearInCycle - (yearInCycle > 0 ? 1 : 0);
+  const int32_t* table = yearInCycle == 0 ? LEAP_YEAR : ORDINARY_YEAR;
+  // No month is longer than 32 days, none shorter than 28: the month is
+  // the one this guess gives, or the next.
+  int month = dayOfYear / 32;
+  if (dayOfYear >= table[month + 1]) ++month;
+  t.tm_mday = dayOfYear - table[month] + 1;
+  t.tm_mon = month;
+  t.tm_year = static_cast<int>(68 + 4 * cycle) + yearInCycle;
+  t.tm_yday = dayOfYear;
   return t;
 }
 
 }  // namespace
 
 std::tm secondsToTimeCopy(CalendarSeconds s) {
-  uint32_t days = s / 86400u;
   uint32_t rest = s % 86400u;
-  // Every message's date is normalised through here, and an area's
-  // messages fall on a few hundred days: the date of each day is worked
-  // out once per thread and kept; the time of day is the rest.
-  // Zero before first use, as every thread-local of static duration, so
-  // reached without a check that it was made.
-  struct Day {
-    uint32_t day;
-    bool known;
-    std::tm date;
-  };
-  constexpr uint32_t DAYS = 512;  // a power of two
-  thread_local Day daysSeen[DAYS];
-  Day& slot = daysSeen[days & (DAYS - 1)];
-  if (!slot.known || slot.day != days) {
-    slot.date = dateOfDay(days);
-    slot.day = days;
-    slot.known = true;
-  }
-  std::tm t = slot.date;
+  std::tm t = dateOfDay(s / 86400u);
   t.tm_hour = static_cast<int>(rest / 3600u);
   t.tm_min = static_cast<int>((rest % 3600u) / 60u);
   t.tm_sec = static_cast<int>(rest % 60u);
