@@ -1,5 +1,7 @@
 #include "bases/squish_base.h"
 
+#include <cstring>
+
 #include "bases/base_paths.h"
 #include "bases/dos_stamp.h"
 #include "bases/squish_format.h"
@@ -28,21 +30,34 @@ int SquishBase::open() {
 
 int SquishBase::nextMessage(MessageInfo& info) {
   info.areaTag[0] = '\0';
-  uint8_t record[SQUISH_INDEX_RECORD_SIZE];
-  if (indexFile_.read(record, SQUISH_INDEX_RECORD_SIZE) < SQUISH_INDEX_RECORD_SIZE) return 0;
+  // The index record, the frame header and the message header are taken
+  // where they lie in the files' buffers, as a rule without a copy.
+  uint8_t recordBytes[SQUISH_INDEX_RECORD_SIZE];
+  const uint8_t* record;
+  if (indexFile_.readInPlace(&record, recordBytes, SQUISH_INDEX_RECORD_SIZE) <
+      SQUISH_INDEX_RECORD_SIZE) {
+    return 0;
+  }
   if (!dataFile_.seek(decodeFixed32(record + SQUISH_INDEX_FRAME_OFFSET))) return 0;
-  uint8_t frame[SQUISH_FRAME_HEADER_SIZE];
-  if (dataFile_.read(frame, SQUISH_FRAME_HEADER_SIZE) < SQUISH_FRAME_HEADER_SIZE) return 0;
-  uint8_t header[SQUISH_MESSAGE_HEADER_SIZE];
-  if (dataFile_.read(header, SQUISH_MESSAGE_HEADER_SIZE) < SQUISH_MESSAGE_HEADER_SIZE) return 0;
+  uint8_t frameBytes[SQUISH_FRAME_HEADER_SIZE + SQUISH_MESSAGE_HEADER_SIZE];
+  const uint8_t* frame;
+  if (dataFile_.readInPlace(&frame, frameBytes, sizeof(frameBytes)) <
+      static_cast<int>(sizeof(frameBytes))) {
+    return 0;
+  }
+  const uint8_t* header = frame + SQUISH_FRAME_HEADER_SIZE;
 
   info.clear();
   copyStoredText(header + SQUISH_FROM_OFFSET, SQUISH_NAME_SIZE, info.fromName, NAME_LENGTH);
   copyStoredText(header + SQUISH_TO_OFFSET, SQUISH_NAME_SIZE, info.toName, NAME_LENGTH);
   copyStoredText(header + SQUISH_SUBJECT_OFFSET, SQUISH_SUBJECT_SIZE, info.subject, SUBJECT_LENGTH);
-  char date[SQUISH_DATE_SIZE + 1];
-  copyStoredText(header + SQUISH_DATE_OFFSET, SQUISH_DATE_SIZE, date, SQUISH_DATE_SIZE);
-  parseFtsDate(date, info.writtenTime);
+  // The date text ends at its first NUL or at the end of its field.
+  const uint8_t* date = header + SQUISH_DATE_OFFSET;
+  const void* dateNul = std::memchr(date, 0, SQUISH_DATE_SIZE);
+  std::size_t dateLength =
+      dateNul == nullptr ? SQUISH_DATE_SIZE
+                         : static_cast<std::size_t>(static_cast<const uint8_t*>(dateNul) - date);
+  parseFtsDate(reinterpret_cast<const char*>(date), dateLength, info.writtenTime);
   if (arrivalWanted_) info.receivedTime = breakDownDosStamp(header + SQUISH_ARRIVED_OFFSET);
 
   // The stored length is taken as signed: a huge one reads as negative and

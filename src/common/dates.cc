@@ -186,8 +186,12 @@ void setClockForTesting(bool overridden, CalendarSeconds now) {
 }
 
 CalendarSeconds parseFtsDate(const char* text, std::tm& t) {
+  return parseFtsDate(text, std::strlen(text), t);
+}
+
+CalendarSeconds parseFtsDate(const char* text, std::size_t length, std::tm& t) {
   std::memset(&t, 0, sizeof(t));
-  if (std::strlen(text) != 19) return 0;
+  if (length != 19) return 0;
   // "Mon  3 Jun 96 00:24" (SEAdog) or "03 Jun 96  00:24:24" (FTS-0001).
   bool seadog =
       isAsciiLetter(text[0]) && isAsciiLetter(text[1]) && isAsciiLetter(text[2]) && text[3] == ' ';
