@@ -142,4 +142,15 @@ int BaseFile::readAvailable(const uint8_t** data, int length) {
   return take;
 }
 
+int BaseFile::peekAvailable(const uint8_t** data) {
+  if (handle_ < 0) return 0;
+  int64_t offset = position_ - bufferStart_;
+  if (offset < 0 || offset >= bufferFilled_) {
+    if (!fill()) return 0;
+    offset = position_ - bufferStart_;
+  }
+  *data = buffer_ + offset;
+  return bufferFilled_ - static_cast<int>(offset);
+}
+
 }  // namespace arvelt

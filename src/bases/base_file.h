@@ -59,6 +59,10 @@ class BaseFile {
   // count: 0 at the end, on a read error or when the file is not open.
   int readAvailable(const uint8_t** data, int length);
 
+  // The bytes readAvailable would give, without moving the position: for
+  // a reader that takes records of its own from them, and then seeks.
+  int peekAvailable(const uint8_t** data);
+
  private:
   // Large enough that reading a big area costs few system calls.
   static constexpr int BUFFER_SIZE = 256 * 1024;

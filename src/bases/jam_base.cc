@@ -60,9 +60,42 @@ int JamBase::nextMessage(MessageInfo& info) {
   return 1;
 }
 
+namespace {
+
+// The field of |info| a subfield |id| fills, and the length it keeps.
+char* subfieldField(int id, MessageInfo& info, int& maxLength) {
+  maxLength = id == JAM_SUBJECT ? SUBJECT_LENGTH : NAME_LENGTH;
+  return id == JAM_SENDER_NAME     ? info.fromName
+         : id == JAM_RECEIVER_NAME ? info.toName
+         : id == JAM_SUBJECT       ? info.subject
+                                   : nullptr;
+}
+
+}  // namespace
+
 void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
   uint8_t data[JAM_SUBFIELD_STORED_MAX];
   int32_t remaining = static_cast<int32_t>(length);
+  // The subfields that lie in the file's buffer are taken where they lie,
+  // as the reads below would take them; from the first that does not
+  // lie there whole, they are read.
+  const uint8_t* window;
+  int64_t windowLength = headerFile_.peekAvailable(&window);
+  int64_t at = 0;
+  while (remaining > 0 && at + JAM_SUBFIELD_HEAD_SIZE <= windowLength) {
+    const uint8_t* head = window + at;
+    int id = decodeFixed16(head + JAM_SUBFIELD_ID);
+    uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
+    int maxLength;
+    char* field = subfieldField(id, info, maxLength);
+    int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
+                                                      : JAM_SUBFIELD_STORED_MAX;
+    if (field != nullptr && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
+    remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
+    if (field != nullptr) copyStoredText(head + JAM_SUBFIELD_HEAD_SIZE, wanted, field, maxLength);
+    at += JAM_SUBFIELD_HEAD_SIZE + int64_t{dataLength};
+  }
+  headerFile_.seek(headerFile_.position() + at);
   // Every turn reads a whole head or leaves, so the loop ends at the end of
   // the file whatever the lengths say.
   while (remaining > 0) {
@@ -77,16 +110,14 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     int64_t dataStart = headerFile_.position();
     // The count is 32-bit and wraps, as the stored lengths are 32-bit.
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
-    char* field = id == JAM_SENDER_NAME     ? info.fromName
-                  : id == JAM_RECEIVER_NAME ? info.toName
-                  : id == JAM_SUBJECT       ? info.subject
-                                            : nullptr;
+    int maxLength;
+    char* field = subfieldField(id, info, maxLength);
     if (field != nullptr) {
       int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                         : JAM_SUBFIELD_STORED_MAX;
       const uint8_t* stored;
       int got = headerFile_.readInPlace(&stored, data, wanted);
-      copyStoredText(stored, got, field, id == JAM_SUBJECT ? SUBJECT_LENGTH : NAME_LENGTH);
+      copyStoredText(stored, got, field, maxLength);
     }
     // The next head lies right behind the data, however long it is; a skip
     // past the end makes the next head read come up short. The data of
