@@ -34,9 +34,13 @@ int JamBase::open() {
 
 int JamBase::nextMessage(MessageInfo& info) {
   info.clear();
-  uint8_t record[JAM_INDEX_RECORD_SIZE];
+  uint8_t recordBytes[JAM_INDEX_RECORD_SIZE];
+  const uint8_t* record;
   do {
-    if (indexFile_.read(record, JAM_INDEX_RECORD_SIZE) < JAM_INDEX_RECORD_SIZE) return 0;
+    if (indexFile_.readInPlace(&record, recordBytes, JAM_INDEX_RECORD_SIZE) <
+        JAM_INDEX_RECORD_SIZE) {
+      return 0;
+    }
   } while (decodeFixed32(record + JAM_INDEX_CHECKSUM) == JAM_NO_MESSAGE);
   if (!headerFile_.seek(decodeFixed32(record + JAM_INDEX_HEADER_OFFSET))) return 0;
   uint8_t fixedBytes[JAM_FIXED_HEADER_SIZE];
@@ -50,9 +54,11 @@ int JamBase::nextMessage(MessageInfo& info) {
   uint32_t subfieldLength = decodeFixed32(fixed + JAM_SUBFIELD_LENGTH);
   // A text length of 2 GiB or more reads as negative: a message without text.
   textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
-  info.writtenTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_WRITTEN));
+  // Broken down for each message in a few steps: a table of days kept
+  // would be out of the cache by the next message, pushed out by its text.
+  info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
   if (arrivalWanted_ && decodeFixed32(fixed + JAM_DATE_PROCESSED) != 0) {
-    info.receivedTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_PROCESSED));
+    info.receivedTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_PROCESSED));
   }
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();

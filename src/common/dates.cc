@@ -224,20 +224,21 @@ std::tm breakDownStoredSeconds(uint32_t seconds) {
   t.tm_min = static_cast<int>(rest / 60u % 60u);
   t.tm_sec = static_cast<int>(rest % 60u);
   t.tm_wday = static_cast<int>((days + 4u) % 7u);
-  // Years counted from 1 March 2000, in eras of 400 years; days from
-  // 1970-01-01 to 2000-03-01 are 11017.
-  int64_t shifted = static_cast<int64_t>(days) - 11017;
-  int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
-  int64_t dayOfEra = shifted - era * 146097;
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  int64_t year = 2000 + era * 400 + yearOfEra + (monthFromMarch >= 10 ? 1 : 0);
-  int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 2 : monthFromMarch - 10);
-  t.tm_mday = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  // Years counted from 1 March 1600, in eras of 400 years, in unsigned
+  // 32-bit steps: days from 1600-03-01 to 1970-01-01 are 135080.
+  uint32_t fromEra = days + 135080u;
+  uint32_t era = fromEra / 146097u;
+  uint32_t dayOfEra = fromEra - era * 146097u;
+  uint32_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460u + dayOfEra / 36524u - dayOfEra / 146096u) / 365u;
+  uint32_t dayOfYear = dayOfEra - (365u * yearOfEra + yearOfEra / 4u - yearOfEra / 100u);
+  uint32_t monthFromMarch = (5u * dayOfYear + 2u) / 153u;
+  uint32_t year = 1600u + era * 400u + yearOfEra + (monthFromMarch >= 10u ? 1u : 0u);
+  int month = static_cast<int>(monthFromMarch < 10u ? monthFromMarch + 2u : monthFromMarch - 10u);
+  t.tm_mday = static_cast<int>(dayOfYear - (153u * monthFromMarch + 2u) / 5u + 1u);
   t.tm_mon = month;
-  t.tm_year = static_cast<int>(year - 1900);
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  t.tm_year = static_cast<int>(year) - 1900;
+  bool leap = (year % 4u == 0 && year % 100u != 0) || year % 400u == 0;
   static constexpr int DAYS_BEFORE_MONTH[12] = {0,   31,  59,  90,  120, 151,
                                                 181, 212, 243, 273, 304, 334};
   t.tm_yday = DAYS_BEFORE_MONTH[month] + t.tm_mday - 1 + (leap && month >= 2 ? 1 : 0);
