@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +119,40 @@ TEST(DatesTest, ParseFtsDate) {
     EXPECT_EQ(c.min, t.tm_min);
     EXPECT_EQ(c.sec, t.tm_sec);
     EXPECT_EQ(c.wday, t.tm_wday);
+  }
+}
+
+TEST(DatesTest, ParseFtsDateIsNormalizeTimeOfTheFieldsItReads) {
+  // Days past their month's end, hours, minutes and seconds just out of
+  // range and years at the edges: the fields of the text, normalised.
+  static const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int day = 0; day < 34; ++day) {
+    for (int month = 0; month < 12; ++month) {
+      for (int year : {69, 70, 96, 0, 24, 86, 87, 99}) {
+        for (int hour : {0, 23, 24, 99}) {
+          for (int minute : {0, 59, 60}) {
+            for (int second : {0, 59, 60}) {
+              char text[32];
+              std::snprintf(text, sizeof(text), "%02d %s %02d  %02d:%02d:%02d", day, MONTHS[month],
+                            year, hour, minute, second);
+              std::tm expected;
+              std::memset(&expected, 0, sizeof(expected));
+              expected.tm_mday = day;
+              expected.tm_mon = month;
+              expected.tm_year = year < 70 ? year + 100 : year;
+              expected.tm_hour = hour;
+              expected.tm_min = minute;
+              expected.tm_sec = second;
+              CalendarSeconds seconds = normalizeTime(expected);
+              std::tm t;
+              ASSERT_EQ(seconds, parseFtsDate(text, t)) << text;
+              ASSERT_EQ(0, std::memcmp(&expected, &t, sizeof(t))) << text;
+            }
+          }
+        }
+      }
+    }
   }
 }
 
