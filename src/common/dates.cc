@@ -244,9 +244,14 @@ std::tm breakDownStoredSeconds(uint32_t seconds) {
   std::memset(&t, 0, sizeof(t));
   uint32_t days = seconds / 86400u;
   uint32_t rest = seconds % 86400u;
+  // Before 1 March 2100 every fourth year is a leap year in this calendar
+  // too: the program's own, in fewer steps.
+  constexpr uint32_t MARCH_2100 = 47541;
+  if (days < MARCH_2100) t = dateOfDay(days);
   t.tm_hour = static_cast<int>(rest / 3600u);
   t.tm_min = static_cast<int>(rest / 60u % 60u);
   t.tm_sec = static_cast<int>(rest % 60u);
+  if (days < MARCH_2100) return t;
   t.tm_wday = static_cast<int>((days + 4u) % 7u);
   // Years counted from 1 March 1600, in eras of 400 years, in unsigned
   // 32-bit steps: days from 1600-03-01 to 1970-01-01 are 135080.
