@@ -117,17 +117,6 @@ int BaseFile::read(void* destination, int length) {
   return delivered;
 }
 
-int BaseFile::readInPlace(const uint8_t** data, void* destination, int length) {
-  int64_t offset = position_ - bufferStart_;
-  if (handle_ >= 0 && length > 0 && offset >= 0 && offset + length <= bufferFilled_) {
-    *data = buffer_ + offset;
-    position_ += length;
-    return length;
-  }
-  *data = static_cast<const uint8_t*>(destination);
-  return read(destination, length);
-}
-
 int BaseFile::readAvailable(const uint8_t** data, int length) {
   if (handle_ < 0 || length <= 0) return 0;
   int64_t offset = position_ - bufferStart_;

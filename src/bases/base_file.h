@@ -50,7 +50,17 @@ class BaseFile {
   // of them are in the buffer already they are not copied: |data| points
   // at them there, valid until the next call on this file. Otherwise they
   // are read into |destination| and |data| points there.
-  int readInPlace(const uint8_t** data, void* destination, int length);
+  // Inline: the readers take every record and header through it.
+  int readInPlace(const uint8_t** data, void* destination, int length) {
+    int64_t offset = position_ - bufferStart_;
+    if (handle_ >= 0 && length > 0 && offset >= 0 && offset + length <= bufferFilled_) {
+      *data = buffer_ + offset;
+      position_ += length;
+      return length;
+    }
+    *data = static_cast<const uint8_t*>(destination);
+    return read(destination, length);
+  }
 
   // Reads up to |length| bytes at the position without copying them: as
   // many as the buffer holds from there on (it is filled first when it
