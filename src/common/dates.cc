@@ -1,5 +1,6 @@
 #include "common/dates.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,37 +28,27 @@ int32_t twoDigits(const char* text, bool blankIsZero) {
   return 10 * (first - 48) + (second - 48);
 }
 
+// The month of each sum of a name's three character codes, from the
+// lowest sum of a month's name on ("Dec", 268); -1 for none.
+constexpr int MONTH_SUM_BASE = 268;
+constexpr int MONTH_SUMS = 40;
+constexpr auto MONTH_OF_SUM = [] {
+  std::array<int8_t, MONTH_SUMS> months{};
+  months.fill(-1);
+  const int sums[12] = {281, 269, 288, 291, 295, 301, 299, 285, 296, 294, 307, 268};
+  for (int month = 0; month < 12; ++month) months[sums[month] - MONTH_SUM_BASE] = month;
+  return months;
+}();
+
+// The month a three-letter name stands for, told by the sum of its codes:
+// a table, not a branch for each month, as every message's date has one.
+// A name of no month means January.
 int32_t monthFromName(const char* name) {
   int sum =
       static_cast<uint8_t>(name[0]) + static_cast<uint8_t>(name[1]) + static_cast<uint8_t>(name[2]);
-  switch (sum) {
-    case 281:
-      return 0;
-    case 269:
-      return 1;
-    case 288:
-      return 2;
-    case 291:
-      return 3;
-    case 295:
-      return 4;
-    case 301:
-      return 5;
-    case 299:
-      return 6;
-    case 285:
-      return 7;
-    case 296:
-      return 8;
-    case 294:
-      return 9;
-    case 307:
-      return 10;
-    case 268:
-      return 11;
-    default:
-      return 0;
-  }
+  unsigned index = static_cast<unsigned>(sum - MONTH_SUM_BASE);
+  int month = index < MONTH_SUMS ? MONTH_OF_SUM[index] : -1;
+  return month < 0 ? 0 : month;
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
