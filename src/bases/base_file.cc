@@ -117,7 +117,7 @@ int BaseFile::read(void* destination, int length) {
   return delivered;
 }
 
-int BaseFile::readAvailable(const uint8_t** data, int length) {
+int BaseFile::fillAndReadAvailable(const uint8_t** data, int length) {
   if (handle_ < 0 || length <= 0) return 0;
   int64_t offset = position_ - bufferStart_;
   if (offset < 0 || offset >= bufferFilled_) {

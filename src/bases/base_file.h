@@ -67,7 +67,19 @@ class BaseFile {
   // holds none), so fewer than |length| may come before the end. |data|
   // points at them, valid until the next call on this file. Returns the
   // count: 0 at the end, on a read error or when the file is not open.
-  int readAvailable(const uint8_t** data, int length);
+  // Inline where the buffer holds bytes at the position: a text is
+  // fetched through it for every message.
+  int readAvailable(const uint8_t** data, int length) {
+    int64_t offset = position_ - bufferStart_;
+    if (handle_ < 0 || length <= 0 || offset < 0 || offset >= bufferFilled_) {
+      return fillAndReadAvailable(data, length);
+    }
+    int available = bufferFilled_ - static_cast<int>(offset);
+    int take = length < available ? length : available;
+    *data = buffer_ + offset;
+    position_ += take;
+    return take;
+  }
 
   // The bytes readAvailable would give, without moving the position: for
   // a reader that takes records of its own from them, and then seeks.
@@ -83,6 +95,8 @@ class BaseFile {
   // Makes the buffer hold bytes from position_ on (and from the start of
   // its page); false when none at position_ come.
   bool fill();
+  // readAvailable where the buffer holds nothing at the position.
+  int fillAndReadAvailable(const uint8_t** data, int length);
 
   int handle_ = -1;
   int64_t size_ = 0;
