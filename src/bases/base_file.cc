@@ -117,18 +117,7 @@ int BaseFile::read(void* destination, int length) {
   return delivered;
 }
 
-int BaseFile::readInPlace(const uint8_t** data, void* destination, int length) {
-  int64_t offset = position_ - bufferStart_;
-  if (handle_ >= 0 && length > 0 && offset >= 0 && offset + length <= bufferFilled_) {
-    *data = buffer_ + offset;
-    position_ += length;
-    return length;
-  }
-  *data = static_cast<const uint8_t*>(destination);
-  return read(destination, length);
-}
-
-int BaseFile::readAvailable(const uint8_t** data, int length) {
+int BaseFile::fillAndReadAvailable(const uint8_t** data, int length) {
   if (handle_ < 0 || length <= 0) return 0;
   int64_t offset = position_ - bufferStart_;
   if (offset < 0 || offset >= bufferFilled_) {
@@ -140,6 +129,17 @@ int BaseFile::readAvailable(const uint8_t** data, int length) {
   *data = buffer_ + offset;
   position_ += take;
   return take;
+}
+
+int BaseFile::peekAvailable(const uint8_t** data) {
+  if (handle_ < 0) return 0;
+  int64_t offset = position_ - bufferStart_;
+  if (offset < 0 || offset >= bufferFilled_) {
+    if (!fill()) return 0;
+    offset = position_ - bufferStart_;
+  }
+  *data = buffer_ + offset;
+  return bufferFilled_ - static_cast<int>(offset);
 }
 
 }  // namespace arvelt

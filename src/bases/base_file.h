@@ -50,14 +50,40 @@ class BaseFile {
   // of them are in the buffer already they are not copied: |data| points
   // at them there, valid until the next call on this file. Otherwise they
   // are read into |destination| and |data| points there.
-  int readInPlace(const uint8_t** data, void* destination, int length);
+  // Inline: the readers take every record and header through it.
+  int readInPlace(const uint8_t** data, void* destination, int length) {
+    int64_t offset = position_ - bufferStart_;
+    if (handle_ >= 0 && length > 0 && offset >= 0 && offset + length <= bufferFilled_) {
+      *data = buffer_ + offset;
+      position_ += length;
+      return length;
+    }
+    *data = static_cast<const uint8_t*>(destination);
+    return read(destination, length);
+  }
 
   // Reads up to |length| bytes at the position without copying them: as
   // many as the buffer holds from there on (it is filled first when it
   // holds none), so fewer than |length| may come before the end. |data|
   // points at them, valid until the next call on this file. Returns the
   // count: 0 at the end, on a read error or when the file is not open.
-  int readAvailable(const uint8_t** data, int length);
+  // Inline where the buffer holds bytes at the position: a text is
+  // fetched through it for every message.
+  int readAvailable(const uint8_t** data, int length) {
+    int64_t offset = position_ - bufferStart_;
+    if (handle_ < 0 || length <= 0 || offset < 0 || offset >= bufferFilled_) {
+      return fillAndReadAvailable(data, length);
+    }
+    int available = bufferFilled_ - static_cast<int>(offset);
+    int take = length < available ? length : available;
+    *data = buffer_ + offset;
+    position_ += take;
+    return take;
+  }
+
+  // The bytes readAvailable would give, without moving the position: for
+  // a reader that takes records of its own from them, and then seeks.
+  int peekAvailable(const uint8_t** data);
 
  private:
   // Large enough that reading a big area costs few system calls.
@@ -69,6 +95,8 @@ class BaseFile {
   // Makes the buffer hold bytes from position_ on (and from the start of
   // its page); false when none at position_ come.
   bool fill();
+  // readAvailable where the buffer holds nothing at the position.
+  int fillAndReadAvailable(const uint8_t** data, int length);
 
   int handle_ = -1;
   int64_t size_ = 0;

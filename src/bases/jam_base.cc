@@ -34,9 +34,13 @@ int JamBase::open() {
 
 int JamBase::nextMessage(MessageInfo& info) {
   info.clear();
-  uint8_t record[JAM_INDEX_RECORD_SIZE];
+  uint8_t recordBytes[JAM_INDEX_RECORD_SIZE];
+  const uint8_t* record;
   do {
-    if (indexFile_.read(record, JAM_INDEX_RECORD_SIZE) < JAM_INDEX_RECORD_SIZE) return 0;
+    if (indexFile_.readInPlace(&record, recordBytes, JAM_INDEX_RECORD_SIZE) <
+        JAM_INDEX_RECORD_SIZE) {
+      return 0;
+    }
   } while (decodeFixed32(record + JAM_INDEX_CHECKSUM) == JAM_NO_MESSAGE);
   if (!headerFile_.seek(decodeFixed32(record + JAM_INDEX_HEADER_OFFSET))) return 0;
   uint8_t fixedBytes[JAM_FIXED_HEADER_SIZE];
@@ -50,9 +54,11 @@ int JamBase::nextMessage(MessageInfo& info) {
   uint32_t subfieldLength = decodeFixed32(fixed + JAM_SUBFIELD_LENGTH);
   // A text length of 2 GiB or more reads as negative: a message without text.
   textLeft_ = static_cast<int32_t>(decodeFixed32(fixed + JAM_TEXT_LENGTH));
-  info.writtenTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_WRITTEN));
+  // Broken down for each message in a few steps: a table of days kept
+  // would be out of the cache by the next message, pushed out by its text.
+  info.writtenTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_WRITTEN));
   if (arrivalWanted_ && decodeFixed32(fixed + JAM_DATE_PROCESSED) != 0) {
-    info.receivedTime = calendar_.breakDown(decodeFixed32(fixed + JAM_DATE_PROCESSED));
+    info.receivedTime = breakDownStoredSeconds(decodeFixed32(fixed + JAM_DATE_PROCESSED));
   }
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();
@@ -60,9 +66,42 @@ int JamBase::nextMessage(MessageInfo& info) {
   return 1;
 }
 
+namespace {
+
+// The field of |info| a subfield |id| fills, and the length it keeps.
+char* subfieldField(int id, MessageInfo& info, int& maxLength) {
+  maxLength = id == JAM_SUBJECT ? SUBJECT_LENGTH : NAME_LENGTH;
+  return id == JAM_SENDER_NAME     ? info.fromName
+         : id == JAM_RECEIVER_NAME ? info.toName
+         : id == JAM_SUBJECT       ? info.subject
+                                   : nullptr;
+}
+
+}  // namespace
+
 void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
   uint8_t data[JAM_SUBFIELD_STORED_MAX];
   int32_t remaining = static_cast<int32_t>(length);
+  // The subfields that lie in the file's buffer are taken where they lie,
+  // as the reads below would take them; from the first that does not
+  // lie there whole, they are read.
+  const uint8_t* window;
+  int64_t windowLength = headerFile_.peekAvailable(&window);
+  int64_t at = 0;
+  while (remaining > 0 && at + JAM_SUBFIELD_HEAD_SIZE <= windowLength) {
+    const uint8_t* head = window + at;
+    int id = decodeFixed16(head + JAM_SUBFIELD_ID);
+    uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
+    int maxLength;
+    char* field = subfieldField(id, info, maxLength);
+    int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
+                                                      : JAM_SUBFIELD_STORED_MAX;
+    if (field != nullptr && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
+    remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
+    if (field != nullptr) copyStoredText(head + JAM_SUBFIELD_HEAD_SIZE, wanted, field, maxLength);
+    at += JAM_SUBFIELD_HEAD_SIZE + int64_t{dataLength};
+  }
+  headerFile_.seek(headerFile_.position() + at);
   // Every turn reads a whole head or leaves, so the loop ends at the end of
   // the file whatever the lengths say.
   while (remaining > 0) {
@@ -77,16 +116,14 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     int64_t dataStart = headerFile_.position();
     // The count is 32-bit and wraps, as the stored lengths are 32-bit.
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
-    char* field = id == JAM_SENDER_NAME     ? info.fromName
-                  : id == JAM_RECEIVER_NAME ? info.toName
-                  : id == JAM_SUBJECT       ? info.subject
-                                            : nullptr;
+    int maxLength;
+    char* field = subfieldField(id, info, maxLength);
     if (field != nullptr) {
       int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                         : JAM_SUBFIELD_STORED_MAX;
       const uint8_t* stored;
       int got = headerFile_.readInPlace(&stored, data, wanted);
-      copyStoredText(stored, got, field, id == JAM_SUBJECT ? SUBJECT_LENGTH : NAME_LENGTH);
+      copyStoredText(stored, got, field, maxLength);
     }
     // The next head lies right behind the data, however long it is; a skip
     // past the end makes the next head read come up short. The data of

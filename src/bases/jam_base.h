@@ -52,7 +52,6 @@ class JamBase : public MessageBase {
   BaseFile indexFile_;
   TextBlock text_;
   int32_t textLeft_ = 0;  // bytes of the current text not yet examined
-  StoredTimeCalendar calendar_;
 };
 
 }  // namespace arvelt

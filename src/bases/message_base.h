@@ -95,6 +95,18 @@ class MessageBase {
   // piece behind them.
   virtual void skipBufferedText(int64_t /*length*/) {}
 
+  // Where the current text begins with pieces of at most |size| - 1 bytes
+  // that all begin with a ^A (kludges, which the statistics pass over),
+  // lying whole in the reader's buffer, a reader may pass over them in one
+  // go: nextTextPiece and bufferedText go on behind them, and the result
+  // tells how many pieces there were and the bytes they took, line ends
+  // included. 0 pieces where nothing was passed over.
+  struct Kludges {
+    int64_t pieces = 0;
+    int64_t pieceBytes = 0;  // the bytes of the pieces, without line ends
+  };
+  virtual Kludges skipKludges(int /*size*/) { return {}; }
+
   // How many bytes of text pieces (each counted with one byte more for its
   // line end) the run reads from this base before it ends the walk as if
   // the base had ended; -1 for no limit. Messages whose index entries point

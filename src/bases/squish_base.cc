@@ -1,5 +1,8 @@
 #include "bases/squish_base.h"
 
+#include <bit>
+#include <cstring>
+
 #include "bases/base_paths.h"
 #include "bases/dos_stamp.h"
 #include "bases/squish_format.h"
@@ -28,21 +31,34 @@ int SquishBase::open() {
 
 int SquishBase::nextMessage(MessageInfo& info) {
   info.areaTag[0] = '\0';
-  uint8_t record[SQUISH_INDEX_RECORD_SIZE];
-  if (indexFile_.read(record, SQUISH_INDEX_RECORD_SIZE) < SQUISH_INDEX_RECORD_SIZE) return 0;
+  // The index record, the frame header and the message header are taken
+  // where they lie in the files' buffers, as a rule without a copy.
+  uint8_t recordBytes[SQUISH_INDEX_RECORD_SIZE];
+  const uint8_t* record;
+  if (indexFile_.readInPlace(&record, recordBytes, SQUISH_INDEX_RECORD_SIZE) <
+      SQUISH_INDEX_RECORD_SIZE) {
+    return 0;
+  }
   if (!dataFile_.seek(decodeFixed32(record + SQUISH_INDEX_FRAME_OFFSET))) return 0;
-  uint8_t frame[SQUISH_FRAME_HEADER_SIZE];
-  if (dataFile_.read(frame, SQUISH_FRAME_HEADER_SIZE) < SQUISH_FRAME_HEADER_SIZE) return 0;
-  uint8_t header[SQUISH_MESSAGE_HEADER_SIZE];
-  if (dataFile_.read(header, SQUISH_MESSAGE_HEADER_SIZE) < SQUISH_MESSAGE_HEADER_SIZE) return 0;
+  uint8_t frameBytes[SQUISH_FRAME_HEADER_SIZE + SQUISH_MESSAGE_HEADER_SIZE];
+  const uint8_t* frame;
+  if (dataFile_.readInPlace(&frame, frameBytes, sizeof(frameBytes)) <
+      static_cast<int>(sizeof(frameBytes))) {
+    return 0;
+  }
+  const uint8_t* header = frame + SQUISH_FRAME_HEADER_SIZE;
 
   info.clear();
   copyStoredText(header + SQUISH_FROM_OFFSET, SQUISH_NAME_SIZE, info.fromName, NAME_LENGTH);
   copyStoredText(header + SQUISH_TO_OFFSET, SQUISH_NAME_SIZE, info.toName, NAME_LENGTH);
   copyStoredText(header + SQUISH_SUBJECT_OFFSET, SQUISH_SUBJECT_SIZE, info.subject, SUBJECT_LENGTH);
-  char date[SQUISH_DATE_SIZE + 1];
-  copyStoredText(header + SQUISH_DATE_OFFSET, SQUISH_DATE_SIZE, date, SQUISH_DATE_SIZE);
-  parseFtsDate(date, info.writtenTime);
+  // The date text ends at its first NUL or at the end of its field.
+  const uint8_t* date = header + SQUISH_DATE_OFFSET;
+  const void* dateNul = std::memchr(date, 0, SQUISH_DATE_SIZE);
+  std::size_t dateLength =
+      dateNul == nullptr ? SQUISH_DATE_SIZE
+                         : static_cast<std::size_t>(static_cast<const uint8_t*>(dateNul) - date);
+  parseFtsDate(reinterpret_cast<const char*>(date), dateLength, info.writtenTime);
   if (arrivalWanted_) info.receivedTime = breakDownDosStamp(header + SQUISH_ARRIVED_OFFSET);
 
   // The stored length is taken as signed: a huge one reads as negative and
@@ -252,17 +268,95 @@ bool SquishBase::gatherTextPiece(std::string_view& piece, int size) {
 }
 
 BufferedText SquishBase::bufferedText() {
-  // The control information and the byte behind it follow rules of their
-  // own; behind them the text is plain lines up to its NUL.
-  if (textOffset_ <= controlLength_) return {};
+  // The control information follows rules of its own; behind it the text
+  // is plain lines up to its NUL. So is the byte right behind it unless a
+  // NUL, which there ends an empty line.
+  if (textOffset_ < controlLength_) return {};
   // The next block as gatherTextPiece fetches it: as far as the buffer holds.
   if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(dataFile_)) return {};
+  if (textOffset_ == controlLength_ && text_.textData[text_.textPos] == 0) return {};
   return text_.rest(true);
 }
 
 void SquishBase::skipBufferedText(int64_t length) {
   text_.textPos += static_cast<int32_t>(length);
   textOffset_ += length;
+}
+
+namespace {
+
+// The ^As (|kludges|) and the CRs and NULs (|ends|) among the |count|
+// bytes at |from|, at most 64, one bit for each; where |readable|, all 64
+// bytes may be read.
+void controlStopBits(const uint8_t* from, int count, bool readable, uint64_t& kludges,
+                     uint64_t& ends) {
+  kludges = 0;
+  ends = 0;
+#if defined(__SSE2__)
+  if (readable) {
+    for (int part = 0; part < 4; ++part) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+      __m128i kludge = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(1));
+      __m128i end = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                 _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+      kludges |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(kludge))} << (16 * part);
+      ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(end))} << (16 * part);
+    }
+    uint64_t within = count == 64 ? ~0ull : (1ull << count) - 1;
+    kludges &= within;
+    ends &= within;
+    return;
+  }
+#endif
+  for (int i = 0; i < count; ++i) {
+    if (from[i] == 1) kludges |= 1ull << i;
+    if (from[i] == 0 || from[i] == '\r') ends |= 1ull << i;
+  }
+}
+
+}  // namespace
+
+MessageBase::Kludges SquishBase::skipKludges(int size) {
+  // Taken where the control information and the byte behind it lie in the
+  // block whole and are kludges alone: pieces split at each ^A, the last
+  // one ended by a NUL or CR that closes the control information, or by
+  // one right behind it, which is consumed. Any other shape goes piece by
+  // piece.
+  if (textOffset_ != 0 || controlLength_ <= 0) return {};
+  if (text_.textPos >= text_.textFilled && !text_.fetchAvailable(dataFile_)) return {};
+  int64_t length = controlLength_;
+  int64_t blockLeft = text_.textFilled - text_.textPos;
+  if (length >= blockLeft) return {};
+  const uint8_t* control = text_.textData + text_.textPos;
+  if (control[0] != 1) return {};
+  Kludges kludges;
+  kludges.pieces = 1;
+  int64_t pieceStart = 0;
+  bool closedInside = false;  // by a NUL or CR, its last byte
+  for (int64_t at = 0; at < length; at += 64) {
+    int count = length - at < 64 ? static_cast<int>(length - at) : 64;
+    uint64_t starts, ends;
+    controlStopBits(control + at, count, blockLeft - at >= 64, starts, ends);
+    if (ends != 0) {
+      // A line end other than the last byte: other rules follow.
+      if (at + count != length || ends != 1ull << (count - 1)) return {};
+      closedInside = true;
+    }
+    for (starts &= at == 0 ? ~1ull : ~0ull; starts != 0; starts &= starts - 1) {
+      int64_t next = at + std::countr_zero(starts);
+      if (next - pieceStart >= size) return {};
+      ++kludges.pieces;
+      pieceStart = next;
+    }
+  }
+  int64_t end = closedInside ? length - 1 : length;
+  if (end - pieceStart >= size) return {};
+  if (!closedInside && control[length] != 0 && control[length] != '\r') return {};
+  int64_t consumed = end + 1;
+  kludges.pieceBytes = end;
+  text_.textPos += static_cast<int32_t>(consumed);
+  textOffset_ = consumed;
+  return kludges;
 }
 
 std::unique_ptr<MessageBase> SquishBase::openIndexReader() const {

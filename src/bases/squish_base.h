@@ -34,6 +34,9 @@ class SquishBase : public MessageBase {
   bool nextTextPiece(std::string_view& piece, int size) override;
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
+  // The control information, where it is kludges alone followed by a NUL
+  // or a CR.
+  Kludges skipKludges(int size) override;
   std::unique_ptr<MessageBase> openIndexReader() const override;
   int64_t indexRecords() const override;
   int64_t nextIndexRecord() const override;

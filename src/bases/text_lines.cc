@@ -9,14 +9,6 @@
 
 namespace arvelt {
 
-bool TextBlock::fetchAvailable(BaseFile& file) {
-  int got = file.readAvailable(&textData, TEXT_PIECE_BLOCK_MAX);
-  if (got <= 0) return false;
-  textFilled = got;
-  textPos = 0;
-  return true;
-}
-
 namespace {
 
 constexpr uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7Full;

@@ -23,6 +23,10 @@ namespace arvelt {
 
 constexpr int TEXT_BLOCK_MAX = 512;
 
+// Where the text pieces fetch their blocks as far as the file's buffer
+// holds them (BaseFile::readAvailable): at most this many bytes at a time.
+constexpr int TEXT_PIECE_BLOCK_MAX = 1 << 30;
+
 struct TextBlock {
   uint8_t textBuffer[TEXT_BLOCK_MAX];
   // The block's bytes: textBuffer, or the same bytes where the file's own
@@ -46,7 +50,13 @@ struct TextBlock {
   // Makes the block the bytes |file|'s buffer holds from its position on
   // (see BaseFile::readAvailable), where the size of a block changes
   // nothing. False, the block unchanged, at the end of the file.
-  bool fetchAvailable(BaseFile& file);
+  bool fetchAvailable(BaseFile& file) {
+    int got = file.readAvailable(&textData, TEXT_PIECE_BLOCK_MAX);
+    if (got <= 0) return false;
+    textFilled = got;
+    textPos = 0;
+    return true;
+  }
 
   // The block's bytes from the next one on, for a text measured where it
   // lies; a NUL among them ends the text where |nulEndsText|.
@@ -78,10 +88,6 @@ int copyOrdinaryText(char* to, const uint8_t* from, int limit, bool nulStops,
 // just stored (|line| holds size + 1 bytes): read in the blocks the readers
 // store, so that no read waits for the stores to land.
 int storedLineLength(const char* line, int size);
-
-// Where the text pieces fetch their blocks as far as the file's buffer
-// holds them (BaseFile::readAvailable): at most this many bytes at a time.
-constexpr int TEXT_PIECE_BLOCK_MAX = 1 << 30;
 
 #if defined(__SSE2__)
 // One bit for each of the 16 bytes at |from| that stops a run.

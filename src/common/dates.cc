@@ -1,5 +1,6 @@
 #include "common/dates.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,37 +28,27 @@ int32_t twoDigits(const char* text, bool blankIsZero) {
   return 10 * (first - 48) + (second - 48);
 }
 
+// The month of each sum of a name's three character codes, from the
+// lowest sum of a month's name on ("Dec", 268); -1 for none.
+constexpr int MONTH_SUM_BASE = 268;
+constexpr int MONTH_SUMS = 40;
+constexpr auto MONTH_OF_SUM = [] {
+  std::array<int8_t, MONTH_SUMS> months{};
+  months.fill(-1);
+  const int sums[12] = {281, 269, 288, 291, 295, 301, 299, 285, 296, 294, 307, 268};
+  for (int month = 0; month < 12; ++month) months[sums[month] - MONTH_SUM_BASE] = month;
+  return months;
+}();
+
+// The month a three-letter name stands for, told by the sum of its codes:
+// a table, not a branch for each month, as every message's date has one.
+// A name of no month means January.
 int32_t monthFromName(const char* name) {
   int sum =
       static_cast<uint8_t>(name[0]) + static_cast<uint8_t>(name[1]) + static_cast<uint8_t>(name[2]);
-  switch (sum) {
-    case 281:
-      return 0;
-    case 269:
-      return 1;
-    case 288:
-      return 2;
-    case 291:
-      return 3;
-    case 295:
-      return 4;
-    case 301:
-      return 5;
-    case 299:
-      return 6;
-    case 285:
-      return 7;
-    case 296:
-      return 8;
-    case 294:
-      return 9;
-    case 307:
-      return 10;
-    case 268:
-      return 11;
-    default:
-      return 0;
-  }
+  unsigned index = static_cast<unsigned>(sum - MONTH_SUM_BASE);
+  int month = index < MONTH_SUMS ? MONTH_OF_SUM[index] : -1;
+  return month < 0 ? 0 : month;
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -117,53 +108,39 @@ CalendarSeconds normalizeTime(std::tm& t) {
 
 namespace {
 
-// The calendar fields of day |days| since 1970 at midnight.
+// The calendar fields of day |days| since 1970 at midnight, worked out
+// without a loop or a table of days kept: every message's date comes
+// through here, and a kept table is out of the cache by the next message,
+// pushed out by its text. Days are counted from 1968-01-01, the start of
+// a leap year: 1461 days make four years, the first of them leap, as the
+// calendar takes every fourth year to be.
 std::tm dateOfDay(uint32_t days) {
   std::tm t;
   std::memset(&t, 0, sizeof(t));
-  t.tm_wday = static_cast<int>(((days % 7u) + 4u) % 7u);
-
-  // The first year whose start lies after |days|; days / 366 lies before it.
-  int32_t y = static_cast<int32_t>(days / 366u);
-  while (static_cast<uint32_t>(daysBeforeYear(y)) <= days) ++y;
-  int32_t year = 1970 + (y - 1);
-  uint32_t dayOfYear = days - static_cast<uint32_t>(daysBeforeYear(y - 1));
-
-  const int32_t* table = monthTable(year);
-  int m = 1;
-  while (m < 12 && dayOfYear >= static_cast<uint32_t>(table[m])) ++m;
-  t.tm_mday = static_cast<int>(dayOfYear - table[m - 1] + 1);
-  t.tm_mon = m - 1;
-  t.tm_year = year - 1900;
-  t.tm_yday = table[m - 1] + t.tm_mday - 1;
-  t.tm_isdst = 0;
+  t.tm_wday = static_cast<int>((days + 4u) % 7u);
+  uint32_t fromLeapYear = days + 731u;
+  uint32_t cycle = fromLeapYear / 1461u;
+  int32_t inCycle = static_cast<int32_t>(fromLeapYear % 1461u);
+  // The leap year has 366 days: its last day still gives year 0.
+  int32_t yearInCycle = (inCycle - 1) / 365;
+  int32_t dayOfYear = inCycle - 365 * yearInCycle - (yearInCycle > 0 ? 1 : 0);
+  const int32_t* table = yearInCycle == 0 ? LEAP_YEAR : ORDINARY_YEAR;
+  // No month is longer than 32 days, none shorter than 28: the month is
+  // the one this guess gives, or the next.
+  int month = dayOfYear / 32;
+  if (dayOfYear >= table[month + 1]) ++month;
+  t.tm_mday = dayOfYear - table[month] + 1;
+  t.tm_mon = month;
+  t.tm_year = static_cast<int>(68 + 4 * cycle) + yearInCycle;
+  t.tm_yday = dayOfYear;
   return t;
 }
 
 }  // namespace
 
 std::tm secondsToTimeCopy(CalendarSeconds s) {
-  uint32_t days = s / 86400u;
   uint32_t rest = s % 86400u;
-  // Every message's date is normalised through here, and an area's
-  // messages fall on a few hundred days: the date of each day is worked
-  // out once per thread and kept; the time of day is the rest.
-  // Zero before first use, as every thread-local of static duration, so
-  // reached without a check that it was made.
-  struct Day {
-    uint32_t day;
-    bool known;
-    std::tm date;
-  };
-  constexpr uint32_t DAYS = 512;  // a power of two
-  thread_local Day daysSeen[DAYS];
-  Day& slot = daysSeen[days & (DAYS - 1)];
-  if (!slot.known || slot.day != days) {
-    slot.date = dateOfDay(days);
-    slot.day = days;
-    slot.known = true;
-  }
-  std::tm t = slot.date;
+  std::tm t = dateOfDay(s / 86400u);
   t.tm_hour = static_cast<int>(rest / 3600u);
   t.tm_min = static_cast<int>((rest % 3600u) / 60u);
   t.tm_sec = static_cast<int>(rest % 60u);
@@ -200,8 +177,27 @@ void setClockForTesting(bool overridden, CalendarSeconds now) {
 }
 
 CalendarSeconds parseFtsDate(const char* text, std::tm& t) {
+  return parseFtsDate(text, std::strlen(text), t);
+}
+
+namespace {
+
+// Whether |t|, its other fields zero, is a time in normal form that
+// timeToSeconds takes: normalizeTime would leave every field as it is
+// and add the weekday and the day of the year.
+bool isNormalTime(const std::tm& t) {
+  if (t.tm_year < 70 || t.tm_year > 186 || t.tm_mon < 0 || t.tm_mon > 11) return false;
+  if (t.tm_hour < 0 || t.tm_hour > 23 || t.tm_min < 0 || t.tm_min > 59) return false;
+  if (t.tm_sec < 0 || t.tm_sec > 59 || t.tm_mday < 1) return false;
+  const int32_t* table = monthTable(t.tm_year + 1900LL);
+  return t.tm_mday <= table[t.tm_mon + 1] - table[t.tm_mon];
+}
+
+}  // namespace
+
+CalendarSeconds parseFtsDate(const char* text, std::size_t length, std::tm& t) {
   std::memset(&t, 0, sizeof(t));
-  if (std::strlen(text) != 19) return 0;
+  if (length != 19) return 0;
   // "Mon  3 Jun 96 00:24" (SEAdog) or "03 Jun 96  00:24:24" (FTS-0001).
   bool seadog =
       isAsciiLetter(text[0]) && isAsciiLetter(text[1]) && isAsciiLetter(text[2]) && text[3] == ' ';
@@ -219,6 +215,15 @@ CalendarSeconds parseFtsDate(const char* text, std::tm& t) {
     t.tm_min = twoDigits(text + 14, false);
     t.tm_sec = twoDigits(text + 17, false);
   }
+  // Most dates are in normal form: their seconds and the two fields they
+  // lack are worked out without the round trip through the seconds.
+  if (isNormalTime(t)) {
+    int32_t dayOfYear = monthTable(t.tm_year + 1900LL)[t.tm_mon] + t.tm_mday - 1;
+    uint32_t days = static_cast<uint32_t>(daysBeforeYear(t.tm_year - 70) + dayOfYear);
+    t.tm_wday = static_cast<int>((days + 4u) % 7u);
+    t.tm_yday = dayOfYear;
+    return days * 86400u + static_cast<uint32_t>(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec);
+  }
   return normalizeTime(t);
 }
 
@@ -230,24 +235,30 @@ std::tm breakDownStoredSeconds(uint32_t seconds) {
   std::memset(&t, 0, sizeof(t));
   uint32_t days = seconds / 86400u;
   uint32_t rest = seconds % 86400u;
+  // Before 1 March 2100 every fourth year is a leap year in this calendar
+  // too: the program's own, in fewer steps.
+  constexpr uint32_t MARCH_2100 = 47541;
+  if (days < MARCH_2100) t = dateOfDay(days);
   t.tm_hour = static_cast<int>(rest / 3600u);
   t.tm_min = static_cast<int>(rest / 60u % 60u);
   t.tm_sec = static_cast<int>(rest % 60u);
+  if (days < MARCH_2100) return t;
   t.tm_wday = static_cast<int>((days + 4u) % 7u);
-  // Years counted from 1 March 2000, in eras of 400 years; days from
-  // 1970-01-01 to 2000-03-01 are 11017.
-  int64_t shifted = static_cast<int64_t>(days) - 11017;
-  int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
-  int64_t dayOfEra = shifted - era * 146097;
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  int64_t year = 2000 + era * 400 + yearOfEra + (monthFromMarch >= 10 ? 1 : 0);
-  int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 2 : monthFromMarch - 10);
-  t.tm_mday = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  // Years counted from 1 March 1600, in eras of 400 years, in unsigned
+  // 32-bit steps: days from 1600-03-01 to 1970-01-01 are 135080.
+  uint32_t fromEra = days + 135080u;
+  uint32_t era = fromEra / 146097u;
+  uint32_t dayOfEra = fromEra - era * 146097u;
+  uint32_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460u + dayOfEra / 36524u - dayOfEra / 146096u) / 365u;
+  uint32_t dayOfYear = dayOfEra - (365u * yearOfEra + yearOfEra / 4u - yearOfEra / 100u);
+  uint32_t monthFromMarch = (5u * dayOfYear + 2u) / 153u;
+  uint32_t year = 1600u + era * 400u + yearOfEra + (monthFromMarch >= 10u ? 1u : 0u);
+  int month = static_cast<int>(monthFromMarch < 10u ? monthFromMarch + 2u : monthFromMarch - 10u);
+  t.tm_mday = static_cast<int>(dayOfYear - (153u * monthFromMarch + 2u) / 5u + 1u);
   t.tm_mon = month;
-  t.tm_year = static_cast<int>(year - 1900);
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  t.tm_year = static_cast<int>(year) - 1900;
+  bool leap = (year % 4u == 0 && year % 100u != 0) || year % 400u == 0;
   static constexpr int DAYS_BEFORE_MONTH[12] = {0,   31,  59,  90,  120, 151,
                                                 181, 212, 243, 273, 304, 334};
   t.tm_yday = DAYS_BEFORE_MONTH[month] + t.tm_mday - 1 + (leap && month >= 2 ? 1 : 0);

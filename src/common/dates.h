@@ -4,6 +4,7 @@
 // The program's own calendar: wall-clock seconds since 1970 with no time
 // zone, broken-down times, normalisation, the clock and FTS-0001 date texts.
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -45,6 +46,9 @@ void setClockForTesting(bool overridden, CalendarSeconds now);
 // Fills |t| from a 19-character FTS-0001 (or SEAdog) date text. Returns 0 for a text of another
 // length (|t| all zero), else the result of normalizeTime.
 CalendarSeconds parseFtsDate(const char* text, std::tm& t);
+// parseFtsDate of the |length| characters at |text|, for a reader that
+// knows the length of the text it stored.
+CalendarSeconds parseFtsDate(const char* text, std::size_t length, std::tm& t);
 
 // Breaks stored seconds down as they stand (the C library's gmtime):
 // weekday and day of year set, daylight flag 0.

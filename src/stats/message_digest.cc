@@ -186,6 +186,9 @@ TextMeasure measureText(MessageBase& base, const RunSettings& settings) {
   bool mayHoldNul = base.textPiecesMayHoldNul();
   bool counting = settings.countText.has_value();
   std::string_view piece;
+  // Kludges are passed over, each piece read with its line end.
+  MessageBase::Kludges kludges = base.skipKludges(LINE_SIZE);
+  measure.bytesRead += kludges.pieceBytes + kludges.pieces;
   for (;;) {
     // Where the reader's buffer holds plain lines, they are measured where
     // they lie, all of them in one go; the rest comes piece by piece.

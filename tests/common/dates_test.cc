@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +122,40 @@ TEST(DatesTest, ParseFtsDate) {
   }
 }
 
+TEST(DatesTest, ParseFtsDateIsNormalizeTimeOfTheFieldsItReads) {
+  // Days past their month's end, hours, minutes and seconds just out of
+  // range and years at the edges: the fields of the text, normalised.
+  static const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int day = 0; day < 34; ++day) {
+    for (int month = 0; month < 12; ++month) {
+      for (int year : {69, 70, 96, 0, 24, 86, 87, 99}) {
+        for (int hour : {0, 23, 24, 99}) {
+          for (int minute : {0, 59, 60}) {
+            for (int second : {0, 59, 60}) {
+              char text[32];
+              std::snprintf(text, sizeof(text), "%02d %s %02d  %02d:%02d:%02d", day, MONTHS[month],
+                            year, hour, minute, second);
+              std::tm expected;
+              std::memset(&expected, 0, sizeof(expected));
+              expected.tm_mday = day;
+              expected.tm_mon = month;
+              expected.tm_year = year < 70 ? year + 100 : year;
+              expected.tm_hour = hour;
+              expected.tm_min = minute;
+              expected.tm_sec = second;
+              CalendarSeconds seconds = normalizeTime(expected);
+              std::tm t;
+              ASSERT_EQ(seconds, parseFtsDate(text, t)) << text;
+              ASSERT_EQ(0, std::memcmp(&expected, &t, sizeof(t))) << text;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(DatesTest, ParseFtsDateOfWrongLengthClearsTheRecord) {
   for (const char* text : {"03 Jun 96  00:24:2", "03 Jun 96  00:24:245", ""}) {
     SCOPED_TRACE(text);
@@ -144,29 +179,44 @@ TEST(DatesTest, HourBucketRoundsToTheNearestHour) {
   }
 }
 
-TEST(DatesTest, SecondsToTimeOfDaysKeptAndDaysSharingTheirPlace) {
-  // Days 512 apart share the place where a day's date is kept, and the
-  // same day comes back with other times: every result is the C library's
-  // (which agrees with the calendar here, before 2100).
-  for (int round = 0; round < 2; ++round) {
-    for (uint32_t day = 0; day < 47000; day += 509) {
-      for (uint32_t other : {day, day + 512, day}) {
-        CalendarSeconds s = other * 86400u + (other * 7919u + round * 3607u) % 86400u;
-        std::time_t asTime = static_cast<std::time_t>(s);
-        std::tm expected;
-        ASSERT_NE(nullptr, gmtime_r(&asTime, &expected));
-        std::tm t = secondsToTimeCopy(s);
-        ASSERT_EQ(expected.tm_year, t.tm_year) << s;
-        ASSERT_EQ(expected.tm_mon, t.tm_mon) << s;
-        ASSERT_EQ(expected.tm_mday, t.tm_mday) << s;
-        ASSERT_EQ(expected.tm_wday, t.tm_wday) << s;
-        ASSERT_EQ(expected.tm_yday, t.tm_yday) << s;
-        ASSERT_EQ(expected.tm_hour, t.tm_hour) << s;
-        ASSERT_EQ(expected.tm_min, t.tm_min) << s;
-        ASSERT_EQ(expected.tm_sec, t.tm_sec) << s;
-      }
-    }
+TEST(DatesTest, SecondsToTimeOfEveryDay) {
+  // Every day up to 2100, with a time of day of its own, is the C
+  // library's (which agrees with the calendar before 2100).
+  constexpr uint32_t MARCH_2100 = 47541;  // gmtime's 1 March 2100
+  for (uint32_t day = 0; day < MARCH_2100; ++day) {
+    CalendarSeconds s = day * 86400u + (day * 7919u) % 86400u;
+    std::time_t asTime = static_cast<std::time_t>(s);
+    std::tm expected;
+    ASSERT_NE(nullptr, gmtime_r(&asTime, &expected));
+    std::tm t = secondsToTimeCopy(s);
+    ASSERT_EQ(expected.tm_year, t.tm_year) << s;
+    ASSERT_EQ(expected.tm_mon, t.tm_mon) << s;
+    ASSERT_EQ(expected.tm_mday, t.tm_mday) << s;
+    ASSERT_EQ(expected.tm_wday, t.tm_wday) << s;
+    ASSERT_EQ(expected.tm_yday, t.tm_yday) << s;
+    ASSERT_EQ(expected.tm_hour, t.tm_hour) << s;
+    ASSERT_EQ(expected.tm_min, t.tm_min) << s;
+    ASSERT_EQ(expected.tm_sec, t.tm_sec) << s;
   }
+  // The calendar's 2100 is a leap year, so that the last second it can
+  // hold falls on 6 February 2106, a day before the C library's date.
+  std::tm leapDay = secondsToTimeCopy(MARCH_2100 * 86400u);
+  EXPECT_EQ(200, leapDay.tm_year);
+  EXPECT_EQ(1, leapDay.tm_mon);
+  EXPECT_EQ(29, leapDay.tm_mday);
+  EXPECT_EQ(59, leapDay.tm_yday);
+  std::tm dec31 = secondsToTimeCopy((MARCH_2100 + 306) * 86400u);
+  EXPECT_EQ(200, dec31.tm_year);
+  EXPECT_EQ(11, dec31.tm_mon);
+  EXPECT_EQ(31, dec31.tm_mday);
+  EXPECT_EQ(365, dec31.tm_yday);
+  std::tm last = secondsToTimeCopy(0xFFFFFFFEu);
+  EXPECT_EQ(206, last.tm_year);
+  EXPECT_EQ(1, last.tm_mon);
+  EXPECT_EQ(6, last.tm_mday);
+  EXPECT_EQ(6, last.tm_hour);
+  EXPECT_EQ(28, last.tm_min);
+  EXPECT_EQ(14, last.tm_sec);
 }
 
 TEST(DatesTest, HourBucketOfEveryTimeOfDayAndTheFieldsJustOutside) {

@@ -111,7 +111,7 @@ TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
     testing::SquishMessage message{"From", "To", "Subject", "03 Jun 96  00:24:24", "", ""};
     message.control = random() % 2 ? std::string("\x01MSGID: 1:2/3 4\x01PID: x", 23) : "";
     if (random() % 2 == 0) message.control = randomControl(random);
-    if (random() % 3 == 0) message.control += '\0';
+    if (random() % 2 == 0) message.control += '\0';
     // Control lengths that end inside a kludge or run on into the text,
     // and one so large it reads as negative.
     switch (random() % 8) {
@@ -123,6 +123,14 @@ TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
         break;
       case 2:
         message.controlLength = 0xFFFFFFF0u;
+        break;
+      case 3:
+      case 4:
+        // The NUL behind the kludges, not counted in the length: the
+        // layout tossers write.
+        if (!message.control.empty() && message.control.back() == '\0') {
+          message.controlLength = static_cast<uint32_t>(message.control.size() - 1);
+        }
         break;
     }
     // Texts closed by their NUL, and some run on into the next frame.
