@@ -18,11 +18,6 @@ uint64_t mix(uint64_t h) {
 
 }  // namespace
 
-uint64_t hashBytes(const char* bytes, std::size_t length) {
-  return hashTransformedWords(bytes, length, tailWord(bytes, length),
-                              [](uint64_t word) { return word; });
-}
-
 uint64_t hashNumber(uint64_t number) { return mix(number * MULTIPLIER); }
 
 }  // namespace arvelt

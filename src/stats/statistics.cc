@@ -110,6 +110,14 @@ uint64_t foldWord(uint64_t word) {
   return word | upper >> 2;
 }
 
+// |word| with bit 5 of each byte cleared: 'a' to 'z' meet 'A' to 'Z', as
+// foldWord has them meet, and a few other bytes meet too ('@' and '`',
+// '0' and DLE). Bytes that fold alike clear alike, so texts compareNoCase
+// finds equal hash alike, which is all the listing hash needs of a fold;
+// the texts the coarser fold makes meet besides differ in their bytes, and
+// the search tells them apart. One instruction where foldWord takes eight.
+uint64_t caseBlindWord(uint64_t word) { return word & ~0x2020202020202020ull; }
+
 }  // namespace
 
 namespace {
@@ -186,11 +194,11 @@ RunTotals::RunTotals() {
 }
 
 uint64_t listingHash(const char* text, std::size_t maxLength) {
-  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
+  // Of the bytes compareNames sees: the first |maxLength|, case-blind.
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
   std::size_t length = strnlen(text, maxLength);
   return hashTransformedWords(text, length, tailWord(text, length),
-                              [](uint64_t word) { return foldWord(word); });
+                              [](uint64_t word) { return caseBlindWord(word); });
 }
 
 namespace {
@@ -208,7 +216,7 @@ uint64_t fieldListingHash(const char* field) {
   if constexpr (std::endian::native != std::endian::little) {
     std::size_t length = strnlen(field, MAX);
     return hashTransformedWords(field, length, tailWord(field, length),
-                                [](uint64_t word) { return foldWord(word); });
+                                [](uint64_t word) { return caseBlindWord(word); });
   } else {
     constexpr uint64_t ONES = 0x0101010101010101ull;
     constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
@@ -219,7 +227,7 @@ uint64_t fieldListingHash(const char* field) {
     for (; at < WHOLE; at += 8) {
       std::memcpy(&word, field + at, 8);
       if (((word - ONES) & ~word & HIGH_BITS) != 0) break;
-      h = hashWordStep(h, foldWord(word));
+      h = hashWordStep(h, caseBlindWord(word));
     }
     if (at == WHOLE) {
       if constexpr (MAX == WHOLE) return hashFinish(h, 0, MAX);
@@ -232,7 +240,7 @@ uint64_t fieldListingHash(const char* field) {
     uint64_t nuls = (word - ONES) & ~word & HIGH_BITS;
     std::size_t inWord = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
     uint64_t tail = word & ((uint64_t{1} << (8 * inWord)) - 1);
-    return hashFinish(h, foldWord(tail), at + inWord);
+    return hashFinish(h, caseBlindWord(tail), at + inWord);
   }
 }
 
