@@ -154,9 +154,9 @@ int StatDataBase::nextMessage(MessageInfo& info) {
   record.takeText(info.subject, STAT_DATA_SUBJECT_MAX);
   bool present = false;
   uint32_t written = record.takeNumber(present);
-  if (present) info.writtenTime = calendar_.breakDown(written);
+  if (present) calendar_.breakDownInto(written, info.writtenTime);
   uint32_t received = record.takeNumber(present);
-  if (present) info.receivedTime = calendar_.breakDown(received);
+  if (present) calendar_.breakDownInto(received, info.receivedTime);
   info.textSize = static_cast<int32_t>(record.takeNumber(present));
   record.takeNumber(present);
   file_->skip(available - record.left);

@@ -296,21 +296,35 @@ bool namesRecord(const char* text, bool wholeField, const char (&listed)[N]) {
   return compareNoCasePrefix(text, listed, N - 1) == 0;
 }
 
-UserStat* findOrListUser(RunTotals& totals, const char* name, uint64_t hash, bool wholeField) {
-  UserStat* found = totals.userIndex.find(
-      hash, [=](UserStat* listed) { return namesRecord(name, wholeField, listed->name); });
-  if (found != nullptr) return found;
+// Makes and lists the record of a name or subject the index did not find.
+// Out of line: once for each user or subject, while the search runs for
+// every message, and without it the search would save and restore the
+// registers the listing needs.
+[[gnu::noinline]] UserStat* listNewUser(RunTotals& totals, const char* name, uint64_t hash) {
   totals.userRecords.emplace_back(name);
   return listNew(totals.users, totals.userRecords, compareNames, totals.userIndex, hash);
 }
 
-SubjectStat* findOrListSubject(RunTotals& totals, const char* subject, uint64_t hash,
-                               bool wholeField) {
+[[gnu::noinline]] SubjectStat* listNewSubject(RunTotals& totals, const char* subject,
+                                              uint64_t hash) {
+  totals.subjectRecords.emplace_back(subject);
+  return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
+}
+
+inline UserStat* findOrListUser(RunTotals& totals, const char* name, uint64_t hash,
+                                bool wholeField) {
+  UserStat* found = totals.userIndex.find(
+      hash, [=](UserStat* listed) { return namesRecord(name, wholeField, listed->name); });
+  if (found != nullptr) return found;
+  return listNewUser(totals, name, hash);
+}
+
+inline SubjectStat* findOrListSubject(RunTotals& totals, const char* subject, uint64_t hash,
+                                      bool wholeField) {
   SubjectStat* found = totals.subjectIndex.find(
       hash, [=](SubjectStat* listed) { return namesRecord(subject, wholeField, listed->subject); });
   if (found != nullptr) return found;
-  totals.subjectRecords.emplace_back(subject);
-  return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
+  return listNewSubject(totals, subject, hash);
 }
 
 }  // namespace
