@@ -68,8 +68,9 @@ class MessageBase {
 
   // 1: ready; -1: the area cannot be opened.
   virtual int open() = 0;
-  // 1: |info| holds the next message and its text is ready to read;
-  // 0: no more messages (also after a read or seek error).
+  // 1: |info| holds the next message, every field set anew whatever it
+  // held, and its text is ready to read; 0: no more messages (also after
+  // a read or seek error).
   virtual int nextMessage(MessageInfo& info) = 0;
   // Closes every file; the result is not used.
   virtual int close() = 0;

@@ -126,12 +126,14 @@ Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageIn
 // the records the next ones look up are asked for early.
 constexpr int64_t READ_AHEAD = 8;
 
-// Walks the rest of |base| alone. |info| holds the header the last
-// nextMessage left (all zero before the first), and at the end the one a
-// walk reading and counting in turn leaves: the last message counted, or
-// what the nextMessage that found the end left. Each read is given the
-// header the read before left, as one reused header would be.
-Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
+// Walks the rest of |base| alone. |written| holds the time written of the
+// header the last nextMessage left (all zero before the first), and at the
+// end that of the header a walk reading and counting in turn leaves: the
+// last message counted, or what the nextMessage that found the end left.
+// A nextMessage that gives a message sets every field anew, so of the
+// header the read before left only the time written, which the read that
+// finds the end may leave as it was, is handed on to each read.
+Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   MessageDigest ahead[READ_AHEAD];
   int64_t read = 0;
   int64_t counted = 0;
@@ -140,9 +142,10 @@ Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
   for (;;) {
     while (!ended && read - counted < READ_AHEAD) {
       MessageDigest& digest = ahead[read % READ_AHEAD];
-      digest.info.copyFrom(read == 0 ? info : ahead[(read - 1) % READ_AHEAD].info);
+      digest.info.writtenTime =
+          read == 0 ? written : ahead[(read - 1) % READ_AHEAD].info.writtenTime;
       if (base.nextMessage(digest.info) == 0) {
-        info = digest.info;
+        written = digest.info.writtenTime;
         ended = true;
         break;
       }
@@ -158,7 +161,7 @@ Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
     Step step = countMessage(walk, digest);
     ++counted;
     if (step != Step::kNextMessage) {
-      info = digest.info;
+      written = digest.info.writtenTime;
       return step;
     }
   }
@@ -182,7 +185,7 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, con
     walk.followed = false;
   }
   // Alone: the whole walk, or the rest of it from where the readers stopped.
-  if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info);
+  if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info.writtenTime);
   endKeyboardPolling();
   if (step == Step::kAborted) {
     consolePrint("\nAborted..\n");
