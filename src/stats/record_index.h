@@ -135,8 +135,16 @@ inline uint64_t tailWord(const char* bytes, std::size_t length) {
   return tail;
 }
 
-// A hash of |number|; different numbers have different hashes.
-uint64_t hashNumber(uint64_t number);
+// A hash of |number|; different numbers have different hashes. Inline:
+// the walk hashes the day of every message.
+inline uint64_t hashNumber(uint64_t number) {
+  uint64_t h = number * 0x9E3779B97F4A7C15ull;
+  // A bijection of the 64-bit numbers that spreads every bit over all.
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
 
 }  // namespace arvelt
 
