@@ -135,15 +135,18 @@ constexpr int64_t READ_AHEAD = 8;
 // finds the end may leave as it was, is handed on to each read.
 Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   MessageDigest ahead[READ_AHEAD];
+  // The place of message |n| in |ahead|; unsigned, so the remainder is a mask.
+  auto slot = [&ahead](int64_t n) -> MessageDigest& {
+    return ahead[static_cast<uint64_t>(n) % READ_AHEAD];
+  };
   int64_t read = 0;
   int64_t counted = 0;
   bool ended = false;
   uint8_t parts = ALL_STATISTICS;
   for (;;) {
     while (!ended && read - counted < READ_AHEAD) {
-      MessageDigest& digest = ahead[read % READ_AHEAD];
-      digest.info.writtenTime =
-          read == 0 ? written : ahead[(read - 1) % READ_AHEAD].info.writtenTime;
+      MessageDigest& digest = slot(read);
+      digest.info.writtenTime = read == 0 ? written : slot(read - 1).info.writtenTime;
       if (base.nextMessage(digest.info) == 0) {
         written = digest.info.writtenTime;
         ended = true;
@@ -155,9 +158,9 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
     }
     if (counted == read) return Step::kNextMessage;
     if (counted + RECORD_LOOKAHEAD < read) {
-      prefetchRecords(walk.totals, ahead[(counted + RECORD_LOOKAHEAD) % READ_AHEAD], parts);
+      prefetchRecords(walk.totals, slot(counted + RECORD_LOOKAHEAD), parts);
     }
-    const MessageDigest& digest = ahead[counted % READ_AHEAD];
+    const MessageDigest& digest = slot(counted);
     Step step = countMessage(walk, digest);
     ++counted;
     if (step != Step::kNextMessage) {
