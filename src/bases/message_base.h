@@ -27,12 +27,10 @@ struct MessageInfo {
   std::tm receivedTime;  // only the stat data file fills it
   int32_t textSize;      // only the stat data file fills it
 
-  // Sets every field to zero. Every message is cleared, and the walk
-  // copies every header once: both are done in vector stores, not in the
-  // string stores a compiler makes of a memset or a copy this size.
+  // Sets every field to zero. Every message is cleared: done in vector
+  // stores, not in the string stores a compiler makes of a memset this
+  // size.
   void clear();
-  // *this = other.
-  void copyFrom(const MessageInfo& other);
 };
 
 // Copies a stored text field of |fieldSize| bytes into |out|: the text ends
