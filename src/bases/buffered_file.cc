@@ -98,7 +98,7 @@ int BufferedFile::readUntil(void* destination, uint8_t stopByte, int maximum) {
   return stored;
 }
 
-int BufferedFile::peek(const uint8_t** data, int length) {
+int BufferedFile::peekFilling(const uint8_t** data, int length) {
   if (buffer_ == nullptr) return -1;
   if (length > capacity_) length = capacity_;
   if (filled_ - position_ < length && handle_ >= 0) {

@@ -40,13 +40,21 @@ class BufferedFile {
   // the file, or where the buffer is smaller) and points |data| at them,
   // valid until the next call on this file. Returns how many there are,
   // -1 when there is no buffer. The position moves only with skip().
-  int peek(const uint8_t** data, int length);
+  // Inline where the bytes are there already: the stat data file peeks
+  // at every record.
+  int peek(const uint8_t** data, int length) {
+    if (buffer_ == nullptr || filled_ - position_ < length) return peekFilling(data, length);
+    *data = buffer_ + position_;
+    return length;
+  }
   // Moves the position past |length| bytes of the last peek.
   void skip(int length) { position_ += length; }
 
  private:
   // Reads the next piece of the file into the buffer; false when none came.
   bool refill();
+  // peek where the buffer holds fewer than |length| bytes from the position.
+  int peekFilling(const uint8_t** data, int length);
 
   uint8_t* buffer_ = nullptr;
   int32_t capacity_ = 0;

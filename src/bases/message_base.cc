@@ -31,22 +31,6 @@ void MessageInfo::clear() {
 #endif
 }
 
-void MessageInfo::copyFrom(const MessageInfo& other) {
-#if defined(__SSE2__)
-  constexpr std::size_t BLOCKS = sizeof(MessageInfo) / 16;
-  char* to = reinterpret_cast<char*>(this);
-  const char* from = reinterpret_cast<const char*>(&other);
-#pragma GCC unroll 32
-  for (std::size_t i = 0; i < BLOCKS; ++i) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), block);
-  }
-  std::memcpy(to + 16 * BLOCKS, from + 16 * BLOCKS, sizeof(MessageInfo) % 16);
-#else
-  *this = other;
-#endif
-}
-
 void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLength) {
   int limit = fieldSize < maxLength ? fieldSize : maxLength;
   if (limit <= 0) {

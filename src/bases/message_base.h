@@ -27,12 +27,10 @@ struct MessageInfo {
   std::tm receivedTime;  // only the stat data file fills it
   int32_t textSize;      // only the stat data file fills it
 
-  // Sets every field to zero. Every message is cleared, and the walk
-  // copies every header once: both are done in vector stores, not in the
-  // string stores a compiler makes of a memset or a copy this size.
+  // Sets every field to zero. Every message is cleared: done in vector
+  // stores, not in the string stores a compiler makes of a memset this
+  // size.
   void clear();
-  // *this = other.
-  void copyFrom(const MessageInfo& other);
 };
 
 // Copies a stored text field of |fieldSize| bytes into |out|: the text ends
@@ -68,8 +66,9 @@ class MessageBase {
 
   // 1: ready; -1: the area cannot be opened.
   virtual int open() = 0;
-  // 1: |info| holds the next message and its text is ready to read;
-  // 0: no more messages (also after a read or seek error).
+  // 1: |info| holds the next message, every field set anew whatever it
+  // held, and its text is ready to read; 0: no more messages (also after
+  // a read or seek error).
   virtual int nextMessage(MessageInfo& info) = 0;
   // Closes every file; the result is not used.
   virtual int close() = 0;

@@ -1,6 +1,7 @@
 #include "bases/stat_data_base.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -124,6 +125,82 @@ struct RecordBytes {
   }
 };
 
+#if defined(__SSE2__)
+// A record whose longest form lies whole in the buffer, the usual case:
+// taken sixteen bytes at a time, with no bounds to check. Each text is
+// stored with NULs behind it to the end of its field, as a cleared header
+// holds it, in whole stores of sixteen: the last reaches a few bytes into
+// the field behind, which is stored next, and the hash that reads the
+// field soon after finds each word it loads in one store.
+struct WholeRecord {
+  const uint8_t* at;
+
+  // The bytes a record of the longest form may take from |at| on: the
+  // texts' searches and stores read up to the next sixteen past a field,
+  // which the numbers behind the texts still cover.
+  static constexpr int READ = RECORD_MAX;
+
+  // takeText of a record that lies whole at hand.
+  template <int MAXIMUM, int FIELD>
+  void takeText(char* out) {
+    int length = textLength<MAXIMUM>();
+    storePadded<FIELD>(out, length);
+    at += length < MAXIMUM ? length + 1 : length;
+  }
+
+  // Where the first NUL of the next MAXIMUM bytes is; MAXIMUM when none is.
+  template <int MAXIMUM>
+  int textLength() const {
+    for (int i = 0; i < MAXIMUM; i += 16) {
+      unsigned nuls =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(i), _mm_setzero_si128())));
+      if (nuls != 0) {
+        int nul = i + std::countr_zero(nuls);
+        return nul < MAXIMUM ? nul : MAXIMUM;
+      }
+    }
+    return MAXIMUM;
+  }
+
+  // The |length| bytes from |at| and NULs behind them in the FIELD bytes
+  // at |out| and up to the next sixteen past them.
+  template <int FIELD>
+  void storePadded(char* out, int length) const {
+    __m128i lengths = _mm_set1_epi8(static_cast<char>(length));
+    __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#pragma GCC unroll 8
+    for (int i = 0; i < FIELD; i += 16) {
+      __m128i keep =
+          _mm_cmpgt_epi8(lengths, _mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(i))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(load(i), keep));
+    }
+  }
+
+  __m128i load(int offset) const {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+  }
+
+  uint32_t takeNumber() {
+    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    at += STAT_DATA_NUMBER_SIZE;
+    return number;
+  }
+};
+
+// The stores of a text reach at most fifteen bytes past its field: the
+// fields lie one behind the other, each at least that long, and the time
+// written, stored after the subject, covers the subject's reach.
+constexpr std::size_t STORE_REACH = 15;
+static_assert(offsetof(MessageInfo, fromName) ==
+              offsetof(MessageInfo, areaTag) + AREA_TAG_LENGTH + 1);
+static_assert(offsetof(MessageInfo, toName) == offsetof(MessageInfo, fromName) + NAME_LENGTH + 1);
+static_assert(offsetof(MessageInfo, subject) == offsetof(MessageInfo, toName) + NAME_LENGTH + 1);
+static_assert(NAME_LENGTH + 1 >= STORE_REACH && SUBJECT_LENGTH + 1 >= STORE_REACH);
+static_assert(offsetof(MessageInfo, writtenTime) + sizeof(std::tm) >=
+              offsetof(MessageInfo, subject) + SUBJECT_LENGTH + 1 + STORE_REACH);
+#endif
+
 }  // namespace
 
 StatDataBase::StatDataBase(const std::string& path) : filePath_(path) {}
@@ -146,6 +223,25 @@ int StatDataBase::nextMessage(MessageInfo& info) {
     file_->skip(available > 0 ? 1 : 0);
     return 0;
   }
+#if defined(__SSE2__)
+  if (available == WholeRecord::READ) {
+    // Every field is stored whole, so the header needs no clearing first.
+    char* header = reinterpret_cast<char*>(&info);
+    WholeRecord record{bytes};
+    record.takeText<STAT_DATA_TAG_MAX, AREA_TAG_LENGTH + 1>(header +
+                                                            offsetof(MessageInfo, areaTag));
+    record.takeText<STAT_DATA_NAME_MAX, NAME_LENGTH + 1>(header + offsetof(MessageInfo, fromName));
+    record.takeText<STAT_DATA_NAME_MAX, NAME_LENGTH + 1>(header + offsetof(MessageInfo, toName));
+    record.takeText<STAT_DATA_SUBJECT_MAX, SUBJECT_LENGTH + 1>(header +
+                                                               offsetof(MessageInfo, subject));
+    calendar_.breakDownInto(record.takeNumber(), info.writtenTime);
+    calendar_.breakDownInto(record.takeNumber(), info.receivedTime);
+    info.textSize = static_cast<int32_t>(record.takeNumber());
+    record.takeNumber();
+    file_->skip(static_cast<int>(record.at - bytes));
+    return 1;
+  }
+#endif
   info.clear();
   RecordBytes record{bytes, available};
   record.takeText(info.areaTag, STAT_DATA_TAG_MAX);
@@ -154,9 +250,9 @@ int StatDataBase::nextMessage(MessageInfo& info) {
   record.takeText(info.subject, STAT_DATA_SUBJECT_MAX);
   bool present = false;
   uint32_t written = record.takeNumber(present);
-  if (present) info.writtenTime = calendar_.breakDown(written);
+  if (present) calendar_.breakDownInto(written, info.writtenTime);
   uint32_t received = record.takeNumber(present);
-  if (present) info.receivedTime = calendar_.breakDown(received);
+  if (present) calendar_.breakDownInto(received, info.receivedTime);
   info.textSize = static_cast<int32_t>(record.takeNumber(present));
   record.takeNumber(present);
   file_->skip(available - record.left);

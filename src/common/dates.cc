@@ -268,7 +268,6 @@ std::tm breakDownStoredSeconds(uint32_t seconds) {
 void StoredTimeCalendar::learnDay(Day& slot, uint32_t day) {
   slot.date = breakDownStoredSeconds(day * 86400u);
   slot.day = day;
-  slot.known = true;
 }
 
 void formatAscTime(const std::tm& t, char* out) {

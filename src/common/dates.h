@@ -60,23 +60,29 @@ std::tm breakDownStoredSeconds(uint32_t seconds);
 class StoredTimeCalendar {
  public:
   // Inline: the stat data file breaks two times down for every record,
-  // and most of the work is the copy of the date, which a call doubles.
-  std::tm breakDown(uint32_t seconds) {
+  // and most of the work is the copy of the date; into |out| it is made
+  // once, with no copy of a result on the way.
+  void breakDownInto(uint32_t seconds, std::tm& out) {
     uint32_t day = seconds / 86400u;
     Day& slot = days_[day & (DAYS - 1)];
-    if (!slot.known || slot.day != day) learnDay(slot, day);
-    std::tm t = slot.date;
-    uint32_t rest = seconds % 86400u;
-    t.tm_hour = static_cast<int>(rest / 3600u);
-    t.tm_min = static_cast<int>(rest / 60u % 60u);
-    t.tm_sec = static_cast<int>(rest % 60u);
+    if (slot.day != day) learnDay(slot, day);
+    out = slot.date;
+    uint32_t rest = seconds - day * 86400u;
+    uint32_t minutes = rest / 60u;
+    out.tm_hour = static_cast<int>(minutes / 60u);
+    out.tm_min = static_cast<int>(minutes % 60u);
+    out.tm_sec = static_cast<int>(rest - minutes * 60u);
+  }
+  std::tm breakDown(uint32_t seconds) {
+    std::tm t;
+    breakDownInto(seconds, t);
     return t;
   }
 
  private:
   struct Day {
-    uint32_t day = 0;
-    bool known = false;
+    // No stored time falls on day UINT32_MAX: a slot not yet learnt.
+    uint32_t day = UINT32_MAX;
     std::tm date;  // of |day| at midnight
   };
   static constexpr uint32_t DAYS = 512;  // a power of two

@@ -19,9 +19,15 @@ namespace {
 // fast walk is not slowed by a write for every seventh message.
 constexpr long long PROGRESS_FLUSH_NANOSECONDS = 50'000'000;
 
+// The coarse clock, a few milliseconds fine, is plenty for the wait and
+// costs a fraction of the fine one, which is read for every progress line.
 long long monotonicNanoseconds() {
   timespec now;
+#if defined(CLOCK_MONOTONIC_COARSE)
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
   clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
   return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 

@@ -38,11 +38,15 @@ class RecordIndex {
     if (!slots_.empty()) prefetchAddress(&slots_[hash & mask_]);
   }
   // The same for the record in that slot, the one the search most likely
-  // finds; waits for the slot when it has not come yet.
+  // finds, first byte to last: a record of a subject spans two cache lines,
+  // and the search compares all of it. Waits for the slot when it has not
+  // come yet.
   [[gnu::always_inline]] void prefetchRecord(uint64_t hash) const {
     if (slots_.empty()) return;
     const T* record = slots_[hash & mask_].record;
-    if (record != nullptr) prefetchAddress(record);
+    if (record == nullptr) return;
+    prefetchAddress(record);
+    prefetchAddress(reinterpret_cast<const char*>(record) + sizeof(T) - 1);
   }
 
   // Files |record| under |hash|; the caller has made sure it is not there.
@@ -88,13 +92,11 @@ class RecordIndex {
   std::size_t used_ = 0;
 };
 
-// A hash of |length| bytes at |bytes| that spreads over all 64 bits.
-uint64_t hashBytes(const char* bytes, std::size_t length);
-
-// The steps of hashBytes: each whole eight bytes of the key as a word, in
-// order, from a start of 0; then the bytes behind the last whole eight,
-// padded with NULs, as a word, and the key's length. The length comes
-// last, so that a key can be hashed in the same pass that finds its end.
+// The steps of a hash of a key's bytes that spreads over all 64 bits:
+// each whole eight bytes of the key as a word, in order, from a start of
+// 0; then the bytes behind the last whole eight, padded with NULs, as a
+// word, and the key's length. The length comes last, so that a key can be
+// hashed in the same pass that finds its end.
 inline uint64_t hashWordStep(uint64_t h, uint64_t word) {
   h = (h ^ word) * 0x9E3779B97F4A7C15ull;
   return h ^ h >> 29;
@@ -108,7 +110,7 @@ inline uint64_t hashFinish(uint64_t h, uint64_t tail, std::size_t length) {
   return h;
 }
 
-// hashBytes of the bytes at |bytes| as |transform| turns each eight of
+// The hash of the bytes at |bytes| as |transform| turns each eight of
 // them (the last ones padded with NULs, which |transform| keeps NULs)
 // before they are hashed: a key changed word by word on its way in is
 // hashed in one pass over it, without a copy of it made first. |tail| is
@@ -133,8 +135,16 @@ inline uint64_t tailWord(const char* bytes, std::size_t length) {
   return tail;
 }
 
-// A hash of |number|; different numbers have different hashes.
-uint64_t hashNumber(uint64_t number);
+// A hash of |number|; different numbers have different hashes. Inline:
+// the walk hashes the day of every message.
+inline uint64_t hashNumber(uint64_t number) {
+  uint64_t h = number * 0x9E3779B97F4A7C15ull;
+  // A bijection of the 64-bit numbers that spreads every bit over all.
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
 
 }  // namespace arvelt
 

@@ -186,64 +186,11 @@ RunTotals::RunTotals() {
 }
 
 uint64_t listingHash(const char* text, std::size_t maxLength) {
-  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
+  // Of the bytes compareNames sees: the first |maxLength|, case-blind.
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
   std::size_t length = strnlen(text, maxLength);
   return hashTransformedWords(text, length, tailWord(text, length),
-                              [](uint64_t word) { return foldWord(word); });
-}
-
-namespace {
-
-// listingHash of a header field of N bytes, its text at most N - 1 of
-// them up to its first NUL (any bytes may lie behind it). On a
-// little-endian machine the text's end is found in the words being hashed,
-// so the field is passed once, with no separate search for its length: the
-// lowest byte the NUL test marks is the first NUL (a false mark lies only
-// above a true one).
-template <std::size_t N>
-uint64_t fieldListingHash(const char* field) {
-  constexpr std::size_t MAX = N - 1;
-  static_assert(N >= 8);
-  if constexpr (std::endian::native != std::endian::little) {
-    std::size_t length = strnlen(field, MAX);
-    return hashTransformedWords(field, length, tailWord(field, length),
-                                [](uint64_t word) { return foldWord(word); });
-  } else {
-    constexpr uint64_t ONES = 0x0101010101010101ull;
-    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-    constexpr std::size_t WHOLE = MAX / 8 * 8;  // of the longest text, in whole words
-    uint64_t h = 0;
-    std::size_t at = 0;
-    uint64_t word = 0;
-    for (; at < WHOLE; at += 8) {
-      std::memcpy(&word, field + at, 8);
-      if (((word - ONES) & ~word & HIGH_BITS) != 0) break;
-      h = hashWordStep(h, foldWord(word));
-    }
-    if (at == WHOLE) {
-      if constexpr (MAX == WHOLE) return hashFinish(h, 0, MAX);
-      // The last bytes a text may hold, fewer than eight, from the word
-      // that ends where the field ends; zeros above them end the text.
-      constexpr std::size_t REST = MAX - WHOLE;
-      std::memcpy(&word, field + N - 8, 8);
-      word = word >> (8 * (8 - REST - 1)) & ((uint64_t{1} << (8 * REST)) - 1);
-    }
-    uint64_t nuls = (word - ONES) & ~word & HIGH_BITS;
-    std::size_t inWord = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
-    uint64_t tail = word & ((uint64_t{1} << (8 * inWord)) - 1);
-    return hashFinish(h, foldWord(tail), at + inWord);
-  }
-}
-
-}  // namespace
-
-uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]) {
-  return fieldListingHash<NAME_LENGTH + 1>(name);
-}
-
-uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]) {
-  return fieldListingHash<SUBJECT_LENGTH + 1>(subject);
+                              [](uint64_t word) { return caseBlindWord(word); });
 }
 
 namespace {
@@ -288,21 +235,35 @@ bool namesRecord(const char* text, bool wholeField, const char (&listed)[N]) {
   return compareNoCasePrefix(text, listed, N - 1) == 0;
 }
 
-UserStat* findOrListUser(RunTotals& totals, const char* name, uint64_t hash, bool wholeField) {
-  UserStat* found = totals.userIndex.find(
-      hash, [=](UserStat* listed) { return namesRecord(name, wholeField, listed->name); });
-  if (found != nullptr) return found;
+// Makes and lists the record of a name or subject the index did not find.
+// Out of line: once for each user or subject, while the search runs for
+// every message, and without it the search would save and restore the
+// registers the listing needs.
+[[gnu::noinline]] UserStat* listNewUser(RunTotals& totals, const char* name, uint64_t hash) {
   totals.userRecords.emplace_back(name);
   return listNew(totals.users, totals.userRecords, compareNames, totals.userIndex, hash);
 }
 
-SubjectStat* findOrListSubject(RunTotals& totals, const char* subject, uint64_t hash,
-                               bool wholeField) {
+[[gnu::noinline]] SubjectStat* listNewSubject(RunTotals& totals, const char* subject,
+                                              uint64_t hash) {
+  totals.subjectRecords.emplace_back(subject);
+  return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
+}
+
+inline UserStat* findOrListUser(RunTotals& totals, const char* name, uint64_t hash,
+                                bool wholeField) {
+  UserStat* found = totals.userIndex.find(
+      hash, [=](UserStat* listed) { return namesRecord(name, wholeField, listed->name); });
+  if (found != nullptr) return found;
+  return listNewUser(totals, name, hash);
+}
+
+inline SubjectStat* findOrListSubject(RunTotals& totals, const char* subject, uint64_t hash,
+                                      bool wholeField) {
   SubjectStat* found = totals.subjectIndex.find(
       hash, [=](SubjectStat* listed) { return namesRecord(subject, wholeField, listed->subject); });
   if (found != nullptr) return found;
-  totals.subjectRecords.emplace_back(subject);
-  return listNew(totals.subjects, totals.subjectRecords, compareNames, totals.subjectIndex, hash);
+  return listNewSubject(totals, subject, hash);
 }
 
 }  // namespace

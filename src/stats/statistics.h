@@ -5,8 +5,10 @@
 // the counter arrays, the comparators that order every list and table, and
 // RunTotals, the record the run driver fills and the report reads.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <deque>
 
@@ -107,9 +109,10 @@ SubjectStat* listSubject(RunTotals& totals, const char* subject);
 // The hash under which a name (|maxLength| NAME_LENGTH) or a subject
 // (SUBJECT_LENGTH) is filed, and the lookups given it.
 uint64_t listingHash(const char* text, std::size_t maxLength);
-// The same of a header field, its maximum length the field's.
-uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]);
-uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]);
+// The same of a header field, its maximum length the field's: inline,
+// as the walk hashes three fields of every message (defined below).
+inline uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]);
+inline uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]);
 UserStat* listUser(RunTotals& totals, const char (&name)[NAME_LENGTH + 1], uint64_t hash);
 SubjectStat* listSubject(RunTotals& totals, const char (&subject)[SUBJECT_LENGTH + 1],
                          uint64_t hash);
@@ -121,6 +124,65 @@ DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash);
 // The span in days from the earliest to the latest listed day, both
 // counted; 0 when no day is listed.
 uint32_t daysOfPeriod(RunTotals& totals);
+
+// The fold and the pass of the listing hash of a field.
+
+// |word| with bit 5 of each byte cleared: 'a' to 'z' meet 'A' to 'Z', as
+// foldWord has them meet, and a few other bytes meet too ('@' and '`',
+// '0' and DLE). Bytes that fold alike clear alike, so texts compareNoCase
+// finds equal hash alike, which is all the listing hash needs of a fold;
+// the texts the coarser fold makes meet besides differ in their bytes, and
+// the search tells them apart. One instruction where foldWord takes eight.
+inline uint64_t caseBlindWord(uint64_t word) { return word & ~0x2020202020202020ull; }
+
+// listingHash of a header field of N bytes, its text at most N - 1 of
+// them up to its first NUL (any bytes may lie behind it). On a
+// little-endian machine the text's end is found in the words being hashed,
+// so the field is passed once, with no separate search for its length: the
+// lowest byte the NUL test marks is the first NUL (a false mark lies only
+// above a true one).
+template <std::size_t N>
+inline uint64_t fieldListingHash(const char* field) {
+  constexpr std::size_t MAX = N - 1;
+  static_assert(N >= 8);
+  if constexpr (std::endian::native != std::endian::little) {
+    std::size_t length = strnlen(field, MAX);
+    return hashTransformedWords(field, length, tailWord(field, length),
+                                [](uint64_t word) { return caseBlindWord(word); });
+  } else {
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+    constexpr std::size_t WHOLE = MAX / 8 * 8;  // of the longest text, in whole words
+    uint64_t h = 0;
+    std::size_t at = 0;
+    uint64_t word = 0;
+    for (; at < WHOLE; at += 8) {
+      std::memcpy(&word, field + at, 8);
+      if (((word - ONES) & ~word & HIGH_BITS) != 0) break;
+      h = hashWordStep(h, caseBlindWord(word));
+    }
+    if (at == WHOLE) {
+      if constexpr (MAX == WHOLE) return hashFinish(h, 0, MAX);
+      // The last bytes a text may hold, fewer than eight, from the word
+      // that ends where the field ends; zeros above them end the text.
+      constexpr std::size_t REST = MAX - WHOLE;
+      std::memcpy(&word, field + N - 8, 8);
+      word = word >> (8 * (8 - REST - 1)) & ((uint64_t{1} << (8 * REST)) - 1);
+    }
+    uint64_t nuls = (word - ONES) & ~word & HIGH_BITS;
+    std::size_t inWord = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
+    uint64_t tail = word & ((uint64_t{1} << (8 * inWord)) - 1);
+    return hashFinish(h, caseBlindWord(tail), at + inWord);
+  }
+}
+
+inline uint64_t listingHash(const char (&name)[NAME_LENGTH + 1]) {
+  return fieldListingHash<NAME_LENGTH + 1>(name);
+}
+
+inline uint64_t listingHash(const char (&subject)[SUBJECT_LENGTH + 1]) {
+  return fieldListingHash<SUBJECT_LENGTH + 1>(subject);
+}
 
 }  // namespace arvelt
 

@@ -126,23 +126,29 @@ Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageIn
 // the records the next ones look up are asked for early.
 constexpr int64_t READ_AHEAD = 8;
 
-// Walks the rest of |base| alone. |info| holds the header the last
-// nextMessage left (all zero before the first), and at the end the one a
-// walk reading and counting in turn leaves: the last message counted, or
-// what the nextMessage that found the end left. Each read is given the
-// header the read before left, as one reused header would be.
-Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
+// Walks the rest of |base| alone. |written| holds the time written of the
+// header the last nextMessage left (all zero before the first), and at the
+// end that of the header a walk reading and counting in turn leaves: the
+// last message counted, or what the nextMessage that found the end left.
+// A nextMessage that gives a message sets every field anew, so of the
+// header the read before left only the time written, which the read that
+// finds the end may leave as it was, is handed on to each read.
+Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   MessageDigest ahead[READ_AHEAD];
+  // The place of message |n| in |ahead|; unsigned, so the remainder is a mask.
+  auto slot = [&ahead](int64_t n) -> MessageDigest& {
+    return ahead[static_cast<uint64_t>(n) % READ_AHEAD];
+  };
   int64_t read = 0;
   int64_t counted = 0;
   bool ended = false;
   uint8_t parts = ALL_STATISTICS;
   for (;;) {
     while (!ended && read - counted < READ_AHEAD) {
-      MessageDigest& digest = ahead[read % READ_AHEAD];
-      digest.info.copyFrom(read == 0 ? info : ahead[(read - 1) % READ_AHEAD].info);
+      MessageDigest& digest = slot(read);
+      digest.info.writtenTime = read == 0 ? written : slot(read - 1).info.writtenTime;
       if (base.nextMessage(digest.info) == 0) {
-        info = digest.info;
+        written = digest.info.writtenTime;
         ended = true;
         break;
       }
@@ -152,13 +158,13 @@ Step walkAlone(Walk& walk, MessageBase& base, MessageInfo& info) {
     }
     if (counted == read) return Step::kNextMessage;
     if (counted + RECORD_LOOKAHEAD < read) {
-      prefetchRecords(walk.totals, ahead[(counted + RECORD_LOOKAHEAD) % READ_AHEAD], parts);
+      prefetchRecords(walk.totals, slot(counted + RECORD_LOOKAHEAD), parts);
     }
-    const MessageDigest& digest = ahead[counted % READ_AHEAD];
+    const MessageDigest& digest = slot(counted);
     Step step = countMessage(walk, digest);
     ++counted;
     if (step != Step::kNextMessage) {
-      info = digest.info;
+      written = digest.info.writtenTime;
       return step;
     }
   }
@@ -182,7 +188,7 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, con
     walk.followed = false;
   }
   // Alone: the whole walk, or the rest of it from where the readers stopped.
-  if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info);
+  if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info.writtenTime);
   endKeyboardPolling();
   if (step == Step::kAborted) {
     consolePrint("\nAborted..\n");

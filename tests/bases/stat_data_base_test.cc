@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,6 +211,16 @@ TEST(StatDataBaseTest, RecordsAcrossRefillsAndManyDaysReadAsWritten) {
     EXPECT_TRUE(sameTime(breakDownStoredSeconds(records[i].writtenSeconds), info.writtenTime));
     EXPECT_TRUE(sameTime(breakDownStoredSeconds(records[i].receivedSeconds), info.receivedTime));
     EXPECT_EQ(records[i].textSize, info.textSize);
+    // Behind each text its field holds NULs to the end, as in a cleared
+    // header: the lookups compare whole fields.
+    auto padded = [](const char* field, std::size_t size) {
+      std::size_t length = strnlen(field, size);
+      return std::all_of(field + length, field + size, [](char c) { return c == 0; });
+    };
+    EXPECT_TRUE(padded(info.areaTag, sizeof(info.areaTag)));
+    EXPECT_TRUE(padded(info.fromName, sizeof(info.fromName)));
+    EXPECT_TRUE(padded(info.toName, sizeof(info.toName)));
+    EXPECT_TRUE(padded(info.subject, sizeof(info.subject)));
   }
 }
 

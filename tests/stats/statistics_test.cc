@@ -62,8 +62,10 @@ TEST(StatisticsTest, NamesCompareAsCompareNoCaseComparesThem) {
   }
 }
 
-TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
-  // Every byte value, at every place of a word, and texts cut at the cap.
+TEST(StatisticsTest, ListingHashIsAlikeForTextsAlikeButForCaseAndCapped) {
+  // Every byte value, at every place of a word: a letter hashes as its
+  // other case does, and a text as one that differs from it in that byte
+  // does not.
   for (int byte = 1; byte < 256; ++byte) {
     for (std::size_t at = 0; at < 12; ++at) {
       std::string text(at, 'q');
@@ -73,15 +75,23 @@ TEST(StatisticsTest, ListingHashIsTheHashOfTheFoldedCappedText) {
       for (char& c : folded) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
       }
-      ASSERT_EQ(hashBytes(folded.data(), folded.size()), listingHash(text.c_str(), NAME_LENGTH))
+      ASSERT_EQ(listingHash(folded.c_str(), NAME_LENGTH), listingHash(text.c_str(), NAME_LENGTH))
+          << byte << " at " << at;
+      std::string other = text;
+      other[at] = static_cast<char>(byte == 'x' || byte == 'X' ? 'y' : 'x');
+      ASSERT_NE(listingHash(other.c_str(), NAME_LENGTH), listingHash(text.c_str(), NAME_LENGTH))
           << byte << " at " << at;
     }
   }
   std::string longName(50, 'N');
-  EXPECT_EQ(hashBytes(std::string(NAME_LENGTH, 'n').data(), NAME_LENGTH),
+  EXPECT_EQ(listingHash(std::string(NAME_LENGTH, 'n').c_str(), NAME_LENGTH),
+            listingHash(longName.c_str(), NAME_LENGTH));
+  EXPECT_NE(listingHash(std::string(NAME_LENGTH - 1, 'n').c_str(), NAME_LENGTH),
             listingHash(longName.c_str(), NAME_LENGTH));
   std::string longSubject(90, 'S');
-  EXPECT_EQ(hashBytes(std::string(SUBJECT_LENGTH, 's').data(), SUBJECT_LENGTH),
+  EXPECT_EQ(listingHash(std::string(SUBJECT_LENGTH, 's').c_str(), SUBJECT_LENGTH),
+            listingHash(longSubject.c_str(), SUBJECT_LENGTH));
+  EXPECT_NE(listingHash(std::string(SUBJECT_LENGTH - 1, 's').c_str(), SUBJECT_LENGTH),
             listingHash(longSubject.c_str(), SUBJECT_LENGTH));
 }
 
