@@ -1,5 +1,8 @@
 #include "bases/hudson_base.h"
 
+#include <cstring>
+#include <memory>
+
 #include "bases/base_paths.h"
 #include "bases/hudson_format.h"
 #include "common/dates.h"
@@ -9,6 +12,11 @@ namespace arvelt {
 namespace {
 
 constexpr TextRules HUDSON_TEXT_RULES = {HUDSON_TEXT_BLOCK_SIZE, HUDSON_TEXT_FIRST_BYTE, true};
+
+// The text of this many blocks at most is joined for measuring in place:
+// more than nearly every message holds.
+constexpr int JOINED_BLOCKS = 64;
+constexpr int BLOCK_TEXT_SIZE = HUDSON_TEXT_BLOCK_SIZE - HUDSON_TEXT_FIRST_BYTE;
 
 uint32_t decodeFixed16(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
@@ -100,15 +108,36 @@ bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {
 }
 
 BufferedText HudsonBase::bufferedText() {
-  // The next block as the text pieces fetch it: at its size, its text
-  // behind the length byte, which is not looked at.
   while (text_.textPos >= text_.textFilled) {
-    int got = textFile_.readInPlace(&text_.textData, text_.textBuffer, HUDSON_TEXT_RULES.blockSize);
-    if (got <= 0) return {};
-    text_.textFilled = got;
-    text_.textPos = HUDSON_TEXT_RULES.firstTextByte;
+    if (!joinTextBlocks()) return {};
   }
   return text_.rest(true);
+}
+
+bool HudsonBase::joinTextBlocks() {
+  if (joinedText_ == nullptr) {
+    joinedText_ = std::make_unique_for_overwrite<uint8_t[]>(JOINED_BLOCKS * BLOCK_TEXT_SIZE);
+  }
+  int joined = 0;
+  for (int block = 0; block < JOINED_BLOCKS; ++block) {
+    const uint8_t* data;
+    int got = textFile_.readInPlace(&data, text_.textBuffer, HUDSON_TEXT_BLOCK_SIZE);
+    if (got <= 0) {
+      if (block == 0) return false;
+      break;
+    }
+    int length = got - HUDSON_TEXT_FIRST_BYTE;
+    if (length <= 0) break;
+    std::memcpy(joinedText_.get() + joined, data + HUDSON_TEXT_FIRST_BYTE, length);
+    joined += length;
+    // A short block is the file's last; behind a NUL the text has ended.
+    if (got < HUDSON_TEXT_BLOCK_SIZE) break;
+    if (std::memchr(data + HUDSON_TEXT_FIRST_BYTE, 0, length) != nullptr) break;
+  }
+  text_.textData = joinedText_.get();
+  text_.textFilled = joined;
+  text_.textPos = 0;
+  return true;
 }
 
 void HudsonBase::skipBufferedText(int64_t length) { text_.textPos += static_cast<int32_t>(length); }
