@@ -70,6 +70,7 @@ int HudsonBase::nextMessage(MessageInfo& info) {
   textFile_.seek(static_cast<int64_t>(decodeFixed16(header + HUDSON_FIRST_BLOCK)) *
                  HUDSON_TEXT_BLOCK_SIZE);
   text_.reset();
+  textBlocksLeft_ = static_cast<int>(decodeFixed16(header + HUDSON_BLOCK_COUNT));
 
   info.clear();
   copyCountedText(header + HUDSON_FROM, info.fromName, NAME_LENGTH);
@@ -118,22 +119,31 @@ bool HudsonBase::joinTextBlocks() {
   if (joinedText_ == nullptr) {
     joinedText_ = std::make_unique_for_overwrite<uint8_t[]>(JOINED_BLOCKS * BLOCK_TEXT_SIZE);
   }
+  // The blocks the header counts are joined without a look for the NUL,
+  // which a sound base has in the last of them. Behind them (a text that
+  // fills its last block runs on, or the count is wrong) the blocks are
+  // joined up to the one that holds a NUL.
+  bool counted = textBlocksLeft_ > 0;
+  int wanted = counted && textBlocksLeft_ < JOINED_BLOCKS ? textBlocksLeft_ : JOINED_BLOCKS;
   int joined = 0;
-  for (int block = 0; block < JOINED_BLOCKS; ++block) {
+  int block = 0;
+  while (block < wanted) {
     const uint8_t* data;
     int got = textFile_.readInPlace(&data, text_.textBuffer, HUDSON_TEXT_BLOCK_SIZE);
     if (got <= 0) {
       if (block == 0) return false;
       break;
     }
+    ++block;
     int length = got - HUDSON_TEXT_FIRST_BYTE;
     if (length <= 0) break;
     std::memcpy(joinedText_.get() + joined, data + HUDSON_TEXT_FIRST_BYTE, length);
     joined += length;
-    // A short block is the file's last; behind a NUL the text has ended.
+    // A short block is the file's last.
     if (got < HUDSON_TEXT_BLOCK_SIZE) break;
-    if (std::memchr(data + HUDSON_TEXT_FIRST_BYTE, 0, length) != nullptr) break;
+    if (!counted && std::memchr(data + HUDSON_TEXT_FIRST_BYTE, 0, length) != nullptr) break;
   }
+  if (counted) textBlocksLeft_ -= block;
   text_.textData = joinedText_.get();
   text_.textFilled = joined;
   text_.textPos = 0;

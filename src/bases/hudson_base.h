@@ -46,8 +46,9 @@ class HudsonBase : public MessageBase {
 
  private:
   // Makes the text block the joined text of the blocks from the text
-  // file's position on: up to the block that holds a NUL, the file's end or
-  // JOINED_BLOCKS blocks, each without its length byte. The next block the
+  // file's position on, each without its length byte: the blocks the header
+  // counts or, behind them, up to the block that holds a NUL; at most
+  // JOINED_BLOCKS, and none past the file's end. The next block the
   // pieces fetch is the one behind them. False, nothing changed, when no
   // block is left.
   bool joinTextBlocks();
@@ -59,6 +60,8 @@ class HudsonBase : public MessageBase {
   BaseFile textFile_;
   TextBlock text_;
   std::unique_ptr<uint8_t[]> joinedText_;
+  // Blocks of the message's text, as its header counts them, not joined yet.
+  int textBlocksLeft_ = 0;
 };
 
 }  // namespace arvelt

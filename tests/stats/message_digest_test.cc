@@ -173,8 +173,20 @@ TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
     if (random() % 40 == 0) message.text = randomText(random, 16000 + random() % 20000, false);
     messages.push_back(message);
   }
+  // Headers whose count of text blocks (2 bytes at offset 10) is wrong:
+  // none, short of the text, far past it.
+  testing::HudsonArea area = testing::hudsonArea(messages);
+  for (std::size_t at = 10; at < area.header.size(); at += 187) {
+    unsigned pick = random() % 8;
+    if (pick > 3) continue;
+    unsigned count =
+        static_cast<uint8_t>(area.header[at]) | static_cast<uint8_t>(area.header[at + 1]) << 8;
+    unsigned wrong[] = {0, count > 0 ? count - 1 : 0, count + 2, 0xFFFF};
+    area.header[at] = static_cast<char>(wrong[pick] & 0xFF);
+    area.header[at + 1] = static_cast<char>(wrong[pick] >> 8);
+  }
   testing::TempDir dir;
-  testing::writeHudsonArea(dir.path(), testing::hudsonArea(messages));
+  testing::writeHudsonArea(dir.path(), area);
   HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
   expectSameMeasures(measured, stored, 'H', MESSAGES);
 }
