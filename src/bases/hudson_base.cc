@@ -1,5 +1,6 @@
 #include "bases/hudson_base.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -125,25 +126,35 @@ bool HudsonBase::joinTextBlocks() {
   // joined up to the one that holds a NUL.
   bool counted = textBlocksLeft_ > 0;
   int wanted = counted && textBlocksLeft_ < JOINED_BLOCKS ? textBlocksLeft_ : JOINED_BLOCKS;
-  int joined = 0;
-  int block = 0;
-  while (block < wanted) {
-    const uint8_t* data;
-    int got = textFile_.readInPlace(&data, text_.textBuffer, HUDSON_TEXT_BLOCK_SIZE);
-    if (got <= 0) {
-      if (block == 0) return false;
-      break;
-    }
-    ++block;
-    int length = got - HUDSON_TEXT_FIRST_BYTE;
-    if (length <= 0) break;
-    std::memcpy(joinedText_.get() + joined, data + HUDSON_TEXT_FIRST_BYTE, length);
-    joined += length;
-    // A short block is the file's last.
-    if (got < HUDSON_TEXT_BLOCK_SIZE) break;
-    if (!counted && std::memchr(data + HUDSON_TEXT_FIRST_BYTE, 0, length) != nullptr) break;
+  // The blocks are taken where the file's buffer holds them, as many at a
+  // time as it does.
+  int64_t start = textFile_.position();
+  const uint8_t* data;
+  int got = textFile_.readAvailable(&data, wanted * HUDSON_TEXT_BLOCK_SIZE);
+  if (got <= 0) return false;
+  if (got < HUDSON_TEXT_BLOCK_SIZE) {
+    // A block cut by the end of the buffer or of the file: read as the
+    // pieces read it, whole where the file goes on.
+    textFile_.seek(start);
+    got = textFile_.readInPlace(&data, text_.textBuffer, HUDSON_TEXT_BLOCK_SIZE);
+    if (got <= 0) return false;
   }
-  if (counted) textBlocksLeft_ -= block;
+  int blocks = got < HUDSON_TEXT_BLOCK_SIZE ? 1 : got / HUDSON_TEXT_BLOCK_SIZE;
+  int joined = 0;
+  int used = 0;
+  while (used < blocks) {
+    const uint8_t* text = data + used * HUDSON_TEXT_BLOCK_SIZE + HUDSON_TEXT_FIRST_BYTE;
+    int length = std::min(got - used * HUDSON_TEXT_BLOCK_SIZE, HUDSON_TEXT_BLOCK_SIZE) -
+                 HUDSON_TEXT_FIRST_BYTE;
+    ++used;
+    if (length <= 0) break;
+    std::memcpy(joinedText_.get() + joined, text, length);
+    joined += length;
+    if (!counted && std::memchr(text, 0, length) != nullptr) break;
+  }
+  // The pieces go on at the first block not joined.
+  textFile_.seek(start + std::min(got, used * HUDSON_TEXT_BLOCK_SIZE));
+  if (counted) textBlocksLeft_ -= used;
   text_.textData = joinedText_.get();
   text_.textFilled = joined;
   text_.textPos = 0;
