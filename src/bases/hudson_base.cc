@@ -52,16 +52,25 @@ int HudsonBase::open() {
 
 int HudsonBase::nextMessage(MessageInfo& info) {
   info.areaTag[0] = '\0';
-  uint8_t header[HUDSON_HEADER_SIZE];
+  // Records are read where the files' buffers hold them; |header| and
+  // |record| point there, or at the copies when a record is cut by a buffer's end.
+  uint8_t headerCopy[HUDSON_HEADER_SIZE];
+  const uint8_t* header;
   for (;;) {
-    uint8_t record[HUDSON_INDEX_RECORD_SIZE];
-    if (indexFile_.read(record, HUDSON_INDEX_RECORD_SIZE) < HUDSON_INDEX_RECORD_SIZE) return 0;
+    uint8_t recordCopy[HUDSON_INDEX_RECORD_SIZE];
+    const uint8_t* record;
+    if (indexFile_.readInPlace(&record, recordCopy, HUDSON_INDEX_RECORD_SIZE) <
+        HUDSON_INDEX_RECORD_SIZE) {
+      return 0;
+    }
     uint32_t number = decodeFixed16(record + HUDSON_INDEX_NUMBER);
     if (number == HUDSON_DELETED_NUMBER || record[HUDSON_INDEX_BOARD] != boardNumber_) continue;
     // Message number 0 gives a negative position, which ends the walk.
     int64_t position = (static_cast<int64_t>(number) - 1) * HUDSON_HEADER_SIZE;
     if (!headerFile_.seek(position)) return 0;
-    if (headerFile_.read(header, HUDSON_HEADER_SIZE) < HUDSON_HEADER_SIZE) return 0;
+    if (headerFile_.readInPlace(&header, headerCopy, HUDSON_HEADER_SIZE) < HUDSON_HEADER_SIZE) {
+      return 0;
+    }
     if ((header[HUDSON_ATTRIBUTES] & HUDSON_ATTRIBUTE_DELETED) != 0) continue;
     if (header[HUDSON_HEADER_BOARD] != boardNumber_) continue;
     break;
