@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bases/base_paths.h"
 #include "bases/hudson_format.h"
 #include "common/dates.h"
@@ -18,6 +22,25 @@ constexpr TextRules HUDSON_TEXT_RULES = {HUDSON_TEXT_BLOCK_SIZE, HUDSON_TEXT_FIR
 // more than nearly every message holds.
 constexpr int JOINED_BLOCKS = 64;
 constexpr int BLOCK_TEXT_SIZE = HUDSON_TEXT_BLOCK_SIZE - HUDSON_TEXT_FIRST_BYTE;
+
+// Copies the text of one whole block, BLOCK_TEXT_SIZE bytes: sixteen at a
+// time, the last sixteen overlapping the ones before, where the compiler
+// would make a string move of a copy this size, slow to start.
+void copyBlockText(uint8_t* to, const uint8_t* from) {
+#if defined(__SSE2__)
+  static_assert(BLOCK_TEXT_SIZE >= 16);
+  constexpr int LAST = BLOCK_TEXT_SIZE - 16;
+#pragma GCC unroll 16
+  for (int i = 0; i < LAST; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+  }
+  __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + LAST));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + LAST), last);
+#else
+  std::memcpy(to, from, BLOCK_TEXT_SIZE);
+#endif
+}
 
 uint32_t decodeFixed16(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
@@ -157,7 +180,11 @@ bool HudsonBase::joinTextBlocks() {
                  HUDSON_TEXT_FIRST_BYTE;
     ++used;
     if (length <= 0) break;
-    std::memcpy(joinedText_.get() + joined, text, length);
+    if (length == BLOCK_TEXT_SIZE) {
+      copyBlockText(joinedText_.get() + joined, text);
+    } else {
+      std::memcpy(joinedText_.get() + joined, text, length);
+    }
     joined += length;
     if (!counted && std::memchr(text, 0, length) != nullptr) break;
   }
