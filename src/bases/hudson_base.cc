@@ -1,6 +1,7 @@
 #include "bases/hudson_base.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -52,11 +53,43 @@ int digitPair(const uint8_t* characters) {
   return (characters[0] - '0') * 10 + (characters[1] - '0');
 }
 
-// Copies a length-prefixed text: as many characters as its length byte
-// says, but at most |maxLength|; the characters may run past the field.
-void copyCountedText(const uint8_t* field, char* out, int maxLength) {
-  int length = field[0] < maxLength ? field[0] : maxLength;
-  copyStoredText(field + 1, length, out, maxLength);
+// Copies a length-prefixed text into |out|, MAX + 1 bytes that are all
+// zero: as many characters as its length byte says, but at most MAX and
+// none from its first NUL on; the characters may run past the field.
+template <int MAX>
+void copyCountedText(const uint8_t* field, char* out) {
+  int length = field[0] < MAX ? field[0] : MAX;
+  const uint8_t* text = field + 1;
+#if defined(__SSE2__)
+  // Sixteen characters at a time, the last sixteen overlapping the ones
+  // before, so that nothing past the MAX characters is read: every header
+  // costs three of these, and a call of memchr and of memcpy each for a
+  // dozen characters costs more than the characters.
+  static_assert(MAX >= 16 && MAX < 128);
+  const __m128i zero = _mm_setzero_si128();
+  int end = length;
+  for (int at = 0; at < length; at += 16) {
+    int from = at + 16 <= MAX ? at : MAX - 16;
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    // A NUL before |at| in an overlapping chunk was found in the one before.
+    unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+    if (nuls != 0) {
+      end = std::min(end, from + std::countr_zero(nuls));
+      break;
+    }
+  }
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i ends = _mm_set1_epi8(static_cast<char>(end));
+  for (int at = 0; at < end; at += 16) {
+    int from = at + 16 <= MAX ? at : MAX - 16;
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    __m128i kept =
+        _mm_cmplt_epi8(_mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(from))), ends);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), _mm_and_si128(chunk, kept));
+  }
+#else
+  copyStoredText(text, length, out, MAX);
+#endif
 }
 
 // normalizeTime of a header's time, whose other fields are zero. A time of
@@ -123,9 +156,9 @@ int HudsonBase::nextMessage(MessageInfo& info) {
   textBlocksLeft_ = static_cast<int>(decodeFixed16(header + HUDSON_BLOCK_COUNT));
 
   info.clear();
-  copyCountedText(header + HUDSON_FROM, info.fromName, NAME_LENGTH);
-  copyCountedText(header + HUDSON_TO, info.toName, NAME_LENGTH);
-  copyCountedText(header + HUDSON_SUBJECT, info.subject, SUBJECT_LENGTH);
+  copyCountedText<NAME_LENGTH>(header + HUDSON_FROM, info.fromName);
+  copyCountedText<NAME_LENGTH>(header + HUDSON_TO, info.toName);
+  copyCountedText<SUBJECT_LENGTH>(header + HUDSON_SUBJECT, info.subject);
 
   // Time "HH:MM" and date "MM-DD-YY" behind their length bytes; neither
   // the length bytes nor the separators are looked at.

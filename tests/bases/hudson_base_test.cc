@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,48 @@ TEST(HudsonBaseTest, TwoDigitYears) {
     EXPECT_EQ(c.year, info.writtenTime.tm_year);
     EXPECT_EQ(c.month, info.writtenTime.tm_mon);
     EXPECT_EQ(c.weekday, info.writtenTime.tm_wday);
+  }
+}
+
+// Sender, addressee and subject from header bytes of every kind: length
+// bytes to 255, NULs anywhere; the fields come NUL-padded to their end, as
+// the statistics compare them whole.
+TEST(HudsonBaseTest, CountedFieldsOfAnyBytes) {
+  std::mt19937 random(11);
+  std::vector<HudsonMessage> messages(300, message("A"));
+  HudsonArea area = hudsonArea(messages);
+  for (std::size_t at = 0; at < area.header.size(); at += 187) {
+    for (std::size_t i = 42; i < 187; ++i) {
+      unsigned pick = random() % 8;
+      area.header[at + i] = static_cast<char>(pick == 0   ? 0
+                                              : pick == 1 ? random() % 256
+                                                          : 'a' + pick);
+    }
+    for (std::size_t field : {42, 78, 114}) {
+      area.header[at + field] = static_cast<char>(random() % 2 ? random() % 80 : random() % 256);
+    }
+  }
+  TempDir dir;
+  writeHudsonArea(dir.path(), area);
+  HudsonBase base(dir.path(), 5);
+  base.open();
+  // The field at |offset|: its length byte's count of characters, at most
+  // |max|, up to the first NUL, then NULs to |max| + 1 bytes.
+  auto expected = [](const std::string& header, std::size_t offset, std::size_t max) {
+    std::size_t length = std::min<std::size_t>(static_cast<uint8_t>(header[offset]), max);
+    std::string text = header.substr(offset + 1, length);
+    text = text.substr(0, text.find('\0'));
+    text.resize(max + 1, '\0');
+    return text;
+  };
+  for (std::size_t at = 0; at < area.header.size(); at += 187) {
+    SCOPED_TRACE(at / 187);
+    std::string header = area.header.substr(at, 187);
+    MessageInfo info;
+    ASSERT_EQ(1, base.nextMessage(info));
+    EXPECT_EQ(expected(header, 42, 36), std::string(info.toName, sizeof(info.toName)));
+    EXPECT_EQ(expected(header, 78, 36), std::string(info.fromName, sizeof(info.fromName)));
+    EXPECT_EQ(expected(header, 114, 72), std::string(info.subject, sizeof(info.subject)));
   }
 }
 
