@@ -35,8 +35,8 @@ class HudsonBase : public MessageBase {
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
   // The rest of the text at hand: the text of the message's blocks joined
-  // (up to its NUL, or as many blocks as fit), so that its lines are
-  // measured in one go and only a line that runs on past them is gathered.
+  // (see joinTextBlocks), so that its lines are measured in one go and only
+  // a line that runs on past them is gathered.
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
   std::unique_ptr<MessageBase> openIndexReader() const override;
