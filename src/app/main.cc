@@ -3,6 +3,10 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/out_of_memory.h"
 #include "app/run_driver.h"
 #include "common/flavor.h"
@@ -34,9 +38,22 @@ void applyUtf8LookAhead(int argc, char** argv) {
   arvelt::consoleSink().setCodepage(codepage);
 }
 
+// The records of a run grow in steps, and the sorting phase takes large
+// buffers and gives them back. Kept in the heap, not mapped and unmapped
+// each, and not handed back to the system, their pages are faulted in once
+// rather than at every step: each fault of a fresh page costs microseconds.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+  constexpr int LIMIT = 64 << 20;
+  mallopt(M_MMAP_THRESHOLD, LIMIT);
+  mallopt(M_TRIM_THRESHOLD, LIMIT);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepFreedMemory();
   arvelt::setProgramFlavor(FLAVOR);
   arvelt::installOutOfMemoryHandler();
   static char reportBuffer[1 << 16];

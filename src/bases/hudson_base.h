@@ -5,6 +5,7 @@
 // shared by all boards of the directory, read in the order of the index.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "bases/base_file.h"
@@ -33,8 +34,9 @@ class HudsonBase : public MessageBase {
   int readTextLine(char* buffer, int size) override;
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
-  // The rest of the text block at hand: its lines are measured where they
-  // lie, and only a line that runs on into the next block is gathered.
+  // The rest of the text at hand: the text of the message's blocks joined
+  // (see joinTextBlocks), so that its lines are measured in one go and only
+  // a line that runs on past them is gathered.
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
   std::unique_ptr<MessageBase> openIndexReader() const override;
@@ -43,12 +45,23 @@ class HudsonBase : public MessageBase {
   void seekIndexRecord(int64_t record) override;
 
  private:
+  // Makes the text block the joined text of the blocks from the text
+  // file's position on, each without its length byte: the blocks the header
+  // counts or, behind them, up to the block that holds a NUL; at most
+  // JOINED_BLOCKS, and none past the file's end. The next block the
+  // pieces fetch is the one behind them. False, nothing changed, when no
+  // block is left.
+  bool joinTextBlocks();
+
   std::string directoryPath_;
   uint8_t boardNumber_;
   BaseFile indexFile_;
   BaseFile headerFile_;
   BaseFile textFile_;
   TextBlock text_;
+  std::unique_ptr<uint8_t[]> joinedText_;
+  // Blocks of the message's text, as its header counts them, not joined yet.
+  int textBlocksLeft_ = 0;
 };
 
 }  // namespace arvelt

@@ -20,6 +20,7 @@ constexpr int HUDSON_DELETED_NUMBER = 0xFFFF;
 // date "MM-DD-YY" (9), addressee (36), sender (36), subject (73).
 constexpr int HUDSON_HEADER_SIZE = 187;
 constexpr int HUDSON_FIRST_BLOCK = 8;
+constexpr int HUDSON_BLOCK_COUNT = 10;
 constexpr int HUDSON_ATTRIBUTES = 24;
 constexpr int HUDSON_ATTRIBUTE_DELETED = 0x01;
 constexpr int HUDSON_HEADER_BOARD = 26;

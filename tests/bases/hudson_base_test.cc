@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/dates.h"
 #include "support/hudson_writer.h"
 #include "support/temp_dir.h"
 #include "support/text_reading.h"
@@ -149,6 +152,105 @@ TEST(HudsonBaseTest, TwoDigitYears) {
     EXPECT_EQ(c.year, info.writtenTime.tm_year);
     EXPECT_EQ(c.month, info.writtenTime.tm_mon);
     EXPECT_EQ(c.weekday, info.writtenTime.tm_wday);
+  }
+}
+
+// Sender, addressee and subject from header bytes of every kind: length
+// bytes to 255, NULs anywhere; the fields come NUL-padded to their end, as
+// the statistics compare them whole.
+TEST(HudsonBaseTest, CountedFieldsOfAnyBytes) {
+  std::mt19937 random(11);
+  std::vector<HudsonMessage> messages(300, message("A"));
+  HudsonArea area = hudsonArea(messages);
+  for (std::size_t at = 0; at < area.header.size(); at += 187) {
+    for (std::size_t i = 42; i < 187; ++i) {
+      unsigned pick = random() % 8;
+      area.header[at + i] = static_cast<char>(pick == 0   ? 0
+                                              : pick == 1 ? random() % 256
+                                                          : 'a' + pick);
+    }
+    for (std::size_t field : {42, 78, 114}) {
+      area.header[at + field] = static_cast<char>(random() % 2 ? random() % 80 : random() % 256);
+    }
+  }
+  TempDir dir;
+  writeHudsonArea(dir.path(), area);
+  HudsonBase base(dir.path(), 5);
+  base.open();
+  // The field at |offset|: its length byte's count of characters, at most
+  // |max|, up to the first NUL, then NULs to |max| + 1 bytes.
+  auto expected = [](const std::string& header, std::size_t offset, std::size_t max) {
+    std::size_t length = std::min<std::size_t>(static_cast<uint8_t>(header[offset]), max);
+    std::string text = header.substr(offset + 1, length);
+    text = text.substr(0, text.find('\0'));
+    text.resize(max + 1, '\0');
+    return text;
+  };
+  for (std::size_t at = 0; at < area.header.size(); at += 187) {
+    SCOPED_TRACE(at / 187);
+    std::string header = area.header.substr(at, 187);
+    MessageInfo info;
+    ASSERT_EQ(1, base.nextMessage(info));
+    EXPECT_EQ(expected(header, 42, 36), std::string(info.toName, sizeof(info.toName)));
+    EXPECT_EQ(expected(header, 78, 36), std::string(info.fromName, sizeof(info.fromName)));
+    EXPECT_EQ(expected(header, 114, 72), std::string(info.subject, sizeof(info.subject)));
+  }
+}
+
+// Every day of a century, at times in and out of range and with digits
+// that are not digits, comes out as the calendar normalises it.
+TEST(HudsonBaseTest, HeaderTimesAreTheCalendarsNormalForm) {
+  std::vector<HudsonMessage> messages;
+  const char* times[] = {"00:00", "23:59", "09:05", "24:00", "12:60", "1:5 ", "ab:cd"};
+  int pick = 0;
+  for (int year = 0; year < 100; year += 3) {
+    for (int month = 0; month <= 13; ++month) {
+      for (int day = 0; day <= 32; ++day) {
+        HudsonMessage m = message("A");
+        char date[9];
+        std::snprintf(date, sizeof(date), "%02d-%02d-%02d", month, day, year);
+        m.date = date;
+        m.time = times[pick++ % 7];
+        messages.push_back(m);
+      }
+    }
+  }
+  messages[0].date = "0x-1 -#9";
+  TempDir dir;
+  writeHudsonArea(dir.path(), hudsonArea(messages));
+  HudsonBase base(dir.path(), 5);
+  base.open();
+  for (const HudsonMessage& m : messages) {
+    SCOPED_TRACE(m.date + " " + m.time);
+    MessageInfo info;
+    ASSERT_EQ(1, base.nextMessage(info));
+    // The fields as the header gives them, normalised by the calendar.
+    std::tm expected;
+    std::memset(&expected, 0, sizeof(expected));
+    auto pair = [](const std::string& text, int at) {
+      return (text[at] - '0') * 10 + (text[at + 1] - '0');
+    };
+    expected.tm_hour = pair(m.time, 0);
+    expected.tm_min = pair(m.time, 3);
+    expected.tm_mon = pair(m.date, 0) - 1;
+    expected.tm_mday = pair(m.date, 3);
+    int year = pair(m.date, 6);
+    expected.tm_year = year >= 0 && year < 70 ? year + 100 : year;
+    normalizeTime(expected);
+    auto fields = [](const std::tm& t) {
+      return std::vector<long>{t.tm_sec,
+                               t.tm_min,
+                               t.tm_hour,
+                               t.tm_mday,
+                               t.tm_mon,
+                               t.tm_year,
+                               t.tm_wday,
+                               t.tm_yday,
+                               t.tm_isdst,
+                               t.tm_gmtoff,
+                               t.tm_zone == nullptr ? 0L : 1L};
+    };
+    EXPECT_EQ(fields(expected), fields(info.writtenTime));
   }
 }
 

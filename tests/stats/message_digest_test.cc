@@ -76,7 +76,10 @@ TextMeasure measureOfStoredLines(MessageBase& base, const RunSettings& settings)
   return measure;
 }
 
-void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseType, int messages) {
+// Measures |messages| messages both ways; their texts together come to at
+// least |minimumTotal| bytes.
+void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseType, int messages,
+                        int64_t minimumTotal = 512 * 1024) {
   RunSettings settings;
   settings.countText = "aa";
   ASSERT_EQ(1, measured.open());
@@ -96,8 +99,8 @@ void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseTyp
     EXPECT_EQ(expected.countHits, digest.text.countHits);
     EXPECT_EQ(expected.bytesRead, digest.text.bytesRead);
   }
-  // Well past the file buffer's end: texts crossed it.
-  EXPECT_GT(total, 512 * 1024);
+  // By default well past the file buffer's end: texts crossed it.
+  EXPECT_GE(total, minimumTotal);
 }
 
 // Enough text that a good many messages cross the end of the 256 KiB
@@ -174,12 +177,48 @@ TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
     // early, and a text that fills its last block runs on into the next.
     message.text = randomText(random, random() % 2000, random() % 4 == 0);
     if (random() % 8 == 0) message.text.resize(255 * (1 + random() % 3));
+    // Some longer than the blocks the reader joins at a time.
+    if (random() % 40 == 0) message.text = randomText(random, 16000 + random() % 20000, false);
     messages.push_back(message);
   }
+  // Headers whose count of text blocks (2 bytes at offset 10) is wrong:
+  // none, short of the text, far past it.
+  testing::HudsonArea area = testing::hudsonArea(messages);
+  for (std::size_t at = 10; at < area.header.size(); at += 187) {
+    unsigned pick = random() % 8;
+    if (pick > 3) continue;
+    unsigned count =
+        static_cast<uint8_t>(area.header[at]) | static_cast<uint8_t>(area.header[at + 1]) << 8;
+    unsigned wrong[] = {0, count > 0 ? count - 1 : 0, count + 2, 0xFFFF};
+    area.header[at] = static_cast<char>(wrong[pick] & 0xFF);
+    area.header[at + 1] = static_cast<char>(wrong[pick] >> 8);
+  }
   testing::TempDir dir;
-  testing::writeHudsonArea(dir.path(), testing::hudsonArea(messages));
+  testing::writeHudsonArea(dir.path(), area);
   HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
   expectSameMeasures(measured, stored, 'H', MESSAGES);
+}
+
+// A text without its NUL runs to the end of the file, which may cut a
+// block anywhere, its length byte included.
+TEST(TextMeasureTest, HudsonTextsCutByTheFilesEndMeasureAsTheirStoredLines) {
+  std::mt19937 random(7);
+  testing::HudsonMessage message;
+  message.from = "From";
+  message.to = "All";
+  message.subject = "Subject";
+  message.text = randomText(random, 1200, false);
+  testing::HudsonArea area = testing::hudsonArea({message});
+  for (std::size_t cut = 0; cut <= area.text.size(); ++cut) {
+    if (cut % 256 > 2 && cut % 256 != 128 && cut % 256 != 255) continue;
+    SCOPED_TRACE("text cut at " + std::to_string(cut));
+    testing::TempDir dir;
+    testing::HudsonArea damaged = area;
+    damaged.text.resize(cut);
+    testing::writeHudsonArea(dir.path(), damaged);
+    HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
+    expectSameMeasures(measured, stored, 'H', 1, cut > 1 ? 1 : 0);
+  }
 }
 
 TEST(TextMeasureTest, FidoTextsInPlaceMeasureAsTheirStoredLines) {
