@@ -92,23 +92,6 @@ void copyCountedText(const uint8_t* field, char* out) {
 #endif
 }
 
-// normalizeTime of a header's time, whose other fields are zero. A time of
-// day and a date in range stand as they are (a day up to the 28th lies in
-// every month), and only the weekday and the day of the year are added:
-// the same fields, without the calendar's table of days at every message.
-void normalizeHeaderTime(std::tm& t) {
-  bool inRange = t.tm_sec == 0 && t.tm_min >= 0 && t.tm_min < 60 && t.tm_hour >= 0 &&
-                 t.tm_hour < 24 && t.tm_mday >= 1 && t.tm_mday <= 28 && t.tm_mon >= 0 &&
-                 t.tm_mon < 12 && t.tm_year >= 70 && t.tm_year <= 186;
-  if (!inRange) {
-    normalizeTime(t);
-    return;
-  }
-  uint32_t days = midnightSeconds(t) / 86400u;
-  t.tm_wday = static_cast<int>((days % 7u + 4u) % 7u);
-  t.tm_yday = static_cast<int>(days - static_cast<uint32_t>(daysBeforeYear(t.tm_year - 70)));
-}
-
 }  // namespace
 
 HudsonBase::HudsonBase(const std::string& directory, int boardNumber)
@@ -172,7 +155,7 @@ int HudsonBase::nextMessage(MessageInfo& info) {
   int year = digitPair(date + 6);
   // Two-digit years below 70 belong to this century.
   written.tm_year = year >= 0 && year < 70 ? year + 100 : year;
-  normalizeHeaderTime(written);
+  normalizeTime(written);
   return 1;
 }
 

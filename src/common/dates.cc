@@ -99,7 +99,41 @@ CalendarSeconds midnightSeconds(const std::tm& t) {
   return timeToSeconds(midnight);
 }
 
+namespace {
+
+// Whether |t| is a time in normal form that timeToSeconds takes:
+// normalizeTime would leave its calendar fields as they are, add the
+// weekday and the day of the year, and clear the rest.
+bool isNormalTime(const std::tm& t) {
+  if (t.tm_year < 70 || t.tm_year > 186 || t.tm_mon < 0 || t.tm_mon > 11) return false;
+  if (t.tm_hour < 0 || t.tm_hour > 23 || t.tm_min < 0 || t.tm_min > 59) return false;
+  if (t.tm_sec < 0 || t.tm_sec > 59 || t.tm_mday < 1) return false;
+  const int32_t* table = monthTable(t.tm_year + 1900LL);
+  return t.tm_mday <= table[t.tm_mon + 1] - table[t.tm_mon];
+}
+
+}  // namespace
+
 CalendarSeconds normalizeTime(std::tm& t) {
+  // Most times are in normal form already (every date a header stores):
+  // their seconds and the two fields they lack are worked out without the
+  // round trip through the seconds, to the same fields.
+  if (isNormalTime(t)) {
+    int32_t dayOfYear = monthTable(t.tm_year + 1900LL)[t.tm_mon] + t.tm_mday - 1;
+    uint32_t days = static_cast<uint32_t>(daysBeforeYear(t.tm_year - 70) + dayOfYear);
+    std::tm normal;
+    std::memset(&normal, 0, sizeof(normal));
+    normal.tm_year = t.tm_year;
+    normal.tm_mon = t.tm_mon;
+    normal.tm_mday = t.tm_mday;
+    normal.tm_hour = t.tm_hour;
+    normal.tm_min = t.tm_min;
+    normal.tm_sec = t.tm_sec;
+    normal.tm_wday = static_cast<int>((days + 4u) % 7u);
+    normal.tm_yday = dayOfYear;
+    t = normal;
+    return days * 86400u + static_cast<uint32_t>(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec);
+  }
   if (t.tm_year < 0) return INVALID_SECONDS;
   CalendarSeconds s = timeToSeconds(t);
   if (s != INVALID_SECONDS) t = secondsToTimeCopy(s);
@@ -180,21 +214,6 @@ CalendarSeconds parseFtsDate(const char* text, std::tm& t) {
   return parseFtsDate(text, std::strlen(text), t);
 }
 
-namespace {
-
-// Whether |t|, its other fields zero, is a time in normal form that
-// timeToSeconds takes: normalizeTime would leave every field as it is
-// and add the weekday and the day of the year.
-bool isNormalTime(const std::tm& t) {
-  if (t.tm_year < 70 || t.tm_year > 186 || t.tm_mon < 0 || t.tm_mon > 11) return false;
-  if (t.tm_hour < 0 || t.tm_hour > 23 || t.tm_min < 0 || t.tm_min > 59) return false;
-  if (t.tm_sec < 0 || t.tm_sec > 59 || t.tm_mday < 1) return false;
-  const int32_t* table = monthTable(t.tm_year + 1900LL);
-  return t.tm_mday <= table[t.tm_mon + 1] - table[t.tm_mon];
-}
-
-}  // namespace
-
 CalendarSeconds parseFtsDate(const char* text, std::size_t length, std::tm& t) {
   std::memset(&t, 0, sizeof(t));
   if (length != 19) return 0;
@@ -214,15 +233,6 @@ CalendarSeconds parseFtsDate(const char* text, std::size_t length, std::tm& t) {
     t.tm_hour = twoDigits(text + 11, false);
     t.tm_min = twoDigits(text + 14, false);
     t.tm_sec = twoDigits(text + 17, false);
-  }
-  // Most dates are in normal form: their seconds and the two fields they
-  // lack are worked out without the round trip through the seconds.
-  if (isNormalTime(t)) {
-    int32_t dayOfYear = monthTable(t.tm_year + 1900LL)[t.tm_mon] + t.tm_mday - 1;
-    uint32_t days = static_cast<uint32_t>(daysBeforeYear(t.tm_year - 70) + dayOfYear);
-    t.tm_wday = static_cast<int>((days + 4u) % 7u);
-    t.tm_yday = dayOfYear;
-    return days * 86400u + static_cast<uint32_t>(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec);
   }
   return normalizeTime(t);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,44 @@ TEST(DatesTest, NormalizeCarriesOverflowingFields) {
   normalizeTime(hour25);
   EXPECT_EQ(4, hour25.tm_mday);
   EXPECT_EQ(1, hour25.tm_hour);
+}
+
+TEST(DatesTest, NormalizeTimeOfATimeInNormalFormIsTheRoundTripThroughItsSeconds) {
+  // Every day the calendar holds, at the edges of the day, and fields just
+  // out of range: normalizeTime gives the fields and the seconds of the
+  // round trip through timeToSeconds and secondsToTimeCopy, whether it
+  // takes that trip or works them out at once. Fields a base leaves
+  // behind (daylight flag, weekday) do not survive it.
+  int days = 0;
+  for (int year = 70; year <= 187; ++year) {
+    for (int month = 0; month < 12; ++month) {
+      for (int day = 0; day <= 32; ++day) {
+        for (auto [hour, minute, second] :
+             {std::array<int, 3>{0, 0, 0}, {23, 59, 59}, {12, 30, 60}, {24, 0, 0}, {-1, 0, 0}}) {
+          std::tm t;
+          std::memset(&t, 0, sizeof(t));
+          t.tm_year = year;
+          t.tm_mon = month;
+          t.tm_mday = day;
+          t.tm_hour = hour;
+          t.tm_min = minute;
+          t.tm_sec = second;
+          t.tm_isdst = 1;
+          t.tm_wday = 9;
+          std::tm trip = t;
+          CalendarSeconds expected = timeToSeconds(trip);
+          if (expected != INVALID_SECONDS) trip = secondsToTimeCopy(expected);
+          std::tm normal = t;
+          ASSERT_EQ(expected, normalizeTime(normal)) << year << " " << month << " " << day;
+          if (expected == INVALID_SECONDS) continue;
+          ASSERT_EQ(0, std::memcmp(&trip, &normal, sizeof(trip)))
+              << year << " " << month << " " << day << " " << hour;
+          ++days;
+        }
+      }
+    }
+  }
+  EXPECT_GT(days, 42000);
 }
 
 TEST(DatesTest, SecondsToTimeFillsWeekdayAndDayOfYear) {
