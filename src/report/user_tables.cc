@@ -41,6 +41,7 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
     RowBuffer rows(out);
     int number = 1;
     for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
+      users.prefetchAhead(WALK_LOOKAHEAD);
       rows.text("\xB3");
       rows.number(number, 3);
       rows.text(".\xB3 ");
@@ -92,6 +93,7 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
     int32_t k = 1;
     uint32_t scale = 0;
     for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
+      list.prefetchAhead(WALK_LOOKAHEAD);
       int64_t value = topTableFigure(*user, key);
       if (k == 1) scale = static_cast<uint32_t>(value);
       if (value == 0) continue;

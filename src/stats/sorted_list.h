@@ -18,6 +18,9 @@
 
 namespace arvelt {
 
+// How far ahead of its cursor a walk over many records asks for them.
+constexpr std::size_t WALK_LOOKAHEAD = 16;
+
 // Compares (new item, listed item): negative when the new item belongs
 // before the listed one, zero when equal, positive when after.
 template <typename T>
@@ -83,6 +86,15 @@ class SortedList {
 
   int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
 
+  // Asks the memory for the record of the item |ahead| entries past the
+  // cursor, when there is one, so that a walk that reads every record (in
+  // an order that is not the records') need not wait for each in turn.
+  // Always inlined: GCC drops a call whose only effect is a prefetch.
+  [[gnu::always_inline]] void prefetchAhead(std::size_t ahead) const {
+    if (cursor_ == NONE || ahead >= items_.size() - cursor_) return;
+    prefetchRecord(items_[cursor_ + ahead]);
+  }
+
   // Two words for an item that order as the list's callback does wherever
   // they differ; where they are the same, the callback decides. With one
   // set, the gathered items are sorted by words that lie side by side, and
@@ -109,6 +121,7 @@ class SortedList {
 
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  static constexpr std::size_t CACHE_LINE = 64;
 
   struct Keyed {
     SortKey key;
@@ -116,6 +129,19 @@ class SortedList {
   };
 
   T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+
+  // Every cache line of |item|'s record: a record need not start on one.
+  [[gnu::always_inline]] static void prefetchRecord(const T* item) {
+#if defined(__GNUC__)
+    const char* bytes = reinterpret_cast<const char*>(item);
+    for (std::size_t offset = 0; offset < sizeof(T); offset += CACHE_LINE) {
+      __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + sizeof(T) - 1);
+#else
+    (void)item;
+#endif
+  }
 
   // The order the callback gives, as the list has always asked it: is |a|
   // before |b|?
@@ -184,7 +210,10 @@ class SortedList {
     std::size_t count = gathered_.size();
     std::vector<Keyed> keyed;
     keyed.reserve(count);
-    for (T* item : gathered_) keyed.push_back({key_(item), item});
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + WALK_LOOKAHEAD < count) prefetchRecord(gathered_[i + WALK_LOOKAHEAD]);
+      keyed.push_back({key_(gathered_[i]), gathered_[i]});
+    }
     if (count < RADIX_SORT_FROM) {
       std::stable_sort(keyed.begin(), keyed.end(), byKeyWords);
     } else {
