@@ -243,7 +243,12 @@ class SortedList {
       while (stop != end && sameKey(*stop, *start)) ++stop;
       if (stop - start > 1) {
         if (depth < depths_) {
-          for (KeyedIterator i = start; i != stop; ++i) i->key = deeperKey_(i->item, depth);
+          for (KeyedIterator i = start; i != stop; ++i) {
+            if (stop - i > static_cast<std::ptrdiff_t>(WALK_LOOKAHEAD)) {
+              prefetchRecord(i[WALK_LOOKAHEAD].item);
+            }
+            i->key = deeperKey_(i->item, depth);
+          }
           std::stable_sort(start, stop, byKeyWords);
           sortTies(start, stop, depth + 1);
         } else {
