@@ -3,7 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace arvelt {
+
+namespace {
+
+// Turns every byte below 0x20 and 0x7F of the |count| bytes at |bytes|
+// into '?'. Sixteen bytes at a time, where the bytes up to the next
+// multiple of sixteen may be read and written (the buffer's slack).
+void maskControlBytes(char* bytes, std::size_t count) {
+#if defined(__SSE2__)
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i deleteByte = _mm_set1_epi8(0x7F);
+  const __m128i mark = _mm_set1_epi8('?');
+  for (std::size_t i = 0; i < count; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block),
+                                   _mm_cmpeq_epi8(block, deleteByte));
+    if (_mm_movemask_epi8(control) == 0) continue;
+    block = _mm_or_si128(_mm_andnot_si128(control, block), _mm_and_si128(control, mark));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), block);
+  }
+#else
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20 || byte == 0x7F) bytes[i] = '?';
+  }
+#endif
+}
+
+}  // namespace
 
 bool RowBuffer::room(std::size_t count) {
   if (CAPACITY - used_ >= count) return true;
@@ -46,10 +78,8 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
     std::size_t piece = std::min(rest.size(), CAPACITY);
     room(piece);
     char* to = bytes_ + used_;
-    for (std::size_t i = 0; i < piece; ++i) {
-      unsigned char byte = static_cast<unsigned char>(rest[i]);
-      to[i] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
-    }
+    std::memcpy(to, rest.data(), piece);
+    maskControlBytes(to, piece);
     used_ += piece;
     rest.remove_prefix(piece);
   }

@@ -55,25 +55,21 @@ class RowBuffer {
   }
   // printf's %*ld: |value| in decimal, with spaces in front up to |width|.
   void number(int64_t value, int width) {
-    // Digits from the end; the magnitude in unsigned arithmetic, so that
-    // the most negative value has one too. Counters fit in 32 bits, whose
-    // division by ten is the cheaper.
+    // Digits from the end, two at a time; the magnitude in unsigned
+    // arithmetic, so that the most negative value has one too. Counters
+    // fit in 32 bits, whose division is the cheaper.
     char digits[24];
     char* end = digits + sizeof(digits);
     char* start = end;
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    if (magnitude <= UINT32_MAX) {
-      uint32_t small = static_cast<uint32_t>(magnitude);
-      do {
-        *--start = static_cast<char>('0' + small % 10);
-        small /= 10;
-      } while (small != 0);
+    for (; magnitude > UINT32_MAX; magnitude /= 100) start = putPair(start, magnitude % 100);
+    uint32_t small = static_cast<uint32_t>(magnitude);
+    for (; small >= 100; small /= 100) start = putPair(start, small % 100);
+    if (small >= 10) {
+      start = putPair(start, small);
     } else {
-      do {
-        *--start = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
+      *--start = static_cast<char>('0' + small);
     }
     if (value < 0) *--start = '-';
     std::size_t length = static_cast<std::size_t>(end - start);
@@ -89,8 +85,20 @@ class RowBuffer {
 
  private:
   static constexpr std::size_t CAPACITY = 64 * 1024;
-  // Room past the capacity for the fixed-width writes of short fills.
+  // Room past the capacity for the fixed-width writes of short fills and
+  // for the sixteen-byte steps that make a text printable.
   static constexpr std::size_t SLACK = 64;
+
+  // The two digits of |pair| (below 100) put in front of |start|.
+  static char* putPair(char* start, uint64_t pair) {
+    start -= 2;
+    std::memcpy(start, DIGIT_PAIRS + 2 * pair, 2);
+    return start;
+  }
+  static constexpr char DIGIT_PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
 
   // Makes room for |count| more bytes; false when they do not fit even in
   // an empty buffer.

@@ -77,8 +77,7 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
 }
 
 void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key, int32_t nameWidth,
-                   int32_t barWidth, const char* ruleLine, char* barBuffer, int32_t topCount,
-                   TextSink& out) {
+                   int32_t barWidth, const char* ruleLine, int32_t topCount, TextSink& out) {
   int n = nameWidth;
   int b = barWidth;
   int32_t limit = rowLimit(topCount);
@@ -97,7 +96,7 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
       int64_t value = topTableFigure(*user, key);
       if (k == 1) scale = static_cast<uint32_t>(value);
       if (value == 0) continue;
-      makeBar(barBuffer, static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
+      Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
       rows.text("\xB3");
       rows.number(k, 3);
       rows.text(".\xB3 ");
@@ -106,7 +105,9 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
       rows.text("\xB3");
       rows.number(value, 6);
       rows.text("\xB3");
-      rows.left(barBuffer, b);
+      // The bar's cells, then blanks up to the column's width.
+      rows.fill(bar.cell, bar.cells);
+      if (b > 0 && static_cast<uint32_t>(b) > bar.cells) rows.fill(' ', b - bar.cells);
       rows.text("\xB3\n");
       ++k;
     }
