@@ -262,6 +262,8 @@ class SortedList {
 
   // Below this many items the histograms cost more than they save.
   static constexpr std::size_t RADIX_SORT_FROM = 256;
+  // The most items whose passes stay in a processor's own cache.
+  static constexpr std::size_t CACHED_ITEMS = 8192;
 
   // Byte |place| of a key, 0 the lowest byte of its second word, 15 the
   // highest of its first: the order of the bytes is the order of the keys.
@@ -269,42 +271,88 @@ class SortedList {
     return static_cast<unsigned>(key[place < 8 ? 1 : 0] >> (8 * (place % 8))) & 0xFF;
   }
 
-  // Stable: items whose keys tie keep the order they came in. Only the
-  // bytes that differ somewhere are counted and passed over: the keys of
-  // counts are mostly the same high bytes.
+  // Stable: items whose keys tie keep the order they came in.
   static void radixSortByKey(std::vector<Keyed>& keyed) {
+    int places[16];
+    // Fresh memory costs a page fault a page: none is taken for keys that
+    // are all the same.
+    if (differingPlaces(keyed.data(), keyed.size(), places) == 0) return;
+    std::vector<Keyed> spare(keyed.size());
+    radixSortRange(keyed.data(), keyed.size(), spare.data());
+  }
+
+  // The places of the bytes in which the keys of the |count| items at
+  // |items| differ somewhere, lowest first, into |places|; returns how
+  // many. Only these are counted and passed over: the keys of counts are
+  // mostly the same high bytes.
+  static int differingPlaces(const Keyed* items, std::size_t count, int (&places)[16]) {
     SortKey anyBit = {0, 0};
     SortKey everyBit = {~uint64_t{0}, ~uint64_t{0}};
-    for (const Keyed& item : keyed) {
+    for (std::size_t i = 0; i < count; ++i) {
       for (int word = 0; word < 2; ++word) {
-        anyBit[word] |= item.key[word];
-        everyBit[word] &= item.key[word];
+        anyBit[word] |= items[i].key[word];
+        everyBit[word] &= items[i].key[word];
       }
     }
     SortKey differing = {anyBit[0] ^ everyBit[0], anyBit[1] ^ everyBit[1]};
-    int places[16];
     int placeCount = 0;
     for (int place = 0; place < 16; ++place) {
       if (keyByte(differing, place) != 0) places[placeCount++] = place;
     }
+    return placeCount;
+  }
+
+  // Sorts the |count| items at |items| stably by their keys, with room for
+  // as many at |spare|. A range too large for the processor's cache, whose
+  // keys differ in more than two bytes, is first parted by its highest
+  // differing byte (a pass that keeps the order within each part), so that
+  // each part then makes its passes, a byte at a time from the lowest, in
+  // the cache.
+  static void radixSortRange(Keyed* items, std::size_t count, Keyed* spare) {
+    if (count < RADIX_SORT_FROM) {
+      std::stable_sort(items, items + count, byKeyWords);
+      return;
+    }
+    int places[16];
+    int placeCount = differingPlaces(items, count, places);
     if (placeCount == 0) return;
+    if (count > CACHED_ITEMS && placeCount > 2) {
+      int top = places[placeCount - 1];
+      std::array<std::size_t, 257> starts{};
+      for (std::size_t i = 0; i < count; ++i) ++starts[keyByte(items[i].key, top) + 1];
+      for (std::size_t byte = 1; byte <= 256; ++byte) starts[byte] += starts[byte - 1];
+      std::array<std::size_t, 257> next = starts;
+      for (std::size_t i = 0; i < count; ++i) spare[next[keyByte(items[i].key, top)]++] = items[i];
+      std::copy(spare, spare + count, items);
+      for (std::size_t byte = 0; byte < 256; ++byte) {
+        std::size_t partCount = starts[byte + 1] - starts[byte];
+        if (partCount > 1) radixSortRange(items + starts[byte], partCount, spare + starts[byte]);
+      }
+      return;
+    }
     std::vector<std::array<std::size_t, 256>> counts(placeCount);
     for (auto& histogram : counts) histogram.fill(0);
-    for (const Keyed& item : keyed) {
-      for (int i = 0; i < placeCount; ++i) ++counts[i][keyByte(item.key, places[i])];
+    for (std::size_t i = 0; i < count; ++i) {
+      for (int place = 0; place < placeCount; ++place) {
+        ++counts[place][keyByte(items[i].key, places[place])];
+      }
     }
-    std::vector<Keyed> spare(keyed.size());
-    for (int i = 0; i < placeCount; ++i) {
-      std::array<std::size_t, 256>& histogram = counts[i];
+    Keyed* from = items;
+    Keyed* to = spare;
+    for (int place = 0; place < placeCount; ++place) {
+      std::array<std::size_t, 256>& histogram = counts[place];
       std::size_t offset = 0;
       for (std::size_t& slot : histogram) {
-        std::size_t items = slot;
+        std::size_t itemsOfByte = slot;
         slot = offset;
-        offset += items;
+        offset += itemsOfByte;
       }
-      for (const Keyed& item : keyed) spare[histogram[keyByte(item.key, places[i])]++] = item;
-      keyed.swap(spare);
+      for (std::size_t i = 0; i < count; ++i) {
+        to[histogram[keyByte(from[i].key, places[place])]++] = from[i];
+      }
+      std::swap(from, to);
     }
+    if (from != items) std::copy(from, from + count, items);
   }
 
   CompareFn<T> compare_ = nullptr;
