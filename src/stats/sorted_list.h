@@ -214,12 +214,9 @@ class SortedList {
       if (i + WALK_LOOKAHEAD < count) prefetchRecord(gathered_[i + WALK_LOOKAHEAD]);
       keyed.push_back({key_(gathered_[i]), gathered_[i]});
     }
-    if (count < RADIX_SORT_FROM) {
-      std::stable_sort(keyed.begin(), keyed.end(), byKeyWords);
-    } else {
-      radixSortByKey(keyed);
-    }
-    if (!keyIsWhole_) sortTies(keyed.begin(), keyed.end(), 1);
+    std::vector<Keyed> spare;
+    sortByKey(keyed.data(), count, spare);
+    if (!keyIsWhole_) sortTies(keyed.begin(), keyed.end(), 1, spare);
     for (std::size_t i = 0; i < count; ++i) gathered_[i] = keyed[i].item;
   }
 
@@ -235,9 +232,10 @@ class SortedList {
   // [begin, end) is in the order of the words of |depth| - 1; puts each
   // run of items whose words tie in order, by the next words while there
   // are more, then by the callback. Names that share a long beginning
-  // (numbered subjects) are so told apart by words side by side.
+  // (numbered subjects) are so told apart by words side by side. |spare|
+  // is the scratch of sortByKey.
   using KeyedIterator = typename std::vector<Keyed>::iterator;
-  void sortTies(KeyedIterator begin, KeyedIterator end, int depth) {
+  void sortTies(KeyedIterator begin, KeyedIterator end, int depth, std::vector<Keyed>& spare) {
     for (KeyedIterator start = begin; start != end;) {
       KeyedIterator stop = start + 1;
       while (stop != end && sameKey(*stop, *start)) ++stop;
@@ -249,8 +247,8 @@ class SortedList {
             }
             i->key = deeperKey_(i->item, depth);
           }
-          std::stable_sort(start, stop, byKeyWords);
-          sortTies(start, stop, depth + 1);
+          sortByKey(&*start, static_cast<std::size_t>(stop - start), spare);
+          sortTies(start, stop, depth + 1, spare);
         } else {
           std::stable_sort(start, stop,
                            [this](const Keyed& a, const Keyed& b) { return less(a.item, b.item); });
@@ -269,16 +267,6 @@ class SortedList {
   // highest of its first: the order of the bytes is the order of the keys.
   static unsigned keyByte(const SortKey& key, int place) {
     return static_cast<unsigned>(key[place < 8 ? 1 : 0] >> (8 * (place % 8))) & 0xFF;
-  }
-
-  // Stable: items whose keys tie keep the order they came in.
-  static void radixSortByKey(std::vector<Keyed>& keyed) {
-    int places[16];
-    // Fresh memory costs a page fault a page: none is taken for keys that
-    // are all the same.
-    if (differingPlaces(keyed.data(), keyed.size(), places) == 0) return;
-    std::vector<Keyed> spare(keyed.size());
-    radixSortRange(keyed.data(), keyed.size(), spare.data());
   }
 
   // The places of the bytes in which the keys of the |count| items at
@@ -302,13 +290,15 @@ class SortedList {
     return placeCount;
   }
 
-  // Sorts the |count| items at |items| stably by their keys, with room for
-  // as many at |spare|. A range too large for the processor's cache, whose
-  // keys differ in more than two bytes, is first parted by its highest
-  // differing byte (a pass that keeps the order within each part), so that
-  // each part then makes its passes, a byte at a time from the lowest, in
-  // the cache.
-  static void radixSortRange(Keyed* items, std::size_t count, Keyed* spare) {
+  // Sorts the |count| items at |items| stably by their keys: items whose
+  // keys tie keep the order they came in. |spare| is scratch, grown to the
+  // items' count where the passes need it: fresh memory costs a page fault
+  // a page, and none is taken for keys that are all the same. A range too
+  // large for the processor's cache, whose keys differ in more than two
+  // bytes, is first parted by its highest differing byte (a pass that
+  // keeps the order within each part), so that each part then makes its
+  // passes, a byte at a time from the lowest, in the cache.
+  static void sortByKey(Keyed* items, std::size_t count, std::vector<Keyed>& spare) {
     if (count < RADIX_SORT_FROM) {
       std::stable_sort(items, items + count, byKeyWords);
       return;
@@ -316,6 +306,7 @@ class SortedList {
     int places[16];
     int placeCount = differingPlaces(items, count, places);
     if (placeCount == 0) return;
+    if (spare.size() < count) spare.resize(count);
     if (count > CACHED_ITEMS && placeCount > 2) {
       int top = places[placeCount - 1];
       std::array<std::size_t, 257> starts{};
@@ -323,10 +314,10 @@ class SortedList {
       for (std::size_t byte = 1; byte <= 256; ++byte) starts[byte] += starts[byte - 1];
       std::array<std::size_t, 257> next = starts;
       for (std::size_t i = 0; i < count; ++i) spare[next[keyByte(items[i].key, top)]++] = items[i];
-      std::copy(spare, spare + count, items);
+      std::copy(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(count), items);
       for (std::size_t byte = 0; byte < 256; ++byte) {
         std::size_t partCount = starts[byte + 1] - starts[byte];
-        if (partCount > 1) radixSortRange(items + starts[byte], partCount, spare + starts[byte]);
+        if (partCount > 1) sortByKey(items + starts[byte], partCount, spare);
       }
       return;
     }
@@ -338,7 +329,7 @@ class SortedList {
       }
     }
     Keyed* from = items;
-    Keyed* to = spare;
+    Keyed* to = spare.data();
     for (int place = 0; place < placeCount; ++place) {
       std::array<std::size_t, 256>& histogram = counts[place];
       std::size_t offset = 0;
