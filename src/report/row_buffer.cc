@@ -78,7 +78,7 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
     std::size_t piece = std::min(rest.size(), CAPACITY);
     room(piece);
     char* to = bytes_ + used_;
-    std::memcpy(to, rest.data(), piece);
+    copyBytes(to, rest.data(), piece);
     maskControlBytes(to, piece);
     used_ += piece;
     rest.remove_prefix(piece);

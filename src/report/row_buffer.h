@@ -27,7 +27,7 @@ class RowBuffer {
   // |text| byte for byte.
   void text(std::string_view text) {
     if (text.size() > CAPACITY - used_ || text.size() > CAPACITY) return textSlowly(text);
-    std::memcpy(bytes_ + used_, text.data(), text.size());
+    copyBytes(bytes_ + used_, text.data(), text.size());
     used_ += text.size();
   }
   // |count| bytes of |byte|.
@@ -88,6 +88,26 @@ class RowBuffer {
   // Room past the capacity for the fixed-width writes of short fills and
   // for the sixteen-byte steps that make a text printable.
   static constexpr std::size_t SLACK = 64;
+
+  // memcpy, but with no call for the short texts and numbers of a row,
+  // whose lengths are known only here: two copies of a fixed size that
+  // overlap in the middle.
+  static void copyBytes(char* to, const char* from, std::size_t count) {
+    if (count > 32) {
+      std::memcpy(to, from, count);
+    } else if (count >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+  }
 
   // The two digits of |pair| (below 100) put in front of |start|.
   static char* putPair(char* start, uint64_t pair) {
