@@ -11,28 +11,43 @@ namespace arvelt {
 
 namespace {
 
-// Turns every byte below 0x20 and 0x7F of the |count| bytes at |bytes|
-// into '?'. Sixteen bytes at a time, where the bytes up to the next
-// multiple of sixteen may be read and written (the buffer's slack).
-void maskControlBytes(char* bytes, std::size_t count) {
 #if defined(__SSE2__)
-  const __m128i lastControl = _mm_set1_epi8(0x1F);
-  const __m128i deleteByte = _mm_set1_epi8(0x7F);
-  const __m128i mark = _mm_set1_epi8('?');
-  for (std::size_t i = 0; i < count; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block),
-                                   _mm_cmpeq_epi8(block, deleteByte));
-    if (_mm_movemask_epi8(control) == 0) continue;
-    block = _mm_or_si128(_mm_andnot_si128(control, block), _mm_and_si128(control, mark));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), block);
+// |block| with every byte below 0x20 and 0x7F turned into '?'.
+__m128i printableBlock(__m128i block) {
+  __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block),
+                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F)));
+  return _mm_or_si128(_mm_andnot_si128(control, block), _mm_and_si128(control, _mm_set1_epi8('?')));
+}
+#endif
+
+// Copies |count| bytes from |from| to |to| with every byte below 0x20 and
+// 0x7F turned into '?'. Sixteen or eight bytes at a time, the last piece
+// overlapping the one before, each read from where the text lies: read
+// back from the buffer right after it was written, the piece would wait
+// for its stores.
+void copyPrintable(char* to, const char* from, std::size_t count) {
+#if defined(__SSE2__)
+  if (count >= 16) {
+    for (std::size_t i = 0; i + 16 < count; i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), printableBlock(block));
+    }
+    __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), printableBlock(last));
+    return;
   }
-#else
-  for (std::size_t i = 0; i < count; ++i) {
-    unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x20 || byte == 0x7F) bytes[i] = '?';
+  if (count >= 8) {
+    __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + count - 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), printableBlock(head));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count - 8), printableBlock(tail));
+    return;
   }
 #endif
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char byte = static_cast<unsigned char>(from[i]);
+    to[i] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+  }
 }
 
 }  // namespace
@@ -78,8 +93,7 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
     std::size_t piece = std::min(rest.size(), CAPACITY);
     room(piece);
     char* to = bytes_ + used_;
-    copyBytes(to, rest.data(), piece);
-    maskControlBytes(to, piece);
+    copyPrintable(to, rest.data(), piece);
     used_ += piece;
     rest.remove_prefix(piece);
   }

@@ -55,28 +55,29 @@ class RowBuffer {
   }
   // printf's %*ld: |value| in decimal, with spaces in front up to |width|.
   void number(int64_t value, int width) {
-    // Digits from the end, two at a time; the magnitude in unsigned
-    // arithmetic, so that the most negative value has one too. Counters
-    // fit in 32 bits, whose division is the cheaper.
-    char digits[24];
-    char* end = digits + sizeof(digits);
-    char* start = end;
+    // The magnitude in unsigned arithmetic, so that the most negative
+    // value has one too.
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    for (; magnitude > UINT32_MAX; magnitude /= 100) start = putPair(start, magnitude % 100);
-    uint32_t small = static_cast<uint32_t>(magnitude);
-    for (; small >= 100; small /= 100) start = putPair(start, small % 100);
-    if (small >= 10) {
-      start = putPair(start, small);
-    } else {
-      *--start = static_cast<char>('0' + small);
-    }
-    if (value < 0) *--start = '-';
-    std::size_t length = static_cast<std::size_t>(end - start);
+    std::size_t length = decimalLength(magnitude) + (value < 0 ? 1 : 0);
     if (width > 0 && length < static_cast<std::size_t>(width)) {
       fill(' ', static_cast<std::size_t>(width) - length);
     }
-    text(std::string_view(start, length));
+    if (length > CAPACITY - used_) flush();
+    // Written where they stay, two digits at a time from the end: digits
+    // put together elsewhere and copied would be read back before their
+    // stores had landed.
+    char* end = bytes_ + used_ + length;
+    for (; magnitude > UINT32_MAX; magnitude /= 100) end = putPair(end, magnitude % 100);
+    uint32_t small = static_cast<uint32_t>(magnitude);
+    for (; small >= 100; small /= 100) end = putPair(end, small % 100);
+    if (small >= 10) {
+      putPair(end, small);
+    } else {
+      end[-1] = static_cast<char>('0' + small);
+    }
+    if (value < 0) bytes_[used_] = '-';
+    used_ += length;
   }
 
   // Hands what is held to the sink; the sink must see every byte in order,
@@ -85,8 +86,7 @@ class RowBuffer {
 
  private:
   static constexpr std::size_t CAPACITY = 64 * 1024;
-  // Room past the capacity for the fixed-width writes of short fills and
-  // for the sixteen-byte steps that make a text printable.
+  // Room past the capacity for the fixed-width writes of short fills.
   static constexpr std::size_t SLACK = 64;
 
   // memcpy, but with no call for the short texts and numbers of a row,
@@ -107,6 +107,16 @@ class RowBuffer {
     } else {
       for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
     }
+  }
+
+  // The number of decimal digits of |value|.
+  static std::size_t decimalLength(uint64_t value) {
+    std::size_t length = 1;
+    for (uint64_t bound = 10; value >= bound; bound *= 10) {
+      ++length;
+      if (length == 20) break;  // 10^20 is past what 64 bits hold
+    }
+    return length;
   }
 
   // The two digits of |pair| (below 100) put in front of |start|.
