@@ -293,11 +293,7 @@ class SortedList {
   // Sorts the |count| items at |items| stably by their keys: items whose
   // keys tie keep the order they came in. |spare| is scratch, grown to the
   // items' count where the passes need it: fresh memory costs a page fault
-  // a page, and none is taken for keys that are all the same. A range too
-  // large for the processor's cache, whose keys differ in more than two
-  // bytes, is first parted by its highest differing byte (a pass that
-  // keeps the order within each part), so that each part then makes its
-  // passes, a byte at a time from the lowest, in the cache.
+  // a page, and none is taken for keys that are all the same.
   static void sortByKey(Keyed* items, std::size_t count, std::vector<Keyed>& spare) {
     if (count < RADIX_SORT_FROM) {
       std::stable_sort(items, items + count, byKeyWords);
@@ -307,20 +303,37 @@ class SortedList {
     int placeCount = differingPlaces(items, count, places);
     if (placeCount == 0) return;
     if (spare.size() < count) spare.resize(count);
+    // A range too large for the processor's cache is first parted by its
+    // highest differing byte, so that each part then makes its passes in
+    // the cache; where the keys differ in two bytes or one, the passes
+    // cost no more than the parting.
     if (count > CACHED_ITEMS && placeCount > 2) {
-      int top = places[placeCount - 1];
-      std::array<std::size_t, 257> starts{};
-      for (std::size_t i = 0; i < count; ++i) ++starts[keyByte(items[i].key, top) + 1];
-      for (std::size_t byte = 1; byte <= 256; ++byte) starts[byte] += starts[byte - 1];
-      std::array<std::size_t, 257> next = starts;
-      for (std::size_t i = 0; i < count; ++i) spare[next[keyByte(items[i].key, top)]++] = items[i];
-      std::copy(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(count), items);
-      for (std::size_t byte = 0; byte < 256; ++byte) {
-        std::size_t partCount = starts[byte + 1] - starts[byte];
-        if (partCount > 1) sortByKey(items + starts[byte], partCount, spare);
-      }
-      return;
+      sortByTopByte(items, count, places[placeCount - 1], spare);
+    } else {
+      sortByPasses(items, count, places, placeCount, spare.data());
     }
+  }
+
+  // Parts the items by byte |top| of their keys, the highest in which they
+  // differ, keeping the order within each part, then sorts each part.
+  static void sortByTopByte(Keyed* items, std::size_t count, int top, std::vector<Keyed>& spare) {
+    std::array<std::size_t, 257> starts{};
+    for (std::size_t i = 0; i < count; ++i) ++starts[keyByte(items[i].key, top) + 1];
+    for (std::size_t byte = 1; byte <= 256; ++byte) starts[byte] += starts[byte - 1];
+    std::array<std::size_t, 257> next = starts;
+    for (std::size_t i = 0; i < count; ++i) spare[next[keyByte(items[i].key, top)]++] = items[i];
+    std::copy(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(count), items);
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      std::size_t partCount = starts[byte + 1] - starts[byte];
+      if (partCount > 1) sortByKey(items + starts[byte], partCount, spare);
+    }
+  }
+
+  // One stable pass over the items for each of the |placeCount| bytes of
+  // |places|, the lowest first, between |items| and |spare| (room for as
+  // many); the sorted items end at |items|.
+  static void sortByPasses(Keyed* items, std::size_t count, const int* places, int placeCount,
+                           Keyed* spare) {
     std::vector<std::array<std::size_t, 256>> counts(placeCount);
     for (auto& histogram : counts) histogram.fill(0);
     for (std::size_t i = 0; i < count; ++i) {
@@ -329,7 +342,7 @@ class SortedList {
       }
     }
     Keyed* from = items;
-    Keyed* to = spare.data();
+    Keyed* to = spare;
     for (int place = 0; place < placeCount; ++place) {
       std::array<std::size_t, 256>& histogram = counts[place];
       std::size_t offset = 0;
