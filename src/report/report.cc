@@ -47,18 +47,19 @@ void printSummary(RunTotals& totals, const RunSettings& settings, TextSink& out)
 
 }  // namespace
 
-const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale) {
+Bar barOf(uint32_t width, uint32_t value, uint32_t scale) {
   // A value above its scale would draw past the column and the buffer; the
   // callers pass their largest value as the scale, so this only bounds
   // wrapped counters.
   uint32_t cells = std::min<uint32_t>(barCells(width, value, scale), BAR_BUFFER_SIZE - 1);
-  if (cells == 0 && value != 0) {
-    buffer[0] = '\xDA';
-    buffer[1] = '\0';
-    return buffer;
-  }
-  std::memset(buffer, '\xDC', cells);
-  buffer[cells] = '\0';
+  if (cells == 0 && value != 0) return {'\xDA', 1};
+  return {'\xDC', cells};
+}
+
+const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale) {
+  Bar bar = barOf(width, value, scale);
+  std::memset(buffer, bar.cell, bar.cells);
+  buffer[bar.cells] = '\0';
   return buffer;
 }
 
@@ -84,7 +85,7 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
       out.print("  %s: %s.", section.userSide, userName.c_str());
     }
     printTopTable(section.list, section.columnTitle, section.key, topNameColumn, barColumn, rule,
-                  bar, section.topCount, out);
+                  section.topCount, out);
   }
 
   if (settings.subjesByName && totals.subjects.count() != 0) {

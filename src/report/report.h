@@ -19,9 +19,17 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
 // Room for the longest bar (62 cells) and its terminating zero.
 constexpr int BAR_BUFFER_SIZE = 63;
 
-// Draws |value| against |scale| as a bar of at most |width| cells into
-// |buffer| and returns it: (width × value) ÷ scale cells of 0xDC, or a
-// single 0xDA for a non-zero value too small for one cell.
+// The bar of |value| against |scale|, at most |width| cells (and at most
+// BAR_BUFFER_SIZE - 1): (width × value) ÷ scale cells of 0xDC, or a single
+// 0xDA for a non-zero value too small for one cell.
+struct Bar {
+  char cell;
+  uint32_t cells;
+};
+Bar barOf(uint32_t width, uint32_t value, uint32_t scale);
+
+// Draws barOf(width, value, scale) into |buffer|, NUL-terminated, and
+// returns it.
 const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale);
 
 }  // namespace arvelt

@@ -47,6 +47,7 @@ NameTableSums nameTableSums(SortedList<UserStat>& users) {
   uint32_t fromSum = 0;
   uint32_t toSum = 0;
   for (UserStat* user = users.first(); user != nullptr; user = users.next()) {
+    users.prefetchAhead(WALK_LOOKAHEAD);
     fromSum += static_cast<uint32_t>(user->fromCount);
     toSum += static_cast<uint32_t>(user->toCount);
   }

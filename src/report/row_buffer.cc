@@ -3,7 +3,54 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace arvelt {
+
+namespace {
+
+#if defined(__SSE2__)
+// |block| with every byte below 0x20 and 0x7F turned into '?'.
+__m128i printableBlock(__m128i block) {
+  __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block),
+                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F)));
+  return _mm_or_si128(_mm_andnot_si128(control, block), _mm_and_si128(control, _mm_set1_epi8('?')));
+}
+#endif
+
+// Copies |count| bytes from |from| to |to| with every byte below 0x20 and
+// 0x7F turned into '?'. Sixteen or eight bytes at a time, the last piece
+// overlapping the one before, each read from where the text lies: read
+// back from the buffer right after it was written, the piece would wait
+// for its stores.
+void copyPrintable(char* to, const char* from, std::size_t count) {
+#if defined(__SSE2__)
+  if (count >= 16) {
+    for (std::size_t i = 0; i + 16 < count; i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), printableBlock(block));
+    }
+    __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), printableBlock(last));
+    return;
+  }
+  if (count >= 8) {
+    __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + count - 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), printableBlock(head));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count - 8), printableBlock(tail));
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char byte = static_cast<unsigned char>(from[i]);
+    to[i] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+  }
+}
+
+}  // namespace
 
 bool RowBuffer::room(std::size_t count) {
   if (CAPACITY - used_ >= count) return true;
@@ -46,10 +93,7 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
     std::size_t piece = std::min(rest.size(), CAPACITY);
     room(piece);
     char* to = bytes_ + used_;
-    for (std::size_t i = 0; i < piece; ++i) {
-      unsigned char byte = static_cast<unsigned char>(rest[i]);
-      to[i] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
-    }
+    copyPrintable(to, rest.data(), piece);
     used_ += piece;
     rest.remove_prefix(piece);
   }

@@ -27,7 +27,7 @@ class RowBuffer {
   // |text| byte for byte.
   void text(std::string_view text) {
     if (text.size() > CAPACITY - used_ || text.size() > CAPACITY) return textSlowly(text);
-    std::memcpy(bytes_ + used_, text.data(), text.size());
+    copyBytes(bytes_ + used_, text.data(), text.size());
     used_ += text.size();
   }
   // |count| bytes of |byte|.
@@ -55,32 +55,29 @@ class RowBuffer {
   }
   // printf's %*ld: |value| in decimal, with spaces in front up to |width|.
   void number(int64_t value, int width) {
-    // Digits from the end; the magnitude in unsigned arithmetic, so that
-    // the most negative value has one too. Counters fit in 32 bits, whose
-    // division by ten is the cheaper.
-    char digits[24];
-    char* end = digits + sizeof(digits);
-    char* start = end;
+    // The magnitude in unsigned arithmetic, so that the most negative
+    // value has one too.
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    if (magnitude <= UINT32_MAX) {
-      uint32_t small = static_cast<uint32_t>(magnitude);
-      do {
-        *--start = static_cast<char>('0' + small % 10);
-        small /= 10;
-      } while (small != 0);
-    } else {
-      do {
-        *--start = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-    }
-    if (value < 0) *--start = '-';
-    std::size_t length = static_cast<std::size_t>(end - start);
+    std::size_t length = decimalLength(magnitude) + (value < 0 ? 1 : 0);
     if (width > 0 && length < static_cast<std::size_t>(width)) {
       fill(' ', static_cast<std::size_t>(width) - length);
     }
-    text(std::string_view(start, length));
+    if (length > CAPACITY - used_) flush();
+    // Written where they stay, two digits at a time from the end: digits
+    // put together elsewhere and copied would be read back before their
+    // stores had landed.
+    char* end = bytes_ + used_ + length;
+    for (; magnitude > UINT32_MAX; magnitude /= 100) end = putPair(end, magnitude % 100);
+    uint32_t small = static_cast<uint32_t>(magnitude);
+    for (; small >= 100; small /= 100) end = putPair(end, small % 100);
+    if (small >= 10) {
+      putPair(end, small);
+    } else {
+      end[-1] = static_cast<char>('0' + small);
+    }
+    if (value < 0) bytes_[used_] = '-';
+    used_ += length;
   }
 
   // Hands what is held to the sink; the sink must see every byte in order,
@@ -91,6 +88,47 @@ class RowBuffer {
   static constexpr std::size_t CAPACITY = 64 * 1024;
   // Room past the capacity for the fixed-width writes of short fills.
   static constexpr std::size_t SLACK = 64;
+
+  // memcpy, but with no call for the short texts and numbers of a row,
+  // whose lengths are known only here: two copies of a fixed size that
+  // overlap in the middle.
+  static void copyBytes(char* to, const char* from, std::size_t count) {
+    if (count > 32) {
+      std::memcpy(to, from, count);
+    } else if (count >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+  }
+
+  // The number of decimal digits of |value|.
+  static std::size_t decimalLength(uint64_t value) {
+    std::size_t length = 1;
+    for (uint64_t bound = 10; value >= bound; bound *= 10) {
+      ++length;
+      if (length == 20) break;  // 10^20 is past what 64 bits hold
+    }
+    return length;
+  }
+
+  // The two digits of |pair| (below 100) put in front of |start|.
+  static char* putPair(char* start, uint64_t pair) {
+    start -= 2;
+    std::memcpy(start, DIGIT_PAIRS + 2 * pair, 2);
+    return start;
+  }
+  static constexpr char DIGIT_PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
 
   // Makes room for |count| more bytes; false when they do not fit even in
   // an empty buffer.

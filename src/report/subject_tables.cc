@@ -24,6 +24,7 @@ void printRows(SortedList<SubjectStat>& list, int w, int32_t limit, TextSink& ou
   int32_t number = 1;
   for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
        subject = list.next(), ++number) {
+    list.prefetchAhead(WALK_LOOKAHEAD);
     rows.text("\xB3");
     rows.number(number, 3);
     rows.text(".\xB3 ");

@@ -41,6 +41,7 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
     RowBuffer rows(out);
     int number = 1;
     for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
+      users.prefetchAhead(WALK_LOOKAHEAD);
       rows.text("\xB3");
       rows.number(number, 3);
       rows.text(".\xB3 ");
@@ -76,8 +77,7 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
 }
 
 void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key, int32_t nameWidth,
-                   int32_t barWidth, const char* ruleLine, char* barBuffer, int32_t topCount,
-                   TextSink& out) {
+                   int32_t barWidth, const char* ruleLine, int32_t topCount, TextSink& out) {
   int n = nameWidth;
   int b = barWidth;
   int32_t limit = rowLimit(topCount);
@@ -92,10 +92,11 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
     int32_t k = 1;
     uint32_t scale = 0;
     for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
+      list.prefetchAhead(WALK_LOOKAHEAD);
       int64_t value = topTableFigure(*user, key);
       if (k == 1) scale = static_cast<uint32_t>(value);
       if (value == 0) continue;
-      makeBar(barBuffer, static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
+      Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
       rows.text("\xB3");
       rows.number(k, 3);
       rows.text(".\xB3 ");
@@ -104,7 +105,9 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
       rows.text("\xB3");
       rows.number(value, 6);
       rows.text("\xB3");
-      rows.left(barBuffer, b);
+      // The bar's cells, then blanks up to the column's width.
+      rows.fill(bar.cell, bar.cells);
+      if (b > 0 && static_cast<uint32_t>(b) > bar.cells) rows.fill(' ', b - bar.cells);
       rows.text("\xB3\n");
       ++k;
     }

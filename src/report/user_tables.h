@@ -22,11 +22,9 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
 // unless |topCount| is NO_LIMIT, then the users of |list| whose figure by
 // |key| (F from, T to, O total, W size, Q quote percent) is not 0, at most
 // |topCount| of them, each with a bar of up to |barWidth| cells against the
-// first figure. |barBuffer| holds BAR_BUFFER_SIZE bytes; |barWidth| is at
-// most 62.
+// first figure. |barWidth| is at most 62.
 void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key, int32_t nameWidth,
-                   int32_t barWidth, const char* ruleLine, char* barBuffer, int32_t topCount,
-                   TextSink& out);
+                   int32_t barWidth, const char* ruleLine, int32_t topCount, TextSink& out);
 
 }  // namespace arvelt
 

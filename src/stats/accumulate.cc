@@ -51,6 +51,7 @@ void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
 
 void sortUsers(RunTotals& totals, const RunSettings& settings) {
   for (UserStat* user = totals.users.first(); user != nullptr; user = totals.users.next()) {
+    totals.users.prefetchAhead(WALK_LOOKAHEAD);
     user->total = user->fromCount + user->toCount;
     // Unsigned 32-bit, as the figure has always been computed.
     uint32_t sum = user->writtenBytes + user->quotedBytes;
@@ -71,6 +72,7 @@ void sortSubjects(RunTotals& totals, const RunSettings& settings) {
     // the JSON document lists every subject in that order.
     for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
          subject = totals.subjects.next()) {
+      totals.subjects.prefetchAhead(WALK_LOOKAHEAD);
       int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
       if (length > totals.subjectWidth) totals.subjectWidth = length;
       if (settings.subjesByTotal) totals.subjectsByTotal.insertOrdered(subject, compareByCount);

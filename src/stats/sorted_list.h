@@ -18,6 +18,9 @@
 
 namespace arvelt {
 
+// How far ahead of its cursor a walk over many records asks for them.
+constexpr std::size_t WALK_LOOKAHEAD = 16;
+
 // Compares (new item, listed item): negative when the new item belongs
 // before the listed one, zero when equal, positive when after.
 template <typename T>
@@ -83,6 +86,15 @@ class SortedList {
 
   int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
 
+  // Asks the memory for the record of the item |ahead| entries past the
+  // cursor, when there is one, so that a walk that reads every record (in
+  // an order that is not the records') need not wait for each in turn.
+  // Always inlined: GCC drops a call whose only effect is a prefetch.
+  [[gnu::always_inline]] void prefetchAhead(std::size_t ahead) const {
+    if (cursor_ == NONE || ahead >= items_.size() - cursor_) return;
+    prefetchRecord(items_[cursor_ + ahead]);
+  }
+
   // Two words for an item that order as the list's callback does wherever
   // they differ; where they are the same, the callback decides. With one
   // set, the gathered items are sorted by words that lie side by side, and
@@ -109,6 +121,7 @@ class SortedList {
 
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  static constexpr std::size_t CACHE_LINE = 64;
 
   struct Keyed {
     SortKey key;
@@ -116,6 +129,19 @@ class SortedList {
   };
 
   T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+
+  // Every cache line of |item|'s record: a record need not start on one.
+  [[gnu::always_inline]] static void prefetchRecord(const T* item) {
+#if defined(__GNUC__)
+    const char* bytes = reinterpret_cast<const char*>(item);
+    for (std::size_t offset = 0; offset < sizeof(T); offset += CACHE_LINE) {
+      __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + sizeof(T) - 1);
+#else
+    (void)item;
+#endif
+  }
 
   // The order the callback gives, as the list has always asked it: is |a|
   // before |b|?
@@ -184,13 +210,13 @@ class SortedList {
     std::size_t count = gathered_.size();
     std::vector<Keyed> keyed;
     keyed.reserve(count);
-    for (T* item : gathered_) keyed.push_back({key_(item), item});
-    if (count < RADIX_SORT_FROM) {
-      std::stable_sort(keyed.begin(), keyed.end(), byKeyWords);
-    } else {
-      radixSortByKey(keyed);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + WALK_LOOKAHEAD < count) prefetchRecord(gathered_[i + WALK_LOOKAHEAD]);
+      keyed.push_back({key_(gathered_[i]), gathered_[i]});
     }
-    if (!keyIsWhole_) sortTies(keyed.begin(), keyed.end(), 1);
+    std::vector<Keyed> spare;
+    sortByKey(keyed.data(), count, spare);
+    if (!keyIsWhole_) sortTies(keyed.begin(), keyed.end(), 1, spare);
     for (std::size_t i = 0; i < count; ++i) gathered_[i] = keyed[i].item;
   }
 
@@ -206,17 +232,23 @@ class SortedList {
   // [begin, end) is in the order of the words of |depth| - 1; puts each
   // run of items whose words tie in order, by the next words while there
   // are more, then by the callback. Names that share a long beginning
-  // (numbered subjects) are so told apart by words side by side.
+  // (numbered subjects) are so told apart by words side by side. |spare|
+  // is the scratch of sortByKey.
   using KeyedIterator = typename std::vector<Keyed>::iterator;
-  void sortTies(KeyedIterator begin, KeyedIterator end, int depth) {
+  void sortTies(KeyedIterator begin, KeyedIterator end, int depth, std::vector<Keyed>& spare) {
     for (KeyedIterator start = begin; start != end;) {
       KeyedIterator stop = start + 1;
       while (stop != end && sameKey(*stop, *start)) ++stop;
       if (stop - start > 1) {
         if (depth < depths_) {
-          for (KeyedIterator i = start; i != stop; ++i) i->key = deeperKey_(i->item, depth);
-          std::stable_sort(start, stop, byKeyWords);
-          sortTies(start, stop, depth + 1);
+          for (KeyedIterator i = start; i != stop; ++i) {
+            if (stop - i > static_cast<std::ptrdiff_t>(WALK_LOOKAHEAD)) {
+              prefetchRecord(i[WALK_LOOKAHEAD].item);
+            }
+            i->key = deeperKey_(i->item, depth);
+          }
+          sortByKey(&*start, static_cast<std::size_t>(stop - start), spare);
+          sortTies(start, stop, depth + 1, spare);
         } else {
           std::stable_sort(start, stop,
                            [this](const Keyed& a, const Keyed& b) { return less(a.item, b.item); });
@@ -228,6 +260,8 @@ class SortedList {
 
   // Below this many items the histograms cost more than they save.
   static constexpr std::size_t RADIX_SORT_FROM = 256;
+  // The most items whose passes stay in a processor's own cache.
+  static constexpr std::size_t CACHED_ITEMS = 8192;
 
   // Byte |place| of a key, 0 the lowest byte of its second word, 15 the
   // highest of its first: the order of the bytes is the order of the keys.
@@ -235,42 +269,94 @@ class SortedList {
     return static_cast<unsigned>(key[place < 8 ? 1 : 0] >> (8 * (place % 8))) & 0xFF;
   }
 
-  // Stable: items whose keys tie keep the order they came in. Only the
-  // bytes that differ somewhere are counted and passed over: the keys of
-  // counts are mostly the same high bytes.
-  static void radixSortByKey(std::vector<Keyed>& keyed) {
+  // The places of the bytes in which the keys of the |count| items at
+  // |items| differ somewhere, lowest first, into |places|; returns how
+  // many. Only these are counted and passed over: the keys of counts are
+  // mostly the same high bytes.
+  static int differingPlaces(const Keyed* items, std::size_t count, int (&places)[16]) {
     SortKey anyBit = {0, 0};
     SortKey everyBit = {~uint64_t{0}, ~uint64_t{0}};
-    for (const Keyed& item : keyed) {
+    for (std::size_t i = 0; i < count; ++i) {
       for (int word = 0; word < 2; ++word) {
-        anyBit[word] |= item.key[word];
-        everyBit[word] &= item.key[word];
+        anyBit[word] |= items[i].key[word];
+        everyBit[word] &= items[i].key[word];
       }
     }
     SortKey differing = {anyBit[0] ^ everyBit[0], anyBit[1] ^ everyBit[1]};
-    int places[16];
     int placeCount = 0;
     for (int place = 0; place < 16; ++place) {
       if (keyByte(differing, place) != 0) places[placeCount++] = place;
     }
+    return placeCount;
+  }
+
+  // Sorts the |count| items at |items| stably by their keys: items whose
+  // keys tie keep the order they came in. |spare| is scratch, grown to the
+  // items' count where the passes need it: fresh memory costs a page fault
+  // a page, and none is taken for keys that are all the same.
+  static void sortByKey(Keyed* items, std::size_t count, std::vector<Keyed>& spare) {
+    if (count < RADIX_SORT_FROM) {
+      std::stable_sort(items, items + count, byKeyWords);
+      return;
+    }
+    int places[16];
+    int placeCount = differingPlaces(items, count, places);
     if (placeCount == 0) return;
+    if (spare.size() < count) spare.resize(count);
+    // A range too large for the processor's cache is first parted by its
+    // highest differing byte, so that each part then makes its passes in
+    // the cache; where the keys differ in two bytes or one, the passes
+    // cost no more than the parting.
+    if (count > CACHED_ITEMS && placeCount > 2) {
+      sortByTopByte(items, count, places[placeCount - 1], spare);
+    } else {
+      sortByPasses(items, count, places, placeCount, spare.data());
+    }
+  }
+
+  // Parts the items by byte |top| of their keys, the highest in which they
+  // differ, keeping the order within each part, then sorts each part.
+  static void sortByTopByte(Keyed* items, std::size_t count, int top, std::vector<Keyed>& spare) {
+    std::array<std::size_t, 257> starts{};
+    for (std::size_t i = 0; i < count; ++i) ++starts[keyByte(items[i].key, top) + 1];
+    for (std::size_t byte = 1; byte <= 256; ++byte) starts[byte] += starts[byte - 1];
+    std::array<std::size_t, 257> next = starts;
+    for (std::size_t i = 0; i < count; ++i) spare[next[keyByte(items[i].key, top)]++] = items[i];
+    std::copy(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(count), items);
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      std::size_t partCount = starts[byte + 1] - starts[byte];
+      if (partCount > 1) sortByKey(items + starts[byte], partCount, spare);
+    }
+  }
+
+  // One stable pass over the items for each of the |placeCount| bytes of
+  // |places|, the lowest first, between |items| and |spare| (room for as
+  // many); the sorted items end at |items|.
+  static void sortByPasses(Keyed* items, std::size_t count, const int* places, int placeCount,
+                           Keyed* spare) {
     std::vector<std::array<std::size_t, 256>> counts(placeCount);
     for (auto& histogram : counts) histogram.fill(0);
-    for (const Keyed& item : keyed) {
-      for (int i = 0; i < placeCount; ++i) ++counts[i][keyByte(item.key, places[i])];
+    for (std::size_t i = 0; i < count; ++i) {
+      for (int place = 0; place < placeCount; ++place) {
+        ++counts[place][keyByte(items[i].key, places[place])];
+      }
     }
-    std::vector<Keyed> spare(keyed.size());
-    for (int i = 0; i < placeCount; ++i) {
-      std::array<std::size_t, 256>& histogram = counts[i];
+    Keyed* from = items;
+    Keyed* to = spare;
+    for (int place = 0; place < placeCount; ++place) {
+      std::array<std::size_t, 256>& histogram = counts[place];
       std::size_t offset = 0;
       for (std::size_t& slot : histogram) {
-        std::size_t items = slot;
+        std::size_t itemsOfByte = slot;
         slot = offset;
-        offset += items;
+        offset += itemsOfByte;
       }
-      for (const Keyed& item : keyed) spare[histogram[keyByte(item.key, places[i])]++] = item;
-      keyed.swap(spare);
+      for (std::size_t i = 0; i < count; ++i) {
+        to[histogram[keyByte(from[i].key, places[place])]++] = from[i];
+      }
+      std::swap(from, to);
     }
+    if (from != items) std::copy(from, from + count, items);
   }
 
   CompareFn<T> compare_ = nullptr;

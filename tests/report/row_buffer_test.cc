@@ -69,6 +69,10 @@ TEST(RowBufferTest, TextsAsPrintfPadsAndCutsThemWithControlBytesMasked) {
       {"Al", 100, -1, "Al" + std::string(98, ' ')},
       {std::string("a\x1b[2J\x7f\x80\xff", 8), 10, 10, std::string("a?[2J?\x80\xff  ", 10)},
       {std::string("\t\n\r", 3), 2, 2, "??"},
+      {std::string("abcdefghi\x02kl", 12), 12, -1, "abcdefghi?kl"},
+      {std::string("abcdefghijklmnopqr\x7fs", 20), 21, -1, "abcdefghijklmnopqr?s "},
+      {"\x1f" + std::string(14, 'x') + "\x7f\x01" + std::string(14, 'y') + "\x20\x1e", 40, 40,
+       "?" + std::string(14, 'x') + "??" + std::string(14, 'y') + " ?" + std::string(7, ' ')},
   };
   for (const Case& c : cases) {
     std::string text;

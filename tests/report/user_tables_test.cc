@@ -29,8 +29,7 @@ std::string topTable(SortedList<UserStat>& list, const char* column, char key, R
                      int32_t topCount) {
   std::string text;
   TextSink sink(&text);
-  char bar[BAR_BUFFER_SIZE];
-  printTopTable(list, column, key, totals.nameWidth, 62 - totals.nameWidth, totals.ruleLine, bar,
+  printTopTable(list, column, key, totals.nameWidth, 62 - totals.nameWidth, totals.ruleLine,
                 topCount, sink);
   return text;
 }

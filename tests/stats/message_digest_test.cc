@@ -238,5 +238,57 @@ TEST(TextMeasureTest, FidoTextsInPlaceMeasureAsTheirStoredLines) {
   expectSameMeasures(measured, stored, 'F', FILES);
 }
 
+// The count string's hits in one line, against a plain search at every
+// start: overlapping hits, hits at either end of the line and across
+// every sixteen starts, strings longer than the line.
+uint32_t hitsOfPlainSearch(std::string_view line, std::string_view wanted) {
+  uint32_t hits = 0;
+  for (std::size_t start = 0; start + wanted.size() <= line.size(); ++start) {
+    if (line.substr(start, wanted.size()) == wanted) ++hits;
+  }
+  return hits;
+}
+
+uint32_t countedHits(const std::string& line, const std::string& wanted) {
+  RunSettings settings;
+  settings.countText = wanted;
+  TextMeasure measure;
+  measureTextLine(line, settings, measure);
+  return measure.countHits;
+}
+
+TEST(TextMeasureTest, CountStringHitsInALine) {
+  struct Case {
+    std::string line;
+    std::string wanted;
+    uint32_t hits;
+  };
+  const std::string pad(14, 'x');
+  const Case cases[] = {
+      {"aaaa", "aa", 3},
+      {"modem", "modem", 1},
+      {"mode", "modem", 0},
+      {"", "m", 0},
+      {"modem" + std::string(70, 'x') + "modem", "modem", 2},
+      {pad + "modem" + pad + "modem" + pad, "modem", 2},
+      {pad + "mxxxm" + pad + "modxm", "modem", 0},
+      {std::string(80, 'a'), "a", 80},
+      {std::string(80, 'a'), std::string(20, 'a'), 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + " / " + c.wanted);
+    EXPECT_EQ(c.hits, countedHits(c.line, c.wanted));
+  }
+  std::mt19937 random(8);
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(random() % 100, 'a');
+    for (char& byte : line) byte = random() % 3 == 0 ? 'b' : 'a';
+    std::string wanted(1 + random() % 20, 'a');
+    for (char& byte : wanted) byte = random() % 5 == 0 ? 'b' : 'a';
+    SCOPED_TRACE(line + " / " + wanted);
+    ASSERT_EQ(hitsOfPlainSearch(line, wanted), countedHits(line, wanted));
+  }
+}
+
 }  // namespace
 }  // namespace arvelt

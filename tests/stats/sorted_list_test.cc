@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,52 @@ TEST(SortedListTest, SortKeyGivesTheOrderOfTheCallback) {
     }
     ASSERT_EQ(walk(plain), walk(keyed)) << half;
   }
+}
+
+// Names of 48 bytes, NUL-padded, many of them sharing their first sixteen
+// bytes or more and some the same throughout, in a list long enough to be
+// parted by its highest byte before the passes over the lower ones: the
+// words of the key and the deeper words give the callback's order, ties
+// in insertion order included.
+struct Named {
+  char name[48];
+};
+
+int byName(Named* newItem, Named* listed) {
+  return std::memcmp(newItem->name, listed->name, sizeof(newItem->name));
+}
+
+// Sixteen bytes of |name| from |from| as two big-endian words.
+SortedList<Named>::SortKey wordsOf(const Named* item, int from) {
+  SortedList<Named>::SortKey key = {0, 0};
+  for (int i = 0; i < 16; ++i) {
+    key[i / 8] = key[i / 8] << 8 | static_cast<unsigned char>(item->name[from + i]);
+  }
+  return key;
+}
+
+TEST(SortedListTest, LongListsOfNamesSortByTheirWordsAsByTheCallback) {
+  std::mt19937 random(5);
+  std::vector<Named> items(30000);
+  for (Named& item : items) {
+    std::memset(item.name, 0, sizeof(item.name));
+    std::string family = "family " + std::to_string(random() % 40) + " of many numbered names #";
+    std::string name = family.substr(0, random() % family.size()) + std::to_string(random() % 900);
+    std::memcpy(item.name, name.data(), std::min(name.size(), sizeof(item.name) - 1));
+  }
+  SortedList<Named> keyed;
+  keyed.setSortKey([](const Named* item) { return wordsOf(item, 0); });
+  keyed.setDeeperSortKey([](const Named* item, int depth) { return wordsOf(item, 16 * depth); }, 3);
+  SortedList<Named> plain;
+  for (Named& item : items) {
+    keyed.insertOrdered(&item, byName);
+    plain.insertOrdered(&item, byName);
+  }
+  std::vector<const Named*> expected;
+  for (Named* item = plain.first(); item != nullptr; item = plain.next()) expected.push_back(item);
+  std::vector<const Named*> order;
+  for (Named* item = keyed.first(); item != nullptr; item = keyed.next()) order.push_back(item);
+  ASSERT_EQ(expected, order);
 }
 
 }  // namespace
