@@ -84,8 +84,10 @@ inline uint32_t blockHits(const char* at, std::string_view wanted, __m128i first
 // hit began. Sixteen starts are tried at once by the first and the last
 // byte of |wanted|, and only where both match are the bytes between
 // compared: a call of memchr and memcmp for each first byte in the line
-// cost more than the rest of the line's measure.
-inline uint32_t countHits(std::string_view line, std::string_view wanted) {
+// cost more than the rest of the line's measure. Not inline: taken into
+// the line measure, it made the measure of every text longer, runs without
+// a count string too, for a call saved on counted lines alone.
+uint32_t countHits(std::string_view line, std::string_view wanted) {
   // The empty text is found at every start and at the end.
   if (wanted.empty()) return static_cast<uint32_t>(line.size() + 1);
   if (line.size() < wanted.size()) return 0;
