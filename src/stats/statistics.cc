@@ -37,8 +37,6 @@ DayStat::DayStat(const std::tm& written) : date(written) {
 
 namespace {
 
-uint64_t foldWord(uint64_t word);
-
 // compareNoCase of two NUL-padded fields of N bytes: the words both spell
 // alike, folded and without a NUL, are passed eight bytes at a time; the
 // bytes from the first word that differs or ends a text on are compared as
@@ -94,23 +92,6 @@ int compareDays(DayStat* newItem, DayStat* listed) {
   if (listedSeconds < newSeconds) return -1;
   return listedSeconds > newSeconds ? 1 : 0;
 }
-
-namespace {
-
-// 'A' to 'Z' folded to lower case in each of the eight bytes of |word| at
-// once: a byte gets bit 5 where its low seven bits lie from 0x41 to 0x5A
-// and its high bit is clear. No sum carries into the next byte.
-uint64_t foldWord(uint64_t word) {
-  constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
-  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-  uint64_t low = word & LOW_SEVEN;
-  uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 0x41 on
-  uint64_t pastZ = low + 0x2525252525252525ull;  // high bit set from 0x5B on
-  uint64_t upper = fromA & ~pastZ & ~word & HIGH_BITS;
-  return word | upper >> 2;
-}
-
-}  // namespace
 
 namespace {
 
@@ -186,11 +167,11 @@ RunTotals::RunTotals() {
 }
 
 uint64_t listingHash(const char* text, std::size_t maxLength) {
-  // Of the bytes compareNames sees: the first |maxLength|, case-blind.
+  // Of the bytes compareNames sees: the first |maxLength|, 'A' to 'Z' folded.
   if (maxLength > SUBJECT_LENGTH) maxLength = SUBJECT_LENGTH;
   std::size_t length = strnlen(text, maxLength);
   return hashTransformedWords(text, length, tailWord(text, length),
-                              [](uint64_t word) { return caseBlindWord(word); });
+                              [](uint64_t word) { return foldWord(word); });
 }
 
 namespace {

@@ -127,13 +127,21 @@ uint32_t daysOfPeriod(RunTotals& totals);
 
 // The fold and the pass of the listing hash of a field.
 
-// |word| with bit 5 of each byte cleared: 'a' to 'z' meet 'A' to 'Z', as
-// foldWord has them meet, and a few other bytes meet too ('@' and '`',
-// '0' and DLE). Bytes that fold alike clear alike, so texts compareNoCase
-// finds equal hash alike, which is all the listing hash needs of a fold;
-// the texts the coarser fold makes meet besides differ in their bytes, and
-// the search tells them apart. One instruction where foldWord takes eight.
-inline uint64_t caseBlindWord(uint64_t word) { return word & ~0x2020202020202020ull; }
+// 'A' to 'Z' folded to lower case in each of the eight bytes of |word| at
+// once: a byte gets bit 5 where its low seven bits lie from 0x41 to 0x5A
+// and its high bit is clear. No sum carries into the next byte. Exactly
+// the fold of compareNoCase: texts it finds equal hash alike, and texts
+// it finds different hash apart, however a base spells them, so that no
+// set of names can crowd one chain of the index.
+inline uint64_t foldWord(uint64_t word) {
+  constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+  uint64_t low = word & LOW_SEVEN;
+  uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 0x41 on
+  uint64_t pastZ = low + 0x2525252525252525ull;  // high bit set from 0x5B on
+  uint64_t upper = fromA & ~pastZ & ~word & HIGH_BITS;
+  return word | upper >> 2;
+}
 
 // listingHash of a header field of N bytes, its text at most N - 1 of
 // them up to its first NUL (any bytes may lie behind it). On a
@@ -148,7 +156,7 @@ inline uint64_t fieldListingHash(const char* field) {
   if constexpr (std::endian::native != std::endian::little) {
     std::size_t length = strnlen(field, MAX);
     return hashTransformedWords(field, length, tailWord(field, length),
-                                [](uint64_t word) { return caseBlindWord(word); });
+                                [](uint64_t word) { return foldWord(word); });
   } else {
     constexpr uint64_t ONES = 0x0101010101010101ull;
     constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
@@ -159,7 +167,7 @@ inline uint64_t fieldListingHash(const char* field) {
     for (; at < WHOLE; at += 8) {
       std::memcpy(&word, field + at, 8);
       if (((word - ONES) & ~word & HIGH_BITS) != 0) break;
-      h = hashWordStep(h, caseBlindWord(word));
+      h = hashWordStep(h, foldWord(word));
     }
     if (at == WHOLE) {
       if constexpr (MAX == WHOLE) return hashFinish(h, 0, MAX);
@@ -172,7 +180,7 @@ inline uint64_t fieldListingHash(const char* field) {
     uint64_t nuls = (word - ONES) & ~word & HIGH_BITS;
     std::size_t inWord = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
     uint64_t tail = word & ((uint64_t{1} << (8 * inWord)) - 1);
-    return hashFinish(h, caseBlindWord(tail), at + inWord);
+    return hashFinish(h, foldWord(tail), at + inWord);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ TEST(StatisticsTest, NamesCompareAsCompareNoCaseComparesThem) {
 TEST(StatisticsTest, ListingHashIsAlikeForTextsAlikeButForCaseAndCapped) {
   // Every byte value, at every place of a word: a letter hashes as its
   // other case does, and a text as one that differs from it in that byte
-  // does not.
+  // does not, nor one whose byte differs from it in the case bit alone
+  // where that makes no other letter case ('0' and DLE, '@' and '`').
   for (int byte = 1; byte < 256; ++byte) {
     for (std::size_t at = 0; at < 12; ++at) {
       std::string text(at, 'q');
@@ -81,6 +83,12 @@ TEST(StatisticsTest, ListingHashIsAlikeForTextsAlikeButForCaseAndCapped) {
       other[at] = static_cast<char>(byte == 'x' || byte == 'X' ? 'y' : 'x');
       ASSERT_NE(listingHash(other.c_str(), NAME_LENGTH), listingHash(text.c_str(), NAME_LENGTH))
           << byte << " at " << at;
+      std::string caseBit = text;
+      caseBit[at] = static_cast<char>(byte ^ 0x20);
+      bool letterPair = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+      if (letterPair || caseBit[at] == '\0') continue;
+      ASSERT_NE(listingHash(caseBit.c_str(), NAME_LENGTH), listingHash(text.c_str(), NAME_LENGTH))
+          << byte << " at " << at;
     }
   }
   std::string longName(50, 'N');
@@ -93,6 +101,23 @@ TEST(StatisticsTest, ListingHashIsAlikeForTextsAlikeButForCaseAndCapped) {
             listingHash(longSubject.c_str(), SUBJECT_LENGTH));
   EXPECT_NE(listingHash(std::string(SUBJECT_LENGTH - 1, 's').c_str(), SUBJECT_LENGTH),
             listingHash(longSubject.c_str(), SUBJECT_LENGTH));
+}
+
+TEST(StatisticsTest, NamesAlikeButForTheCaseBitOfNonLettersHashApart) {
+  // A hostile base can spell 2^36 names that differ only in bit 5 of
+  // digits and signs. Were they to hash alike, they would share one chain
+  // of the index, and every lookup would walk all of them: 4,096 such
+  // names have 4,096 hashes, and each gets a record of its own.
+  RunTotals totals;
+  std::set<uint64_t> hashes;
+  for (int bits = 0; bits < 4096; ++bits) {
+    char field[NAME_LENGTH + 1] = {};
+    for (int i = 0; i < 12; ++i) field[i] = (bits >> i & 1) ? '\x10' : '0';
+    hashes.insert(listingHash(field));
+    ++listUser(totals, field, listingHash(field))->fromCount;
+  }
+  EXPECT_EQ(4096u, hashes.size());
+  EXPECT_EQ(4096u, totals.userRecords.size());
 }
 
 TEST(StatisticsTest, ListingHashOfAFieldIsThatOfItsText) {
