@@ -17,7 +17,7 @@ namespace arvelt {
 // and then the records those slots most likely hold. Done a few messages
 // ahead, the waits overlap one another. Always inlined: the walk asks
 // twice for every message, a call would cost about as much as the asking,
-// and GCC drops a call whose only effect is a prefetch (see RecordIndex).
+// and GCC drops a call whose only effect is a prefetch (see stats/prefetch.h).
 [[gnu::always_inline]] inline void prefetchSlots(const RunTotals& totals,
                                                  const MessageDigest& digest, uint8_t parts) {
   uint8_t mask = digest.mask & parts;

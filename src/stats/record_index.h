@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "stats/prefetch.h"
+
 namespace arvelt {
 
 template <typename T>
@@ -30,23 +32,19 @@ class RecordIndex {
 
   // Asks the memory for the slot where a search for |hash| begins, so that
   // the search, made a little later, need not wait for it.
-  //
-  // The asking functions are always inlined into the walk: a function whose
-  // only effect is a prefetch counts as one without effects to GCC, which
-  // then drops every call of it whose result is unused, prefetch and all.
+  // Always inlined into the walk (see stats/prefetch.h).
   [[gnu::always_inline]] void prefetch(uint64_t hash) const {
     if (!slots_.empty()) prefetchAddress(&slots_[hash & mask_]);
   }
   // The same for the record in that slot, the one the search most likely
-  // finds, first byte to last: a record of a subject spans two cache lines,
-  // and the search compares all of it. Waits for the slot when it has not
+  // finds, every cache line of it: a record of a subject spans two or
+  // three, and the search compares all of it. Waits for the slot when it has not
   // come yet.
   [[gnu::always_inline]] void prefetchRecord(uint64_t hash) const {
     if (slots_.empty()) return;
     const T* record = slots_[hash & mask_].record;
     if (record == nullptr) return;
-    prefetchAddress(record);
-    prefetchAddress(reinterpret_cast<const char*>(record) + sizeof(T) - 1);
+    prefetchObject(record);
   }
 
   // Files |record| under |hash|; the caller has made sure it is not there.
@@ -58,14 +56,6 @@ class RecordIndex {
   }
 
  private:
-  [[gnu::always_inline]] static void prefetchAddress(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-  }
-
   struct Slot {
     uint64_t hash = 0;
     T* record = nullptr;  // nullptr: empty slot

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <vector>
 
+#include "stats/prefetch.h"
+
 namespace arvelt {
 
 // How far ahead of its cursor a walk over many records asks for them.
@@ -89,10 +91,10 @@ class SortedList {
   // Asks the memory for the record of the item |ahead| entries past the
   // cursor, when there is one, so that a walk that reads every record (in
   // an order that is not the records') need not wait for each in turn.
-  // Always inlined: GCC drops a call whose only effect is a prefetch.
+  // Always inlined (see stats/prefetch.h).
   [[gnu::always_inline]] void prefetchAhead(std::size_t ahead) const {
     if (cursor_ == NONE || ahead >= items_.size() - cursor_) return;
-    prefetchRecord(items_[cursor_ + ahead]);
+    prefetchObject(items_[cursor_ + ahead]);
   }
 
   // Two words for an item that order as the list's callback does wherever
@@ -121,7 +123,6 @@ class SortedList {
 
  private:
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-  static constexpr std::size_t CACHE_LINE = 64;
 
   struct Keyed {
     SortKey key;
@@ -129,19 +130,6 @@ class SortedList {
   };
 
   T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
-
-  // Every cache line of |item|'s record: a record need not start on one.
-  [[gnu::always_inline]] static void prefetchRecord(const T* item) {
-#if defined(__GNUC__)
-    const char* bytes = reinterpret_cast<const char*>(item);
-    for (std::size_t offset = 0; offset < sizeof(T); offset += CACHE_LINE) {
-      __builtin_prefetch(bytes + offset);
-    }
-    __builtin_prefetch(bytes + sizeof(T) - 1);
-#else
-    (void)item;
-#endif
-  }
 
   // The order the callback gives, as the list has always asked it: is |a|
   // before |b|?
@@ -211,7 +199,7 @@ class SortedList {
     std::vector<Keyed> keyed;
     keyed.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + WALK_LOOKAHEAD < count) prefetchRecord(gathered_[i + WALK_LOOKAHEAD]);
+      if (i + WALK_LOOKAHEAD < count) prefetchObject(gathered_[i + WALK_LOOKAHEAD]);
       keyed.push_back({key_(gathered_[i]), gathered_[i]});
     }
     std::vector<Keyed> spare;
@@ -243,7 +231,7 @@ class SortedList {
         if (depth < depths_) {
           for (KeyedIterator i = start; i != stop; ++i) {
             if (stop - i > static_cast<std::ptrdiff_t>(WALK_LOOKAHEAD)) {
-              prefetchRecord(i[WALK_LOOKAHEAD].item);
+              prefetchObject(i[WALK_LOOKAHEAD].item);
             }
             i->key = deeperKey_(i->item, depth);
           }
