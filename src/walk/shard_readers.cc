@@ -18,6 +18,8 @@ constexpr int64_t MIN_SHARD_RECORDS = 8;
 constexpr int64_t MAX_SHARD_RECORDS = 1024;
 // Shards read ahead of the counting, for each reader thread.
 constexpr int SLOTS_PER_THREAD = 2;
+// How much text a reader reads before it adds it to the readers' sum.
+constexpr int64_t TEXT_BYTES_STEP = int64_t{1} << 20;
 
 int usableProcessors() {
   cpu_set_t set;
@@ -60,11 +62,9 @@ ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSett
       followed_(followers_.size(), 0) {
   if (plan.readerThreads < 1) return;
   slots_.resize(static_cast<std::size_t>(plan.readerThreads) * SLOTS_PER_THREAD);
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    slots_[i].turn = static_cast<int64_t>(i);
-    // Every message of a shard takes at least one of its records.
-    slots_[i].shard.digests.resize(static_cast<std::size_t>(shardRecords_));
-  }
+  // The slots' digests are made by the reader that first fills each (see
+  // readShards).
+  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
   int readersStarted = 0;
   for (int i = 0; i < plan.readerThreads; ++i) {
     std::unique_ptr<MessageBase> reader = base.openIndexReader();
@@ -170,6 +170,14 @@ void ShardReaders::readShards(MessageBase* reader) {
       slotFreed_.wait(lock, [&] { return stopping_ || slot->turn == number; });
       if (stopping_) return;
     }
+    // Every message of a shard takes at least one of its records. The
+    // digests of all slots are megabytes of fresh pages, each page's first
+    // touch costing microseconds: made here, by the readers together, not
+    // by the walk before any reader starts.
+    std::vector<MessageDigest>& digests = slot->shard.digests;
+    if (digests.size() < static_cast<std::size_t>(shardRecords_)) {
+      digests.resize(static_cast<std::size_t>(shardRecords_));
+    }
     readShard(*reader, number, slot->shard);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -185,35 +193,47 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
   shard.count = 0;
   shard.finished = false;
   reader.seekIndexRecord(number * shardRecords_);
+  // The text this reader has read and not yet added to the shared sum: one
+  // addition for every message, from every reader to the one cache line,
+  // took a tenth of the readers' time.
+  int64_t unpublished = 0;
   for (;;) {
     int64_t record = reader.nextIndexRecord();
     shard.resumeRecord = record;
     if (record >= end) {
       shard.finished = true;
-      return;
+      break;
     }
     // Near the text read limit the walk goes on alone, so that it stops
     // at the very message a walk alone stops at; the readers together
     // have read at least what the walk has counted.
-    if (stopping_.load(std::memory_order_relaxed)) return;
-    if (textLimit_ >= 0 && textBytesRead_.load(std::memory_order_relaxed) > textLimit_) return;
+    if (stopping_.load(std::memory_order_relaxed)) break;
+    if (textLimit_ >= 0 &&
+        textBytesRead_.load(std::memory_order_relaxed) + unpublished > textLimit_) {
+      break;
+    }
     MessageDigest& digest = shard.digests[static_cast<std::size_t>(shard.count)];
     // The end of the walk, or a record the walk stops at: the walk makes
     // this call again itself, so that it leaves the header as its own
     // nextMessage leaves it.
-    if (reader.nextMessage(digest.info) == 0) return;
+    if (reader.nextMessage(digest.info) == 0) break;
     // Records passed over (JAM, Hudson) can lead into the next shard; the
     // message found there is that shard's first.
     if (reader.nextIndexRecord() - 1 >= end) {
       shard.finished = true;
-      return;
+      break;
     }
     digestMessage(digest, reader, baseType_, settings_);
-    if (digest.text.bytesRead != 0) {
-      textBytesRead_.fetch_add(digest.text.bytesRead, std::memory_order_relaxed);
+    unpublished += digest.text.bytesRead;
+    // Added in steps, so that the readers together overrun the limit by
+    // at most a step each before they stop.
+    if (unpublished >= TEXT_BYTES_STEP) {
+      textBytesRead_.fetch_add(unpublished, std::memory_order_relaxed);
+      unpublished = 0;
     }
     ++shard.count;
   }
+  if (unpublished != 0) textBytesRead_.fetch_add(unpublished, std::memory_order_relaxed);
 }
 
 }  // namespace arvelt
