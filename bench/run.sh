@@ -144,6 +144,28 @@ def peak_memory(command):
         return int(report.read().split()[-1]) / 1024
 
 
+# How fast the kernel copies a file out of the page cache depends on how
+# its pages came there: cat of the Squish area took 0.044 s with the pages
+# the generator had written and 0.028 s once they were read back from the
+# disk, and which of the two a run met depended on what the machine had
+# done before. So each area is first put in one state: written back,
+# dropped from the cache and read again (by the warming run of cat).
+settled = set()
+
+
+def settle_page_cache(name, files):
+    if name in settled:
+        return
+    for path in files:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.fsync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+    settled.add(name)
+
+
 def measure(name, pinned=None):
     """Medians of tool (and the --against build) and cat run in turn; under
     taskset -c |pinned| when given."""
@@ -154,6 +176,7 @@ def measure(name, pinned=None):
     run_tool = prefix + [tool] + arguments
     run_other = prefix + [against] + arguments if against else None
     run_cat = prefix + ["cat"] + files
+    settle_page_cache(name, files)
     timed(run_cat)  # warm the cache
     timed(run_tool)
     if run_other:
@@ -177,7 +200,8 @@ def measure(name, pinned=None):
     }
 
 
-print(f"arvelt2 ({tool}), {rounds} rounds, warm cache, medians; report and console to /dev/null")
+print(f"arvelt2 ({tool}), {rounds} rounds, warm cache (as read from disk), medians; "
+      "report and console to /dev/null")
 if against:
     print(f"against: {against}, in the same turns")
 header = f"{'area':<12} {'files':>6} {'MB':>8} {'tool s':>8} {'cat s':>8} {'tool/cat':>9} " \
