@@ -63,8 +63,12 @@ ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSett
   if (plan.readerThreads < 1) return;
   slots_.resize(static_cast<std::size_t>(plan.readerThreads) * SLOTS_PER_THREAD);
   // The slots' digests are made by the reader that first fills each (see
-  // readShards).
-  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
+  // readShards), in room taken here: from the walk's own heap, which the
+  // sorting phase takes it back from after the walk.
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i].turn = static_cast<int64_t>(i);
+    slots_[i].shard.digests.reserve(static_cast<std::size_t>(shardRecords_));
+  }
   int readersStarted = 0;
   for (int i = 0; i < plan.readerThreads; ++i) {
     std::unique_ptr<MessageBase> reader = base.openIndexReader();
@@ -173,7 +177,7 @@ void ShardReaders::readShards(MessageBase* reader) {
     // Every message of a shard takes at least one of its records. The
     // digests of all slots are megabytes of fresh pages, each page's first
     // touch costing microseconds: made here, by the readers together, not
-    // by the walk before any reader starts.
+    // by the walk before any reader starts. The room is there already.
     std::vector<MessageDigest>& digests = slot->shard.digests;
     if (digests.size() < static_cast<std::size_t>(shardRecords_)) {
       digests.resize(static_cast<std::size_t>(shardRecords_));
