@@ -170,6 +170,7 @@ std::unique_ptr<MessageBase> JamBase::openIndexReader() const {
   reader->textFile_.openCopyOf(textFile_);
   reader->indexFile_.openCopyOf(indexFile_);
   reader->indexFile_.setFillSize(INDEX_READER_FILL_SIZE);
+  reader->headerFile_.setFillSize(SHARD_READER_FILL_SIZE);
   return reader;
 }
 

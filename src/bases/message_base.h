@@ -59,6 +59,11 @@ inline int64_t textReadLimitOf(int64_t textFileSize) { return 4 * textFileSize +
 // are a few kilobytes, and the whole buffer's worth would be copied for
 // each shard.
 constexpr int INDEX_READER_FILL_SIZE = 16 * 1024;
+// What an index reader's file of headers (JAM) or of messages (Squish)
+// reads at a refill. A reader reads one shard and then seeks to another:
+// a shard's last refill reads on past its end by up to this much, which a
+// whole buffer's worth made a fifth to a third more than the files hold.
+constexpr int SHARD_READER_FILL_SIZE = 64 * 1024;
 
 class MessageBase {
  public:

@@ -364,6 +364,7 @@ std::unique_ptr<MessageBase> SquishBase::openIndexReader() const {
   reader->dataFile_.openCopyOf(dataFile_);
   reader->indexFile_.openCopyOf(indexFile_);
   reader->indexFile_.setFillSize(INDEX_READER_FILL_SIZE);
+  reader->dataFile_.setFillSize(SHARD_READER_FILL_SIZE);
   return reader;
 }
 
