@@ -63,8 +63,8 @@ ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSett
   if (plan.readerThreads < 1) return;
   slots_.resize(static_cast<std::size_t>(plan.readerThreads) * SLOTS_PER_THREAD);
   // The slots' digests are made by the reader that first fills each (see
-  // readShards), in room taken here: from the walk's own heap, which the
-  // sorting phase takes it back from after the walk.
+  // readShards), in room taken here from the walk's own heap, where the
+  // sorting phase finds it free again after the walk.
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     slots_[i].turn = static_cast<int64_t>(i);
     slots_[i].shard.digests.reserve(static_cast<std::size_t>(shardRecords_));
@@ -199,7 +199,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
   reader.seekIndexRecord(number * shardRecords_);
   // The text this reader has read and not yet added to the shared sum: one
   // addition for every message, from every reader to the one cache line,
-  // took a tenth of the readers' time.
+  // took about a tenth of a run's processor time.
   int64_t unpublished = 0;
   for (;;) {
     int64_t record = reader.nextIndexRecord();
@@ -229,8 +229,8 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
     }
     digestMessage(digest, reader, baseType_, settings_);
     unpublished += digest.text.bytesRead;
-    // Added in steps, so that the readers together overrun the limit by
-    // at most a step each before they stop.
+    // Added in steps: before they stop, the readers together overrun the
+    // limit by at most a step and a message's text each.
     if (unpublished >= TEXT_BYTES_STEP) {
       textBytesRead_.fetch_add(unpublished, std::memory_order_relaxed);
       unpublished = 0;
