@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "support/calendar.h"
 #include "support/hudson_writer.h"
 #include "support/temp_dir.h"
 #include "support/text_reading.h"
@@ -105,16 +106,8 @@ TEST(HudsonBaseTest, ReadsHeaderFields) {
   EXPECT_STREQ("John Doe", info.fromName);
   EXPECT_STREQ("Jane Roe", info.toName);
   EXPECT_EQ(std::string(72, 'S'), info.subject);
-  const std::tm& t = info.writtenTime;  // 09:05, 12-31-95
-  EXPECT_EQ(0, t.tm_sec);
-  EXPECT_EQ(5, t.tm_min);
-  EXPECT_EQ(9, t.tm_hour);
-  EXPECT_EQ(31, t.tm_mday);
-  EXPECT_EQ(11, t.tm_mon);
-  EXPECT_EQ(95, t.tm_year);
-  EXPECT_EQ(0, t.tm_wday);  // a Sunday
-  EXPECT_EQ(364, t.tm_yday);
-  EXPECT_EQ(0, t.tm_isdst);
+  // Stored as 09:05, 12-31-95: a Sunday.
+  EXPECT_EQ("1995-12-31 09:05:00 wday 0 yday 364 isdst 0", testing::timeFields(info.writtenTime));
   EXPECT_EQ(0, info.receivedTime.tm_mday);
   EXPECT_EQ(0, info.receivedTime.tm_year);
   EXPECT_EQ(0, info.textSize);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "support/calendar.h"
 #include "support/stat_data_writer.h"
 #include "support/temp_dir.h"
 
@@ -65,24 +66,8 @@ TEST(StatDataBaseTest, ReadsRecordsOfSeveralAreasInFileOrder) {
   EXPECT_STREQ("All", first.toName);
   EXPECT_STREQ("Hello", first.subject);
   EXPECT_EQ(1234, first.textSize);
-  const std::tm& w = first.writtenTime;
-  EXPECT_EQ(40, w.tm_sec);
-  EXPECT_EQ(46, w.tm_min);
-  EXPECT_EQ(1, w.tm_hour);
-  EXPECT_EQ(9, w.tm_mday);
-  EXPECT_EQ(8, w.tm_mon);
-  EXPECT_EQ(101, w.tm_year);
-  EXPECT_EQ(0, w.tm_wday);
-  EXPECT_EQ(251, w.tm_yday);
-  EXPECT_EQ(0, w.tm_isdst);
-  const std::tm& r = first.receivedTime;
-  EXPECT_EQ(24, r.tm_sec);
-  EXPECT_EQ(24, r.tm_min);
-  EXPECT_EQ(0, r.tm_hour);
-  EXPECT_EQ(3, r.tm_mday);
-  EXPECT_EQ(5, r.tm_mon);
-  EXPECT_EQ(96, r.tm_year);
-  EXPECT_EQ(1, r.tm_wday);
+  EXPECT_EQ("2001-09-09 01:46:40 wday 0 yday 251 isdst 0", testing::timeFields(first.writtenTime));
+  EXPECT_EQ("1996-06-03 00:24:24 wday 1 yday 154 isdst 0", testing::timeFields(first.receivedTime));
 
   const MessageInfo& second = walk.messages[1];
   EXPECT_STREQ("LOCAL.CHAT", second.areaTag);

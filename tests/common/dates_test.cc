@@ -227,35 +227,16 @@ TEST(DatesTest, SecondsToTimeOfEveryDay) {
     std::time_t asTime = static_cast<std::time_t>(s);
     std::tm expected;
     ASSERT_NE(nullptr, gmtime_r(&asTime, &expected));
-    std::tm t = secondsToTimeCopy(s);
-    ASSERT_EQ(expected.tm_year, t.tm_year) << s;
-    ASSERT_EQ(expected.tm_mon, t.tm_mon) << s;
-    ASSERT_EQ(expected.tm_mday, t.tm_mday) << s;
-    ASSERT_EQ(expected.tm_wday, t.tm_wday) << s;
-    ASSERT_EQ(expected.tm_yday, t.tm_yday) << s;
-    ASSERT_EQ(expected.tm_hour, t.tm_hour) << s;
-    ASSERT_EQ(expected.tm_min, t.tm_min) << s;
-    ASSERT_EQ(expected.tm_sec, t.tm_sec) << s;
+    ASSERT_EQ(testing::timeFields(expected), testing::timeFields(secondsToTimeCopy(s))) << s;
   }
   // The calendar's 2100 is a leap year, so that the last second it can
   // hold falls on 6 February 2106, a day before the C library's date.
-  std::tm leapDay = secondsToTimeCopy(MARCH_2100 * 86400u);
-  EXPECT_EQ(200, leapDay.tm_year);
-  EXPECT_EQ(1, leapDay.tm_mon);
-  EXPECT_EQ(29, leapDay.tm_mday);
-  EXPECT_EQ(59, leapDay.tm_yday);
-  std::tm dec31 = secondsToTimeCopy((MARCH_2100 + 306) * 86400u);
-  EXPECT_EQ(200, dec31.tm_year);
-  EXPECT_EQ(11, dec31.tm_mon);
-  EXPECT_EQ(31, dec31.tm_mday);
-  EXPECT_EQ(365, dec31.tm_yday);
-  std::tm last = secondsToTimeCopy(0xFFFFFFFEu);
-  EXPECT_EQ(206, last.tm_year);
-  EXPECT_EQ(1, last.tm_mon);
-  EXPECT_EQ(6, last.tm_mday);
-  EXPECT_EQ(6, last.tm_hour);
-  EXPECT_EQ(28, last.tm_min);
-  EXPECT_EQ(14, last.tm_sec);
+  EXPECT_EQ("2100-02-29 00:00:00 wday 1 yday 59 isdst 0",
+            testing::timeFields(secondsToTimeCopy(MARCH_2100 * 86400u)));
+  EXPECT_EQ("2100-12-31 00:00:00 wday 6 yday 365 isdst 0",
+            testing::timeFields(secondsToTimeCopy((MARCH_2100 + 306) * 86400u)));
+  EXPECT_EQ("2106-02-06 06:28:14 wday 0 yday 36 isdst 0",
+            testing::timeFields(secondsToTimeCopy(0xFFFFFFFEu)));
 }
 
 TEST(DatesTest, HourBucketOfEveryTimeOfDayAndTheFieldsJustOutside) {
