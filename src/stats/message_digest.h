@@ -12,20 +12,9 @@
 
 #include "bases/message_base.h"
 #include "settings/run_settings.h"
+#include "stats/line_measure.h"
 
 namespace arvelt {
-
-// The measure of one author's text.
-struct TextMeasure {
-  // 32-bit and wrapping, as the user's counters are: added up in any
-  // grouping they give the same figures.
-  uint32_t writtenBytes = 0;
-  uint32_t quotedBytes = 0;
-  uint32_t countHits = 0;
-  // Each piece read counted with one byte more for its line end: what was
-  // read, not what was measured, bounds a walk's work.
-  int64_t bytesRead = 0;
-};
 
 struct MessageDigest {
   MessageInfo info;
