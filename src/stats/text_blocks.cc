@@ -26,10 +26,24 @@ struct BlockMasks {
   // ^A and 'S', which matter at a line's start (kludges, SEEN-BY), and
   // '>', which makes a line quoted within its first seven bytes.
   uint64_t rare;
-  // All ones where the block holds a NUL (the text ends, or a piece's
-  // text does), else 0.
-  uint64_t nuls;
+  uint64_t nuls;  // NUL: the text ends there, or a piece's text does
 };
+
+// What the usual block is told by: its CRs, and its bytes of any kind the
+// masks above look for, CR among them. A block whose two are the same is
+// usual if its lines are short.
+struct QuickMasks {
+  uint64_t crs;
+  uint64_t marked;
+};
+
+// The quick masks from the full ones, for the scans that have no shorter
+// way to them.
+template <bool nulEndsText>
+inline QuickMasks quickOf(const BlockMasks& masks) {
+  uint64_t crs = nulEndsText ? masks.ends & ~masks.nuls : masks.ends;
+  return {crs, masks.ends | masks.rare | masks.nuls};
+}
 
 // Bits counted without the popcnt instruction, which the x86-64 floor
 // lacks (std::popcount would call the run-time library there).
@@ -70,10 +84,14 @@ struct PortableScan {
           zeroBytes(word ^ ONES) | zeroBytes(word ^ ('S' * ONES)) | zeroBytes(word ^ ('>' * ONES));
       masks.ends |= byteBits(ends) << (8 * part);
       masks.rare |= byteBits(rare) << (8 * part);
-      nuls |= zeros;
+      nuls |= byteBits(zeros) << (8 * part);
     }
-    masks.nuls = nuls != 0 ? ~0ull : 0;
+    masks.nuls = nuls;
     return masks;
+  }
+  template <bool nulEndsText>
+  static QuickMasks quick(const uint8_t* block) {
+    return quickOf<nulEndsText>(masks<nulEndsText>(block));
   }
   static int count(uint64_t bits) { return bitsSet(bits); }
 };
@@ -84,7 +102,6 @@ struct Sse2Scan {
   template <bool nulEndsText>
   static BlockMasks masks(const uint8_t* block) {
     BlockMasks masks{0, 0, 0};
-    __m128i anyNul = _mm_setzero_si128();
     for (int part = 0; part < BLOCK / 16; ++part) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
       __m128i nuls = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
@@ -93,13 +110,16 @@ struct Sse2Scan {
       __m128i rare = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(1)),
                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('S'))),
                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
-      anyNul = _mm_or_si128(anyNul, nuls);
+      masks.nuls |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(nuls))} << (16 * part);
       int shift = 16 * part;
       masks.ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << shift;
       masks.rare |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(rare))} << shift;
     }
-    masks.nuls = _mm_movemask_epi8(anyNul) != 0 ? ~0ull : 0;
     return masks;
+  }
+  template <bool nulEndsText>
+  static QuickMasks quick(const uint8_t* block) {
+    return quickOf<nulEndsText>(masks<nulEndsText>(block));
   }
   static int count(uint64_t bits) { return bitsSet(bits); }
 };
@@ -131,9 +151,30 @@ struct Avx2Scan {
                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highEnds))} << 32;
     masks.rare = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(rareOf(low)))} |
                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(rareOf(high)))} << 32;
-    __m256i nuls = _mm256_or_si256(lowNuls, highNuls);
-    masks.nuls = _mm256_testz_si256(nuls, nuls) ? 0 : ~0ull;
+    masks.nuls = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lowNuls))} |
+                 uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highNuls))} << 32;
     return masks;
+  }
+  // The marked bytes by one table lookup: CR, NUL, ^A, 'S' and '>' differ
+  // in their low four bits, so a byte is one of them when it equals the
+  // entry of the table at its low four bits (a byte with its high bit set
+  // looks up 0 and is none).
+  template <bool nulEndsText>
+  [[gnu::target("avx2,popcnt")]] static QuickMasks quick(const uint8_t* block) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 0, 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '>', 0, 0,
+                                           1, 0, 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '>', 0);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    __m256i lowMarked = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, low), low);
+    __m256i highMarked = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high);
+    __m256i lowCrs = _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\r'));
+    __m256i highCrs = _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\r'));
+    QuickMasks quick;
+    quick.crs = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lowCrs))} |
+                uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highCrs))} << 32;
+    quick.marked = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lowMarked))} |
+                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highMarked))} << 32;
+    return quick;
   }
   [[gnu::target("avx2,popcnt")]] static int count(uint64_t bits) { return std::popcount(bits); }
 };
@@ -145,6 +186,17 @@ inline uint64_t firstSevenBytes(uint64_t starts) {
   uint64_t two = starts | starts << 1;
   uint64_t four = two | two << 2;
   return four | four << 3;
+}
+
+// A line the bulk sum has added as written text, measured on its own
+// instead: a kludge, a SEEN-BY line, a quote, or a line with a rare byte
+// that is none of these.
+inline void remeasureLine(const uint8_t* bytes, int64_t start, int64_t end,
+                          const RunSettings& settings, TextMeasure& measure) {
+  measure.writtenBytes -= static_cast<uint32_t>(end - start);
+  std::string_view line(reinterpret_cast<const char*>(bytes + start),
+                        static_cast<std::size_t>(end - start));
+  measureLine<false>(line, settings, measure);
 }
 
 // The lines that end in the block at |at| (|ends|, at least one), from
@@ -171,6 +223,12 @@ template <bool nulEndsText, bool mayHoldNul, bool counting>
   return lineStart;
 }
 
+inline TextMeasure addUsual(TextMeasure measure, int64_t read, uint32_t written) {
+  measure.bytesRead += read;
+  measure.writtenBytes += written;
+  return measure;
+}
+
 // The walk over the blocks. |nulEndsText| as the text's rules say,
 // |mayHoldNul| where a NUL is an ordinary byte and the text holds one,
 // |counting| where a count string is given: every block of a counted text
@@ -184,58 +242,105 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
   // Added up in a copy of its own: the text's bytes may alias anything,
   // so the sums in |total| would be stored and loaded again for each line.
   TextMeasure measure = total;
+  // What the usual blocks add, kept apart from |measure|, which the rare
+  // blocks hand on: so that the usual ones do not store it each time.
+  // (The written bytes wrap, as the measure's do, in any order.)
+  int64_t usualRead = 0;
+  uint32_t usualWritten = 0;
   const uint8_t* bytes = text.data;
   const int64_t length = text.length;
   int64_t lineStart = 0;
-  uint64_t startCarry = 1;  // the block's first byte begins a line
-  uint64_t nearCarry = 0;   // bytes within seven of a line begun in the block before
-  // Whether the line that runs into the block has a NUL, or a rare byte in
-  // its first seven, in the blocks before.
+  // The line ends of the block before; the first block begins a line.
+  uint64_t lastEnds = uint64_t{1} << 63;
+  // Of the line that runs into the block, from the blocks before: whether
+  // it has a rare byte in its first seven, and whether it holds a NUL.
   bool lineLooked = false;
+  bool lineHoldsNul = false;
   // One block at |at|, its bytes at |block|; false where the text ended.
   auto step = [&](int64_t at, const uint8_t* block) {
-    BlockMasks masks = Scan::template masks<nulEndsText>(block);
-    uint64_t starts = masks.ends << 1 | startCarry;
-    uint64_t nearStarts = firstSevenBytes(starts);
-    // A rare byte in the first seven of a line (a line begun in the last
-    // six bytes of the block before counts as begun at its end), a NUL.
-    uint64_t looks = (masks.rare & (nearStarts | nearCarry)) | masks.nuls;
-    nearCarry = (starts >> 58) != 0 ? 0x3F : 0;
-    startCarry = masks.ends >> 63;
-    // The first line that ends in the block is as long as the others only
-    // there; a block without an end adds nothing.
-    int64_t end = masks.ends != 0 ? at + (64 - std::countl_zero(masks.ends)) : lineStart;
-    int64_t firstLength = masks.ends != 0 ? at + std::countr_zero(masks.ends) - lineStart : 0;
-    // One branch for the usual block: every line that ends in it is
-    // written text of one piece.
-    if ((counting | (looks != 0) | lineLooked | (firstLength >= LINE_SIZE)) == 0) {
-      measure.bytesRead += end - lineStart;
-      measure.writtenBytes += static_cast<uint32_t>(end - lineStart - Scan::count(masks.ends));
+    QuickMasks quick = Scan::template quick<nulEndsText>(block);
+    // The length of the first line that ends in the block: the others are
+    // shorter than a block.
+    int64_t firstLength = at + std::countr_zero(quick.crs) - lineStart;
+    // One branch for the usual block, whose only marked bytes are CRs and
+    // whose lines that end in it are of one piece: they are written text.
+    if ((counting | (quick.marked != quick.crs) | lineLooked | lineHoldsNul | (quick.crs == 0) |
+         (firstLength >= LINE_SIZE)) == 0) {
+      int64_t end = at + (64 - std::countl_zero(quick.crs));
+      usualRead += end - lineStart;
+      usualWritten += static_cast<uint32_t>(end - lineStart - Scan::count(quick.crs));
       lineStart = end;
+      lastEnds = quick.crs;
       return true;
     }
+    BlockMasks masks = Scan::template masks<nulEndsText>(block);
+    uint64_t starts = masks.ends << 1 | lastEnds >> 63;
+    // A line begun in the last six bytes of the block before: its first
+    // seven bytes reach into this one, taken as its first six.
+    uint64_t nearCarry = (lastEnds >> 57 & 0x3F) != 0 ? 0x3F : 0;
+    lastEnds = masks.ends;
+    firstLength = at + std::countr_zero(masks.ends) - lineStart;
+    // The rare bytes in the first seven of a line.
+    uint64_t nearStarts = firstSevenBytes(starts);
+    uint64_t rareNear = masks.rare & (nearStarts | nearCarry);
     if (masks.ends == 0) {
       // One line runs through the whole block.
-      lineLooked = true;
+      lineLooked = lineLooked || rareNear != 0;
+      lineHoldsNul = lineHoldsNul || masks.nuls != 0;
       return true;
     }
-    int64_t next = measureBlockLines<nulEndsText, mayHoldNul, counting>(
-        bytes, at, masks.ends, lineStart, settings, measure);
-    if (nulEndsText && next < 0) {
-      lineStart = -1 - next;
-      return false;
+    int64_t end = at + (64 - std::countl_zero(masks.ends));
+    uint64_t throughLastEnd = (2ull << (63 - std::countl_zero(masks.ends))) - 1;
+    if (!counting && !lineHoldsNul && firstLength < LINE_SIZE && (nulEndsText || masks.nuls == 0)) {
+      // Lines of one piece: the lines before the NUL that ends the text,
+      // if the block holds it, added as written text, and those with a
+      // rare byte in their first seven measured again on their own.
+      uint64_t ends = masks.ends;
+      if (nulEndsText && masks.nuls != 0) ends &= (1ull << std::countr_zero(masks.nuls)) - 1;
+      if (ends != 0) {
+        int64_t endBefore = at + (64 - std::countl_zero(ends));
+        measure.bytesRead += endBefore - lineStart;
+        measure.writtenBytes += static_cast<uint32_t>(endBefore - lineStart - Scan::count(ends));
+        uint64_t looked =
+            (rareNear & ((2ull << (63 - std::countl_zero(ends))) - 1)) | uint64_t{lineLooked};
+        while (looked != 0) {
+          int rareAt = std::countr_zero(looked);
+          uint64_t endsBefore = ends & ((1ull << rareAt) - 1);
+          int64_t start = endsBefore != 0 ? at + 64 - std::countl_zero(endsBefore) : lineStart;
+          int lineEnd = std::countr_zero(ends & (~0ull << rareAt));
+          remeasureLine(bytes, start, at + lineEnd, settings, measure);
+          looked &= ~((2ull << lineEnd) - 1);
+        }
+        lineStart = endBefore;
+      }
+      if (nulEndsText && masks.nuls != 0) {
+        // The line the NUL ends, which stays where it is.
+        int64_t nul = at + std::countr_zero(masks.nuls);
+        measureLinePieces<false, false>(bytes + lineStart, nul - lineStart, false, settings,
+                                        measure);
+        lineStart = nul;
+        return false;
+      }
+      lineStart = end;
+    } else {
+      int64_t next = measureBlockLines<nulEndsText, mayHoldNul, counting>(
+          bytes, at, masks.ends, lineStart, settings, measure);
+      if (nulEndsText && next < 0) {
+        lineStart = -1 - next;
+        return false;
+      }
+      lineStart = next;
     }
-    lineStart = next;
     // What of the line behind the block's last end the block holds.
-    uint64_t behind = ~((2ull << (63 - std::countl_zero(masks.ends))) - 1);
-    lineLooked = ((masks.rare & nearStarts & behind) | masks.nuls) != 0;
+    lineLooked = (masks.rare & nearStarts & ~throughLastEnd) != 0;
+    lineHoldsNul = (masks.nuls & ~throughLastEnd) != 0;
     return true;
   };
   int64_t at = 0;
   for (; at + BLOCK <= length; at += BLOCK) {
     if (!step(at, bytes + at)) {
       ended = true;
-      total = measure;
+      total = addUsual(measure, usualRead, usualWritten);
       return lineStart;
     }
   }
@@ -246,7 +351,7 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
     std::memcpy(last, bytes + at, static_cast<std::size_t>(length - at));
     if (!step(at, last)) {
       ended = true;
-      total = measure;
+      total = addUsual(measure, usualRead, usualWritten);
       return lineStart;
     }
   }
@@ -254,10 +359,10 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
     measureLinePieces<mayHoldNul, counting>(bytes + lineStart, length - lineStart, false, settings,
                                             measure);
     ended = true;
-    total = measure;
+    total = addUsual(measure, usualRead, usualWritten);
     return length;
   }
-  total = measure;
+  total = addUsual(measure, usualRead, usualWritten);
   return lineStart;
 }
 
