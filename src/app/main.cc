@@ -67,6 +67,5 @@ int main(int argc, char** argv) {
     arvelt::printUsage();
     return 1;
   }
-  arvelt::runStatistics(selection, settings);
-  return 0;
+  return arvelt::runStatistics(selection, settings);
 }

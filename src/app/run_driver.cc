@@ -1,10 +1,12 @@
 #include "app/run_driver.h"
 
+#include "app/node_run.h"
 #include "bases/fido_base.h"
 #include "bases/hudson_base.h"
 #include "bases/jam_base.h"
 #include "bases/squish_base.h"
 #include "bases/stat_data_base.h"
+#include "common/flavor.h"
 #include "common/text_sink.h"
 #include "console/console.h"
 #include "report/html_report.h"
@@ -33,24 +35,37 @@ std::unique_ptr<MessageBase> createBase(const BaseSelection& selection) {
   }
 }
 
-void runStatistics(const BaseSelection& selection, const RunSettings& settings,
-                   const WalkPlan* plan) {
+int runStatistics(const BaseSelection& selection, const RunSettings& settings,
+                  const WalkPlan* plan) {
+  if (selection.baseType == 'A') return runNodeStatistics(selection, settings, plan);
   consolePrint("Area: ");
   std::unique_ptr<MessageBase> base = createBase(selection);
   consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
     consolePrint("Can't open area!\n");
-    return;
+    return 0;
   }
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
-  if (!walkArea(*base, selection.baseType, settings, plan != nullptr ? *plan : machinePlan,
-                totals)) {
-    return;
+  // A stat data file holds the records of many echo tags: "By area" counts
+  // each tag apart as well.
+  std::unique_ptr<AreaTally> tally;
+  if (selection.baseType == 'S' && byAreaWanted(settings, false)) {
+    tally = std::make_unique<AreaTally>(programFlavor().shortTimeCounters);
+  }
+  if (!walkArea(*base, selection.baseType, settings, plan != nullptr ? *plan : machinePlan, totals,
+                tally.get())) {
+    return 0;
   }
   base.reset();
+  if (tally != nullptr) totals.areas = tally->figures();
+  sortAndPrintReport(totals, selection, settings);
+  return 0;
+}
 
+void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,
+                        const RunSettings& settings) {
   consolePrint("\nSorting users...\n");
   sortUsers(totals, settings);
   consolePrint("Sorting subjes...\n");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/html_charts.h"
 #include "report/html_page.h"
 #include "report/report_figures.h"
@@ -198,6 +199,7 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
   size_t empty = page.html().size();
 
   if (settings.summary && totals.messageCount != 0) printSummary(page, totals, settings);
+  if (!totals.areas.empty()) printHtmlByArea(page, totals.areas, totals.messageCount);
   if (settings.sortByName && totals.users.count() != 0) printNameTable(page, totals.users);
 
   // The From table follows its view alone: the view exists only when its

@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "common/flavor.h"
 #include "common/utf8_text.h"
+#include "report/by_area.h"
 #include "report/report_figures.h"
 #include "settings/banner.h"
 
@@ -111,6 +112,8 @@ const char* baseWord(char baseType) {
       return "hudson";
     case 'O':
       return "fido";
+    case 'A':
+      return "areas";
     case 'S':
     default:
       return "sdf";
@@ -200,6 +203,47 @@ void appendSummary(std::string& out, RunTotals& totals) {
   out.append("},\n");
 }
 
+// Per area its figures; an area that could not be opened has its tag and
+// "opened": false alone.
+void appendAreas(std::string& out, const RunTotals& totals, int codepage) {
+  out.append("  \"areas\": [");
+  const char* separator = "\n    ";
+  for (const AreaFigures& area : totals.areas) {
+    out.append(separator);
+    separator = ",\n    ";
+    out.append("{\"tag\": ");
+    appendJsonString(out, area.tag, codepage);
+    out.append(", \"opened\": ");
+    out.append(area.opened ? "true" : "false");
+    if (area.opened) {
+      out.append(", \"messages\": ");
+      appendInteger(out, area.messages);
+      out.append(", \"users\": ");
+      appendInteger(out, area.users);
+      out.append(", \"days\": ");
+      appendInteger(out, area.days);
+      out.append(", \"first\": ");
+      if (area.messages != 0) {
+        appendDate(out, area.firstDay);
+      } else {
+        out.append("null");
+      }
+      out.append(", \"last\": ");
+      if (area.messages != 0) {
+        appendDate(out, area.lastDay);
+      } else {
+        out.append("null");
+      }
+      out.append(", \"messagesPerDay\": ");
+      appendInteger(out, area.perDay);
+      out.append(", \"sharePercent\": ");
+      appendInteger(out, areaSharePercent(area, totals.messageCount));
+    }
+    out.push_back('}');
+  }
+  out.append(totals.areas.empty() ? "],\n" : "\n  ],\n");
+}
+
 void appendUsers(std::string& out, RunTotals& totals, int codepage) {
   out.append("  \"users\": [");
   const char* separator = "\n    ";
@@ -279,6 +323,7 @@ void printJsonReport(RunTotals& totals, const BaseSelection& selection, const Ru
   appendArea(document, selection, settings);
   appendSettings(document, settings);
   appendSummary(document, totals);
+  if (!totals.areas.empty()) appendAreas(document, totals, codepage);
   appendUsers(document, totals, codepage);
   appendSubjects(document, totals, codepage);
   appendDays(document, totals);

@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/histograms.h"
 #include "report/printable_text.h"
 #include "report/report_figures.h"
@@ -74,6 +75,7 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
   if (settings.userName) userName = printableText(*settings.userName);
 
   if (settings.summary && totals.messageCount != 0) printSummary(totals, settings, out);
+  if (!totals.areas.empty()) printByArea(totals.areas, totals.messageCount, out);
   if (settings.sortByName && totals.users.count() != 0) {
     printNameTable(totals.users, nameColumn, rule, out);
   }

@@ -17,13 +17,14 @@ struct BaseWord {
 
 constexpr BaseWord BASE_WORDS[] = {
     {"squish", "s", 'M'}, {"jam", "j", 'J'}, {"hudson", "h", 'Q'},
-    {"fido", "f", 'O'},   {"sdf", "d", 'S'},
+    {"fido", "f", 'O'},   {"sdf", "d", 'S'}, {"areas", nullptr, 'A'},
 };
 
 // The type letter of a base word (letter case ignored), or 0.
 char baseTypeOf(const char* token) {
   for (const BaseWord& b : BASE_WORDS) {
-    if (compareNoCase(token, b.word) == 0 || compareNoCase(token, b.letter) == 0) {
+    if (compareNoCase(token, b.word) == 0 ||
+        (b.letter != nullptr && compareNoCase(token, b.letter) == 0)) {
       return b.baseType;
     }
   }
@@ -75,6 +76,8 @@ std::string areaDescription(const BaseSelection& selection) {
       return "Opus/Fido " + path;
     case 'S':
       return "Stat Data File " + path;
+    case 'A':
+      return "Area list " + path;
     default:
       return "";
   }

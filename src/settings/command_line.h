@@ -12,7 +12,8 @@
 namespace arvelt {
 
 struct BaseSelection {
-  char baseType = 0;  // M, J, Q, O or S; 0 when no base word was seen
+  // M, J, Q, O or S; A for a node's area list; 0 when no base word was seen
+  char baseType = 0;
   std::string basePath;
   int32_t boardNumber = 0;  // Hudson only, never 0
 };

@@ -152,6 +152,11 @@ void applyKeyword(RunSettings& settings, const char* token) {
     if (settings.json) settings.html = false;
     return;
   }
+  bool byArea = false;
+  if (applySwitch(token, "ByArea", byArea, nullptr)) {
+    settings.byArea = byArea;
+    return;
+  }
   // Before the one-letter options: "Utf8" must never reach 'u'.
   if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
     applyUtf8(settings, token);

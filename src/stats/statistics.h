@@ -11,8 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <vector>
 
 #include "bases/message_base.h"
+#include "stats/area_figures.h"
 #include "common/letter_case.h"
 #include "stats/record_index.h"
 #include "stats/sorted_list.h"
@@ -100,6 +102,10 @@ struct RunTotals {
   int32_t nameWidth = 0;      // longest name, uncapped
   int32_t subjectWidth = 0;   // longest subject, capped at 60
   char ruleLine[81] = {};     // 80 bytes 0xC4 after the sorting phase
+
+  // The "By area" figures: of each area of a node run, or of each echo tag
+  // of a stat data file; empty when the section is not asked for.
+  std::vector<AreaFigures> areas;
 };
 
 // The listed record of |name|, |subject| or the day of |written|; a new

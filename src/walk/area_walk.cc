@@ -33,6 +33,7 @@ struct Walk {
   // While counting threads follow the walk, it counts the time statistics
   // alone; they count the users and the subjects.
   bool followed = false;
+  AreaTally* tally = nullptr;  // the "By area" figures of each echo tag
 };
 
 constexpr uint8_t ALL_STATISTICS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
@@ -52,6 +53,7 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
     } else {
       addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
     }
+    if (walk.tally != nullptr) walk.tally->add(digest);
   }
   ++walk.number;
   if (walk.textLimit >= 0 && walk.totals.textBytesRead > walk.textLimit) {
@@ -173,8 +175,9 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
 }  // namespace
 
 bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
-              RunTotals& totals) {
+              RunTotals& totals, AreaTally* tally) {
   Walk walk{baseType, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
+  walk.tally = tally;
   MessageDigest current;
   current.info.clear();
   beginKeyboardPolling();

@@ -7,6 +7,7 @@
 
 #include "bases/message_base.h"
 #include "settings/run_settings.h"
+#include "stats/area_tally.h"
 #include "stats/statistics.h"
 #include "walk/shard_readers.h"
 
@@ -14,9 +15,10 @@ namespace arvelt {
 
 // Walks every message of |base| (of type letter |baseType|) into |totals|
 // as |plan| says; the counts and the console are the same for every plan.
-// False when Esc ended the walk ("Aborted.." is on the console).
+// False when Esc ended the walk ("Aborted.." is on the console). Every
+// counted message is also added to |tally|, when given, in the walk's order.
 bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
-              RunTotals& totals);
+              RunTotals& totals, AreaTally* tally = nullptr);
 
 }  // namespace arvelt
 

@@ -1,0 +1,104 @@
+#include "app/node_run.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/run_driver.h"
+#include "bases/base_paths.h"
+#include "common/flavor.h"
+#include "common/letter_case.h"
+#include "console/console.h"
+#include "stats/node_totals.h"
+#include "walk/area_walk.h"
+
+namespace arvelt {
+
+namespace {
+
+// A JAM base opens without its files and reads as empty; an area of a
+// node whose header file is not there is missing, not empty.
+bool areaFilesPresent(const BaseSelection& base) {
+  if (base.baseType != 'J') return true;
+  std::string header = findIgnoringCase(replaceExtension(base.basePath, "jhr"));
+  return ::access(header.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+std::vector<AreaListEntry> areasToRead(const AreaList& list, const RunSettings& settings) {
+  std::vector<AreaListEntry> chosen;
+  for (const AreaListEntry& entry : list.areas) {
+    if (!settings.echoTag || compareNoCase(settings.echoTag->c_str(), entry.tag.c_str()) == 0) {
+      chosen.push_back(entry);
+    }
+  }
+  return chosen;
+}
+
+AreaOutcome walkListedArea(const AreaListEntry& entry, const RunSettings& settings,
+                           const WalkPlan* plan, RunTotals& totals) {
+  // The list reader refuses tags with control characters: the tag is
+  // safe on the console as it stands.
+  consolePrint("Area: %s, %s\n", entry.tag.c_str(), areaDescription(entry.base).c_str());
+  std::unique_ptr<MessageBase> base = createBase(entry.base);
+  if (base == nullptr || !areaFilesPresent(entry.base) || base->open() == -1) {
+    consolePrint("Can't open area!\n");
+    return AreaOutcome::kNotOpened;
+  }
+  WalkPlan machinePlan = planWalk(*base);
+  if (!walkArea(*base, entry.base.baseType, settings, plan != nullptr ? *plan : machinePlan,
+                totals)) {
+    return AreaOutcome::kAborted;
+  }
+  consolePrint("\n");
+  return AreaOutcome::kCounted;
+}
+
+int runNodeStatistics(const BaseSelection& selection, const RunSettings& settings,
+                      const WalkPlan* plan) {
+  consolePrint("Area: %s\n", areaDescription(selection).c_str());
+  AreaList list;
+  std::string error;
+  if (!readAreaList(selection.basePath, list, error)) {
+    consolePrint("%s", error.c_str());
+    consolePrint("Can't open area!\n");
+    return 1;
+  }
+  std::vector<AreaListEntry> areas = areasToRead(list, settings);
+  if (areas.empty()) {
+    if (settings.echoTag) {
+      consolePrint("No area %s in the list\n", settings.echoTag->c_str());
+    } else {
+      consolePrint("The list holds no area\n");
+    }
+    consolePrint("Can't open area!\n");
+    return 1;
+  }
+  bool byArea = byAreaWanted(settings, true);
+  bool shortCounters = programFlavor().shortTimeCounters;
+  RunTotals node;
+  int status = 0;
+  for (const AreaListEntry& entry : areas) {
+    // The area's own statistics live only until they are added.
+    auto area = std::make_unique<RunTotals>();
+    AreaOutcome outcome = walkListedArea(entry, settings, plan, *area);
+    if (outcome == AreaOutcome::kAborted) return 0;
+    if (outcome == AreaOutcome::kNotOpened) {
+      status = 1;
+      if (byArea) {
+        AreaFigures figures;
+        figures.tag = entry.tag;
+        figures.opened = false;
+        node.areas.push_back(std::move(figures));
+      }
+      continue;
+    }
+    if (byArea) node.areas.push_back(figuresOfArea(entry.tag, *area));
+    addAreaTotals(node, *area, shortCounters);
+  }
+  sortAndPrintReport(node, selection, settings);
+  return status;
+}
+
+}  // namespace arvelt

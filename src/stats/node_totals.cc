@@ -1,0 +1,70 @@
+#include "stats/node_totals.h"
+
+#include <algorithm>
+
+#include "common/dates.h"
+
+namespace arvelt {
+
+namespace {
+
+void addCounter(int32_t& counter, int32_t value, bool shortCounters) {
+  uint32_t sum = static_cast<uint32_t>(counter) + static_cast<uint32_t>(value);
+  counter =
+      shortCounters ? static_cast<int16_t>(static_cast<uint16_t>(sum)) : static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+AreaFigures figuresOfArea(const std::string& tag, RunTotals& area) {
+  AreaFigures figures;
+  figures.tag = tag;
+  figures.messages = area.messageCount;
+  figures.users = area.users.count();
+  figures.days = daysOfPeriod(area);
+  DayStat* newest = area.days.first();
+  DayStat* oldest = area.days.last();
+  if (newest != nullptr) {
+    figures.firstDay = oldest->date;
+    figures.lastDay = newest->date;
+  }
+  if (figures.days != 0) {
+    figures.perDay = static_cast<int64_t>(area.messageCount) / static_cast<int32_t>(figures.days);
+  }
+  // The list is newest first; the chart wants the oldest first.
+  for (DayStat* day = area.days.first(); day != nullptr; day = area.days.next()) {
+    std::tm date = day->date;
+    figures.dayCounts.emplace_back(normalizeTime(date), day->count);
+  }
+  std::reverse(figures.dayCounts.begin(), figures.dayCounts.end());
+  return figures;
+}
+
+void addAreaTotals(RunTotals& node, RunTotals& area, bool shortCounters) {
+  for (UserStat* user = area.users.first(); user != nullptr; user = area.users.next()) {
+    UserStat* listed = listUser(node, user->name);
+    listed->fromCount += user->fromCount;
+    listed->toCount += user->toCount;
+    listed->writtenBytes += user->writtenBytes;
+    listed->quotedBytes += user->quotedBytes;
+  }
+  for (SubjectStat* subject = area.subjects.first(); subject != nullptr;
+       subject = area.subjects.next()) {
+    listSubject(node, subject->subject)->count += subject->count;
+  }
+  for (DayStat* day = area.days.first(); day != nullptr; day = area.days.next()) {
+    listDay(node, day->date)->count += day->count;
+  }
+  for (int i = 0; i < 7; ++i)
+    addCounter(node.weekdayCounts[i], area.weekdayCounts[i], shortCounters);
+  for (int i = 0; i < 24; ++i) {
+    addCounter(node.writtenHourCounts[i], area.writtenHourCounts[i], shortCounters);
+    addCounter(node.receivedHourCounts[i], area.receivedHourCounts[i], shortCounters);
+  }
+  node.messageCount = static_cast<int32_t>(static_cast<uint32_t>(node.messageCount) +
+                                           static_cast<uint32_t>(area.messageCount));
+  node.countHits += area.countHits;
+  node.textBytesRead += area.textBytesRead;
+}
+
+}  // namespace arvelt
