@@ -12,9 +12,9 @@
 
 namespace arvelt {
 
-// Prints the whole report of a run. |baseType| is M, J, Q, O or S. Walks
-// the lists with their cursors but changes no figure.
-void printReport(RunTotals& totals, char baseType, const RunSettings& settings, TextSink& out);
+// Prints the whole report of a run. |baseType| is M, J, Q, O or S.
+void printReport(const RunTotals& totals, char baseType, const RunSettings& settings,
+                 TextSink& out);
 
 // Room for the longest bar (62 cells) and its terminating zero.
 constexpr int BAR_BUFFER_SIZE = 63;
