@@ -150,7 +150,7 @@ void printTopTable(HtmlPage& page, TopTable& section, const RunSettings& setting
   uint32_t scale = 0;
   for (UserStat* user = section.list.first(); user != nullptr && k <= limit;
        user = section.list.next()) {
-    int64_t value = topTableFigure(*user, section.key);
+    int64_t value = topTableFigure(*user, section.figure);
     if (k == 1) scale = static_cast<uint32_t>(value);
     if (value == 0) continue;
     if (k == 1) page << "<tbody>\n";
@@ -227,7 +227,7 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
     printHtmlHours(page, totals.writtenHourCounts, "by-time", "By time",
                    userNote(settings, "User"));
   }
-  if (settings.byRecTime && selection.baseType == 'S') {
+  if (settings.byRecTime && baseKindOf(selection)->stores.arrivalTimes) {
     printHtmlHours(page, totals.receivedHourCounts, "by-receive-time", "By receive time", "");
   }
   // Where the text report has its closing line alone, the page says why.

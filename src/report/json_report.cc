@@ -101,22 +101,6 @@ void appendCounts(std::string& out, const int32_t* counts, int size) {
   out.push_back(']');
 }
 
-const char* baseWord(char baseType) {
-  switch (baseType) {
-    case 'M':
-      return "squish";
-    case 'J':
-      return "jam";
-    case 'Q':
-      return "hudson";
-    case 'O':
-      return "fido";
-    case 'S':
-    default:
-      return "sdf";
-  }
-}
-
 // The version as the closing line shows it, without its "ver." word.
 std::string_view versionNumber() {
   std::string_view version = VERSION_TEXT;
@@ -126,13 +110,14 @@ std::string_view versionNumber() {
 
 void appendArea(std::string& out, const BaseSelection& selection, const RunSettings& settings) {
   int codepage = settings.utf8Codepage;
+  const BaseKind& kind = *baseKindOf(selection);
   out.append("  \"area\": {\"type\": \"");
-  out.append(baseWord(selection.baseType));
+  out.append(kind.jsonWord);
   out.append("\", \"path\": ");
   std::string path;
   appendPathAsUtf8(path, selection.basePath, codepage);
   appendEscaped(out, path);
-  if (selection.baseType == 'Q') {
+  if (kind.takesBoardNumber) {
     out.append(", \"board\": ");
     appendInteger(out, selection.boardNumber);
   }
@@ -286,8 +271,8 @@ void printJsonReport(RunTotals& totals, const BaseSelection& selection, const Ru
   appendCounts(document, totals.weekdayCounts, 7);
   document.append(",\n  \"hours\": ");
   appendCounts(document, totals.writtenHourCounts, 24);
-  // Only the stat data file records when a message arrived.
-  if (selection.baseType == 'S') {
+  // Only a base that stores when a message arrived has them.
+  if (baseKindOf(selection)->stores.arrivalTimes) {
     document.append(",\n  \"receivedHours\": ");
     appendCounts(document, totals.receivedHourCounts, 24);
   }

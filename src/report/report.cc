@@ -63,7 +63,8 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
   return buffer;
 }
 
-void printReport(RunTotals& totals, char baseType, const RunSettings& settings, TextSink& out) {
+void printReport(RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
+                 TextSink& out) {
   int32_t nameColumn = std::clamp(totals.nameWidth, 0, 28);
   int32_t topNameColumn = std::clamp(totals.nameWidth, 0, TOP_TABLE_WIDTH);
   int32_t barColumn = TOP_TABLE_WIDTH - topNameColumn;
@@ -84,7 +85,7 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
     if (settings.userName && section.userSide != nullptr) {
       out.print("  %s: %s.", section.userSide, userName.c_str());
     }
-    printTopTable(section.list, section.columnTitle, section.key, topNameColumn, barColumn, rule,
+    printTopTable(section.list, section.columnTitle, section.figure, topNameColumn, barColumn, rule,
                   section.topCount, out);
   }
 
@@ -106,7 +107,7 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
     title += "\n";
     printHourHistogram(totals.writtenHourCounts, title.c_str(), out);
   }
-  if (settings.byRecTime && baseType == 'S') {
+  if (settings.byRecTime && kind.stores.arrivalTimes) {
     printHourHistogram(totals.receivedHourCounts, "\n ---- By receive time.\n", out);
   }
 

@@ -76,8 +76,9 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
       w, ruleLine);
 }
 
-void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key, int32_t nameWidth,
-                   int32_t barWidth, const char* ruleLine, int32_t topCount, TextSink& out) {
+void printTopTable(SortedList<UserStat>& list, const char* columnTitle, TopFigure figure,
+                   int32_t nameWidth, int32_t barWidth, const char* ruleLine, int32_t topCount,
+                   TextSink& out) {
   int n = nameWidth;
   int b = barWidth;
   int32_t limit = rowLimit(topCount);
@@ -93,7 +94,7 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
     uint32_t scale = 0;
     for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
       list.prefetchAhead(WALK_LOOKAHEAD);
-      int64_t value = topTableFigure(*user, key);
+      int64_t value = topTableFigure(*user, figure);
       if (k == 1) scale = static_cast<uint32_t>(value);
       if (value == 0) continue;
       Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
