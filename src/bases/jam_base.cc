@@ -26,9 +26,9 @@ JamBase::JamBase(const std::string& path) : basePath_(path) {}
 JamBase::~JamBase() { close(); }
 
 int JamBase::open() {
-  headerFile_.open(findIgnoringCase(replaceExtension(basePath_, "jhr")));
-  textFile_.open(findIgnoringCase(replaceExtension(basePath_, "jdt")));
-  indexFile_.open(findIgnoringCase(replaceExtension(basePath_, "jdx")));
+  headerFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jhr")));
+  textFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jdt")));
+  indexFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jdx")));
   return 1;
 }
 

@@ -24,8 +24,10 @@ SquishBase::SquishBase(const std::string& path) : basePath_(path) {}
 SquishBase::~SquishBase() { close(); }
 
 int SquishBase::open() {
-  if (!dataFile_.open(findIgnoringCase(replaceExtension(basePath_, "sqd")))) return -1;
-  if (!indexFile_.open(findIgnoringCase(replaceExtension(basePath_, "sqi")))) return -1;
+  if (!dataFile_.open(findIgnoringCase(baseFilePath(basePath_, SQUISH_EXTENSIONS, "sqd"))))
+    return -1;
+  if (!indexFile_.open(findIgnoringCase(baseFilePath(basePath_, SQUISH_EXTENSIONS, "sqi"))))
+    return -1;
   return 1;
 }
 
