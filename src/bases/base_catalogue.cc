@@ -68,8 +68,9 @@ std::unique_ptr<MessageBase> createBase(const BaseSelection& selection) {
 std::string areaDescription(const BaseSelection& selection) {
   const BaseKind* kind = baseKindOf(selection);
   if (kind == nullptr) return "";
-  std::string description = std::string(kind->displayName) + " " + selection.basePath;
-  if (kind->takesBoardNumber) description += " " + std::to_string(selection.boardNumber);
+  std::string description = kind->displayName;
+  description.append(" ").append(selection.basePath);
+  if (kind->takesBoardNumber) description.append(" ").append(std::to_string(selection.boardNumber));
   return description;
 }
 
