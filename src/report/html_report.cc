@@ -148,7 +148,7 @@ void printTopTable(HtmlPage& page, const TopTable& section, const RunSettings& s
   uint32_t scale = 0;
   for (const UserStat* user : section.list) {
     if (k > limit) break;
-    int64_t value = topTableFigure(*user, section.key);
+    int64_t value = topTableFigure(*user, section.figure);
     if (k == 1) scale = static_cast<uint32_t>(value);
     if (value == 0) continue;
     if (k == 1) page << "<tbody>\n";

@@ -103,22 +103,6 @@ void appendCounts(std::string& out, const int32_t* counts, int size) {
   out.push_back(']');
 }
 
-const char* baseWord(char baseType) {
-  switch (baseType) {
-    case 'M':
-      return "squish";
-    case 'J':
-      return "jam";
-    case 'Q':
-      return "hudson";
-    case 'O':
-      return "fido";
-    case 'S':
-    default:
-      return "sdf";
-  }
-}
-
 // The version as the closing line shows it, without its "ver." word.
 std::string_view versionNumber() {
   std::string_view version = VERSION_TEXT;
@@ -128,13 +112,14 @@ std::string_view versionNumber() {
 
 void appendArea(std::string& out, const BaseSelection& selection, const RunSettings& settings) {
   int codepage = settings.utf8Codepage;
+  const BaseKind& kind = *baseKindOf(selection);
   out.append("  \"area\": {\"type\": \"");
-  out.append(baseWord(selection.baseType));
+  out.append(kind.jsonWord);
   out.append("\", \"path\": ");
   std::string path;
   appendPathAsUtf8(path, selection.basePath, codepage);
   appendEscaped(out, path);
-  if (selection.baseType == 'Q') {
+  if (kind.takesBoardNumber) {
     out.append(", \"board\": ");
     appendInteger(out, selection.boardNumber);
   }
@@ -316,7 +301,8 @@ void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
   appendArea(document, selection, settings);
   appendSettings(document, settings);
   // Only the stat data file records when a message arrived.
-  ReportModel model(totals, settings, ReportForm::kJson, selection.baseType == 'S');
+  ReportModel model(totals, settings, ReportForm::kJson,
+                    baseKindOf(selection)->stores.arrivalTimes);
   JsonRenderer renderer(document, totals, model.figures(), settings.utf8Codepage);
   model.render(renderer);
   document.append("\n}\n");

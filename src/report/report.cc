@@ -67,7 +67,7 @@ class TextRenderer : public SectionRenderer {
     if (settings_.userName && table.userSide != nullptr) {
       out_.print("  %s: %s.", table.userSide, userName_.c_str());
     }
-    printTopTable(table.list, table.columnTitle, table.key, topNameColumn_,
+    printTopTable(table.list, table.columnTitle, table.figure, topNameColumn_,
                   TOP_TABLE_WIDTH - topNameColumn_, RULE_LINE, table.topCount, out_);
   }
 
@@ -124,9 +124,9 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
   return buffer;
 }
 
-void printReport(const RunTotals& totals, char baseType, const RunSettings& settings,
+void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
                  TextSink& out) {
-  ReportModel model(totals, settings, ReportForm::kText, baseType == 'S');
+  ReportModel model(totals, settings, ReportForm::kText, kind.stores.arrivalTimes);
   TextRenderer renderer(totals, model.figures(), settings, out);
   model.render(renderer);
   out.print("\n    %s%s %s", programFlavor().programName, VERSION_TEXT, NOTICE_TEXT);

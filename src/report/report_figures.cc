@@ -27,14 +27,16 @@ std::array<TopTable, 5> topTables(const RunTotals& totals, const RunSettings& se
   // The From table follows its view alone: the view exists only when its
   // switch is on.
   return {{
-      {true, "Sorted by From", "To", totals.usersByFrom, "From", 'F', settings.topByFrom},
-      {settings.sortByTo, "Sorted by To", "From", totals.usersByTo, " To", 'T', settings.topByTo},
-      {settings.sortByTotal, "Sorted by Total", nullptr, totals.usersByTotal, "Total", 'O',
-       settings.topByTotal},
-      {settings.sortBySize, "Sorted by Size", "To", totals.usersBySize, "Size", 'W',
+      {true, "Sorted by From", "To", totals.usersByFrom, "From", TopFigure::kFrom,
+       settings.topByFrom},
+      {settings.sortByTo, "Sorted by To", "From", totals.usersByTo, " To", TopFigure::kTo,
+       settings.topByTo},
+      {settings.sortByTotal, "Sorted by Total", nullptr, totals.usersByTotal, "Total",
+       TopFigure::kTotal, settings.topByTotal},
+      {settings.sortBySize, "Sorted by Size", "To", totals.usersBySize, "Size", TopFigure::kSize,
        settings.topBySize},
-      {settings.sortByQPercent, "Sorted by QPercent", "To", totals.usersByQPercent, " Q%", 'Q',
-       settings.topByQPercent},
+      {settings.sortByQPercent, "Sorted by QPercent", "To", totals.usersByQPercent, " Q%",
+       TopFigure::kQuotePercent, settings.topByQPercent},
   }};
 }
 
@@ -61,22 +63,23 @@ ReportFigures reportFigures(const RunTotals& totals) {
   return figures;
 }
 
-int64_t topTableFigure(const UserStat& user, char key) {
+int64_t topTableFigure(const UserStat& user, TopFigure figure) {
   // Size is unsigned and stays so; the others are signed counts.
-  switch (key) {
-    case 'F':
+  switch (figure) {
+    case TopFigure::kFrom:
       return user.fromCount;
-    case 'T':
+    case TopFigure::kTo:
       return user.toCount;
-    case 'O':
+    case TopFigure::kTotal:
       return user.total;
-    case 'W':
+    case TopFigure::kSize:
       return user.writtenBytes;
-    case 'Q':
+    case TopFigure::kQuotePercent:
       return user.quotePercent;
-    default:
-      return 0;
+    case TopFigure::kNone:
+      break;
   }
+  return 0;
 }
 
 CalendarSeconds dayStart(const DayStat& day) {

@@ -42,6 +42,16 @@ struct ReportFigures {
 };
 ReportFigures reportFigures(const RunTotals& totals);
 
+// The figure a top table ranks its users by.
+enum class TopFigure : uint8_t {
+  kNone,  // no figure: the table lists no user
+  kFrom,
+  kTo,
+  kTotal,
+  kSize,  // bytes written
+  kQuotePercent,
+};
+
 // One of the five top tables of users, which every report shows in the
 // same order and under the same switches.
 struct TopTable {
@@ -50,16 +60,15 @@ struct TopTable {
   const char* userSide;  // the side the chosen user is named from; nullptr: not named
   const SortedList<UserStat>& list;
   const char* columnTitle;  // as the text table's column spells it: "From", " To"
-  char key;                 // of topTableFigure
+  TopFigure figure;
   int32_t topCount;
 };
 
 // The five top tables of |totals| as |settings| asks for them, From first.
 std::array<TopTable, 5> topTables(const RunTotals& totals, const RunSettings& settings);
 
-// The figure a top table ranks by: F From, T To, O Total, W Size (bytes
-// written), Q quote percentage; 0 for any other key.
-int64_t topTableFigure(const UserStat& user, char key);
+// The |figure| of |user|; 0 for TopFigure::kNone.
+int64_t topTableFigure(const UserStat& user, TopFigure figure);
 
 // The seconds of a listed day at 00:00:00, and the whole days from an
 // older listed day to a newer one (unsigned, truncated). Gaps of 2 to

@@ -76,7 +76,7 @@ void printNameTable(const SortedList<UserStat>& users, const NameTableSums& sums
       w, ruleLine);
 }
 
-void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, char key,
+void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, TopFigure figure,
                    int32_t nameWidth, int32_t barWidth, const char* ruleLine, int32_t topCount,
                    TextSink& out) {
   int n = nameWidth;
@@ -96,7 +96,7 @@ void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, ch
       const UserStat* user = list.at(i);
       if (user == nullptr) break;
       list.prefetchItem(i + WALK_LOOKAHEAD);
-      int64_t value = topTableFigure(*user, key);
+      int64_t value = topTableFigure(*user, figure);
       if (k == 1) scale = static_cast<uint32_t>(value);
       if (value == 0) continue;
       Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);

@@ -20,11 +20,10 @@ void printNameTable(const SortedList<UserStat>& users, const NameTableSums& sums
                     const char* ruleLine, TextSink& out);
 
 // Prints one top table, continuing the section title line: the top line
-// unless |topCount| is NO_LIMIT, then the users of |list| whose figure by
-// |key| (F from, T to, O total, W size, Q quote percent) is not 0, at most
-// |topCount| of them, each with a bar of up to |barWidth| cells against the
-// first figure. |barWidth| is at most 62.
-void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, char key,
+// unless |topCount| is NO_LIMIT, then the users of |list| whose |figure|
+// is not 0, at most |topCount| of them, each with a bar of up to |barWidth|
+// cells against the first figure. |barWidth| is at most 62.
+void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, TopFigure figure,
                    int32_t nameWidth, int32_t barWidth, const char* ruleLine, int32_t topCount,
                    TextSink& out);
 

@@ -21,17 +21,17 @@ void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortT
   totals.textBytesRead += digest.text.bytesRead;
 }
 
-void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType) {
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores) {
   const MessageInfo& info = digest.info;
   if (digest.mask & STAT_TO) ++listUser(totals, info.toName, digest.toHash)->toCount;
   if (digest.mask & STAT_FROM) {
     UserStat* author = listUser(totals, info.fromName, digest.fromHash);
     ++author->fromCount;
-    if (baseType == 'S') {
-      author->writtenBytes += static_cast<uint32_t>(info.textSize);
-    } else {
+    if (stores.texts) {
       author->writtenBytes += digest.text.writtenBytes;
       author->quotedBytes += digest.text.quotedBytes;
+    } else {
+      author->writtenBytes += static_cast<uint32_t>(info.textSize);
     }
   }
 }
@@ -42,10 +42,10 @@ void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
   }
 }
 
-void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores,
                 bool shortTimeCounters) {
   addMessageTimes(totals, digest, shortTimeCounters);
-  addMessageUsers(totals, digest, baseType);
+  addMessageUsers(totals, digest, stores);
   addMessageSubject(totals, digest);
 }
 

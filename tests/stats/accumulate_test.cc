@@ -42,8 +42,9 @@ void countMessage(RunTotals& totals, const MessageInfo& info, MessageBase& base,
                   const RunSettings& settings) {
   MessageDigest digest;
   digest.info = info;
-  digestMessage(digest, base, baseType, settings);
-  addMessage(totals, digest, baseType, false);
+  BaseStores stores = baseKindOfLetter(baseType)->stores;
+  digestMessage(digest, base, stores, settings);
+  addMessage(totals, digest, stores, false);
 }
 
 MessageInfo message(const char* from, const char* to, const char* subject) {
