@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/run_driver.h"
-#include "bases/base_paths.h"
 #include "common/flavor.h"
 #include "common/letter_case.h"
 #include "console/console.h"
@@ -16,12 +15,11 @@ namespace arvelt {
 
 namespace {
 
-// A JAM base opens without its files and reads as empty; an area of a
-// node whose header file is not there is missing, not empty.
-bool areaFilesPresent(const BaseSelection& base) {
-  if (base.baseType != 'J') return true;
-  std::string header = findIgnoringCase(replaceExtension(base.basePath, "jhr"));
-  return ::access(header.c_str(), R_OK) == 0;
+// A JAM or Hudson base opens without its header file and reads as empty;
+// an area of a node whose header file is not there is missing, not empty.
+bool areaFilesPresent(const BaseKind& kind, const BaseSelection& base) {
+  if (kind.headerFile == nullptr) return true;
+  return ::access(kind.headerFile(base.basePath).c_str(), R_OK) == 0;
 }
 
 }  // namespace
@@ -42,13 +40,13 @@ AreaOutcome walkListedArea(const AreaListEntry& entry, const RunSettings& settin
   // safe on the console as it stands.
   consolePrint("Area: %s, %s\n", entry.tag.c_str(), areaDescription(entry.base).c_str());
   std::unique_ptr<MessageBase> base = createBase(entry.base);
-  if (base == nullptr || !areaFilesPresent(entry.base) || base->open() == -1) {
+  const BaseKind* kind = baseKindOf(entry.base);
+  if (base == nullptr || !areaFilesPresent(*kind, entry.base) || base->open() == -1) {
     consolePrint("Can't open area!\n");
     return AreaOutcome::kNotOpened;
   }
   WalkPlan machinePlan = planWalk(*base);
-  if (!walkArea(*base, entry.base.baseType, settings, plan != nullptr ? *plan : machinePlan,
-                totals)) {
+  if (!walkArea(*base, kind->stores, settings, plan != nullptr ? *plan : machinePlan, totals)) {
     return AreaOutcome::kAborted;
   }
   consolePrint("\n");

@@ -23,7 +23,7 @@ void AreaTally::add(const MessageDigest& digest) {
     last_ = area.get();
   }
   addMessageTimes(last_->totals, digest, shortCounters_);
-  addMessageUsers(last_->totals, digest, 'S');
+  addMessageUsers(last_->totals, digest, stores_);
 }
 
 std::vector<AreaFigures> AreaTally::figures() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bases/base_catalogue.h"
 #include "stats/area_figures.h"
 #include "stats/message_digest.h"
 #include "stats/statistics.h"
@@ -19,7 +20,9 @@ namespace arvelt {
 
 class AreaTally {
  public:
-  explicit AreaTally(bool shortCounters) : shortCounters_(shortCounters) {}
+  // |stores|: what the base stores, as the run counts it.
+  AreaTally(BaseStores stores, bool shortCounters)
+      : stores_(stores), shortCounters_(shortCounters) {}
   AreaTally(const AreaTally&) = delete;
   AreaTally& operator=(const AreaTally&) = delete;
 
@@ -36,6 +39,7 @@ class AreaTally {
     std::string tag;
     RunTotals totals;
   };
+  BaseStores stores_;
   bool shortCounters_;
   // By the tag with A to Z folded to lower case.
   std::map<std::string, std::unique_ptr<Area>> areas_;

@@ -22,8 +22,8 @@ AreaFigures figuresOfArea(const std::string& tag, RunTotals& area) {
   figures.messages = area.messageCount;
   figures.users = area.users.count();
   figures.days = daysOfPeriod(area);
-  DayStat* newest = area.days.first();
-  DayStat* oldest = area.days.last();
+  DayStat* newest = area.days.front();
+  DayStat* oldest = area.days.back();
   if (newest != nullptr) {
     figures.firstDay = oldest->date;
     figures.lastDay = newest->date;
@@ -32,7 +32,7 @@ AreaFigures figuresOfArea(const std::string& tag, RunTotals& area) {
     figures.perDay = static_cast<int64_t>(area.messageCount) / static_cast<int32_t>(figures.days);
   }
   // The list is newest first; the chart wants the oldest first.
-  for (DayStat* day = area.days.first(); day != nullptr; day = area.days.next()) {
+  for (DayStat* day : area.days) {
     std::tm date = day->date;
     figures.dayCounts.emplace_back(normalizeTime(date), day->count);
   }
@@ -41,18 +41,17 @@ AreaFigures figuresOfArea(const std::string& tag, RunTotals& area) {
 }
 
 void addAreaTotals(RunTotals& node, RunTotals& area, bool shortCounters) {
-  for (UserStat* user = area.users.first(); user != nullptr; user = area.users.next()) {
+  for (UserStat* user : area.users) {
     UserStat* listed = listUser(node, user->name);
     listed->fromCount += user->fromCount;
     listed->toCount += user->toCount;
     listed->writtenBytes += user->writtenBytes;
     listed->quotedBytes += user->quotedBytes;
   }
-  for (SubjectStat* subject = area.subjects.first(); subject != nullptr;
-       subject = area.subjects.next()) {
+  for (SubjectStat* subject : area.subjects) {
     listSubject(node, subject->subject)->count += subject->count;
   }
-  for (DayStat* day = area.days.first(); day != nullptr; day = area.days.next()) {
+  for (DayStat* day : area.days) {
     listDay(node, day->date)->count += day->count;
   }
   for (int i = 0; i < 7; ++i)

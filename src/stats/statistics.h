@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bases/message_base.h"
-#include "stats/area_figures.h"
 #include "common/letter_case.h"
+#include "stats/area_figures.h"
 #include "stats/record_index.h"
 #include "stats/sorted_list.h"
 
@@ -99,9 +99,6 @@ struct RunTotals {
   int32_t messageCount = 0;
   uint32_t countHits = 0;
   int64_t textBytesRead = 0;  // of the authors' texts, each line with its end
-  int32_t nameWidth = 0;      // longest name, uncapped
-  int32_t subjectWidth = 0;   // longest subject, capped at 60
-  char ruleLine[81] = {};     // 80 bytes 0xC4 after the sorting phase
 
   // The "By area" figures: of each area of a node run, or of each echo tag
   // of a stat data file; empty when the section is not asked for.
@@ -129,7 +126,7 @@ DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash);
 
 // The span in days from the earliest to the latest listed day, both
 // counted; 0 when no day is listed.
-uint32_t daysOfPeriod(RunTotals& totals);
+uint32_t daysOfPeriod(const RunTotals& totals);
 
 // The fold and the pass of the listing hash of a field.
 
