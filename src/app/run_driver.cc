@@ -43,6 +43,8 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
     consolePrint("Can't open area!\n");
     return;
   }
+  std::string notice = base->openNotice();
+  if (!notice.empty()) consolePrint("%s\n", notice.c_str());
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
   if (!walkArea(*base, selection.baseType, settings, plan != nullptr ? *plan : machinePlan,
