@@ -353,10 +353,17 @@ def load_file(path):
         return None
 
 
-def replace_extension(path, ext):
+JAM_EXTENSIONS = (b"jhr", b"jdt", b"jdx")
+SQUISH_EXTENSIONS = (b"sqd", b"sqi")
+
+
+def base_file_path(path, family, ext):
+    """The file with |ext| of the base |path| names: an extension of the
+    name is replaced when it is one of |family| (ASCII case ignored), any
+    other name gets |ext| appended."""
     d, name = split_dir(path)
     i = name.rfind(b".")
-    if i >= 0:
+    if i >= 0 and fold(name[i + 1:]) in family:
         name = name[:i]
     return d + name + b"." + ext
 
@@ -575,8 +582,8 @@ class JamBase:
 
     def open(self):
         def get(ext):
-            return load_file(find_ignoring_case(replace_extension(self.path,
-                                                                  ext)))
+            return load_file(find_ignoring_case(
+                base_file_path(self.path, JAM_EXTENSIONS, ext)))
         self.jhr = get(b"jhr")
         self.jdt = get(b"jdt")
         self.jdx = get(b"jdx")
@@ -636,12 +643,12 @@ class SquishBase:
         self.control_length = 0
 
     def open(self):
-        self.sqd = load_file(find_ignoring_case(replace_extension(self.path,
-                                                                  b"sqd")))
+        self.sqd = load_file(find_ignoring_case(
+            base_file_path(self.path, SQUISH_EXTENSIONS, b"sqd")))
         if self.sqd is None:
             return -1
-        self.sqi = load_file(find_ignoring_case(replace_extension(self.path,
-                                                                  b"sqi")))
+        self.sqi = load_file(find_ignoring_case(
+            base_file_path(self.path, SQUISH_EXTENSIONS, b"sqi")))
         if self.sqi is None:
             return -1
         return 1

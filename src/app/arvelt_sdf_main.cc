@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run_driver.h"
+#include "bases/base_catalogue.h"
 #include "bases/base_paths.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
-#include "common/letter_case.h"
 #include "sdf/purge.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
@@ -231,19 +230,11 @@ int add(const std::vector<std::string>& arguments) {
   return allAdded ? EXIT_DONE : EXIT_INPUT_FAILED;
 }
 
-char baseTypeOf(const std::string& word) {
-  static const struct {
-    const char* word;
-    const char* letter;
-    char type;
-  } WORDS[] = {{"squish", "s", 'M'}, {"jam", "j", 'J'}, {"hudson", "h", 'Q'}, {"fido", "f", 'O'}};
-  for (const auto& w : WORDS) {
-    if (arvelt::compareNoCase(word.c_str(), w.word) == 0 ||
-        arvelt::compareNoCase(word.c_str(), w.letter) == 0) {
-      return w.type;
-    }
-  }
-  return 0;
+// The kind of an import's base word: a kind whose texts are measured into
+// the records; nullptr for any other word.
+const arvelt::BaseKind* importedKindOf(const std::string& word) {
+  const arvelt::BaseKind* kind = arvelt::baseKindOfWord(word.c_str());
+  return kind != nullptr && kind->stores.texts ? kind : nullptr;
 }
 
 // A Hudson board number: 1 to 255 in decimal digits, else 0.
@@ -267,11 +258,11 @@ std::vector<std::string> areaFiles(const arvelt::BaseSelection& area) {
   };
   if (area.baseType == 'J') {
     for (const char* extension : {"jhr", "jdt", "jdx", "jlr"}) {
-      addFile(arvelt::replaceExtension(area.basePath, extension));
+      addFile(arvelt::baseFilePath(area.basePath, arvelt::JAM_EXTENSIONS, extension));
     }
   } else if (area.baseType == 'M') {
     for (const char* extension : {"sqd", "sqi", "sql"}) {
-      addFile(arvelt::replaceExtension(area.basePath, extension));
+      addFile(arvelt::baseFilePath(area.basePath, arvelt::SQUISH_EXTENSIONS, extension));
     }
   } else {
     // Hudson's files and Fido's *.MSG lie in the area's directory.
@@ -290,18 +281,12 @@ std::vector<std::string> areaFiles(const arvelt::BaseSelection& area) {
   return files;
 }
 
-// Whether the header file of a JAM or Hudson area is there; the other
-// readers' open() tells for themselves.
+// Whether the header file of an area whose reader takes missing files for
+// an empty area is there; the other readers' open() tells for themselves.
 bool areaFilesExist(const arvelt::BaseSelection& area) {
-  std::string header;
-  if (area.baseType == 'J') {
-    header = arvelt::findIgnoringCase(arvelt::replaceExtension(area.basePath, "jhr"));
-  } else if (area.baseType == 'Q') {
-    header = arvelt::findIgnoringCase(arvelt::joinPath(area.basePath, "msghdr.bbs"));
-  } else {
-    return true;
-  }
-  return access(header.c_str(), R_OK) == 0;
+  const arvelt::BaseKind* kind = arvelt::baseKindOf(area);
+  if (kind->headerFile == nullptr) return true;
+  return access(kind->headerFile(area.basePath).c_str(), R_OK) == 0;
 }
 
 int import(const std::vector<std::string>& arguments) {
@@ -326,13 +311,14 @@ int import(const std::vector<std::string>& arguments) {
   bool wordHasPath = true;
   for (std::size_t at = 1; at < words.positional.size(); ++at) {
     const std::string& word = words.positional[at];
-    char type = baseTypeOf(word);
-    if (type != 0) {
+    const arvelt::BaseKind* kind = importedKindOf(word);
+    if (kind != nullptr) {
       if (!wordHasPath) return usage("a BASEWORD needs a PATH behind it");
-      selection.baseType = type;
+      selection.baseType = kind->letter;
       wordHasPath = false;
-      if (type == 'Q') {
-        if (++at == words.positional.size()) return usage("hudson needs a board number");
+      if (kind->takesBoardNumber) {
+        std::string needsBoard = std::string(kind->word) + " needs a board number";
+        if (++at == words.positional.size()) return usage(needsBoard);
         selection.boardNumber = boardNumberOf(words.positional[at]);
         if (selection.boardNumber == 0) {
           return usage("not a Hudson board number (1 to 255): " + words.positional[at]);
@@ -354,8 +340,8 @@ int import(const std::vector<std::string>& arguments) {
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;
   bool allAdded = true;
   for (const arvelt::BaseSelection& area : areas) {
-    // The JAM and Hudson readers take missing files for an empty area,
-    // which an import would report as done.
+    // Some readers take missing files for an empty area, which an import
+    // would report as done.
     if (!areaFilesExist(area)) {
       say(area.basePath + ": cannot be opened; nothing added to " + file.path());
       allAdded = false;

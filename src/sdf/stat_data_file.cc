@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "sdf/stat_data_record.h"
 
 namespace arvelt {
@@ -37,16 +38,6 @@ uint64_t checksumOf(const uint8_t* bytes, int length) {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-void put64(uint8_t* out, uint64_t value) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t get64(const uint8_t* in) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | in[i];
-  return value;
 }
 
 std::string failure(const std::string& what, const std::string& path) {
@@ -267,15 +258,15 @@ bool StatDataFile::applyJournal(const Notice& notice, std::string& error) {
   }
   std::size_t length = static_cast<std::size_t>(got);
   bool whole = length == JOURNAL_SIZE && std::memcmp(bytes, JOURNAL_MAGIC, 8) == 0 &&
-               get64(bytes + 40) == checksumOf(bytes, 40);
+               decodeFixed64(bytes + 40) == checksumOf(bytes, 40);
   bool cutShort =
       length < JOURNAL_SIZE && std::memcmp(bytes, JOURNAL_MAGIC, length < 8 ? length : 8) == 0;
   if (cutShort) return removeJournal(error);
-  int64_t before = whole ? static_cast<int64_t>(get64(bytes + 8)) : -1;
-  uint64_t indexBefore = whole ? get64(bytes + 16) : 0;
+  int64_t before = whole ? static_cast<int64_t>(decodeFixed64(bytes + 8)) : -1;
+  uint64_t indexBefore = whole ? decodeFixed64(bytes + 16) : 0;
   bool ours =
-      whole && get64(bytes + 24) == static_cast<uint64_t>(device_) &&
-      get64(bytes + 32) == static_cast<uint64_t>(inode_) && before <= size_ &&
+      whole && decodeFixed64(bytes + 24) == static_cast<uint64_t>(device_) &&
+      decodeFixed64(bytes + 32) == static_cast<uint64_t>(inode_) && before <= size_ &&
       (indexBefore == NO_INDEX || index_ < 0 || indexBefore <= static_cast<uint64_t>(indexSize_));
   if (!ours) {
     error = journal_ + ": not the journal of " + path_ +
@@ -360,11 +351,11 @@ bool StatDataFile::removeJournal(std::string& error) {
 bool StatDataFile::writeJournal(std::string& error) {
   uint8_t bytes[JOURNAL_SIZE];
   std::memcpy(bytes, JOURNAL_MAGIC, 8);
-  put64(bytes + 8, static_cast<uint64_t>(size_));
-  put64(bytes + 16, index_ >= 0 ? static_cast<uint64_t>(indexSize_) : NO_INDEX);
-  put64(bytes + 24, static_cast<uint64_t>(device_));
-  put64(bytes + 32, static_cast<uint64_t>(inode_));
-  put64(bytes + 40, checksumOf(bytes, 40));
+  encodeFixed64(bytes + 8, static_cast<uint64_t>(size_));
+  encodeFixed64(bytes + 16, index_ >= 0 ? static_cast<uint64_t>(indexSize_) : NO_INDEX);
+  encodeFixed64(bytes + 24, static_cast<uint64_t>(device_));
+  encodeFixed64(bytes + 32, static_cast<uint64_t>(inode_));
+  encodeFixed64(bytes + 40, checksumOf(bytes, 40));
   // Whatever stands at the name now was put there by someone else: the
   // journal is a new file of its own, never one a link names.
   int journal =

@@ -356,8 +356,10 @@ TEST_F(JamBaseTest, PathNamesTheAreaWithOrWithoutExtension) {
     const char* files;  // stem of the three files
     const char* path;   // given to the reader
   } cases[] = {
-      {"area", "area"}, {"area", "area.jhr"}, {"area", "area.JDX"}, {"area", "area.sqd"},
-      {"AREA", "area"}, {"AREA", "AREA.JHR"}, {"Area", "aREA.jdt"}, {"area", "AREA"},
+      {"area", "area"},         {"area", "area.jhr"},         {"area", "area.JDX"},
+      {"fido.sqd", "fido.sqd"}, {"fido.sysop", "fido.sysop"}, {"fido.sysop", "fido.sysop.jHr"},
+      {"AREA", "area"},         {"AREA", "AREA.JHR"},         {"Area", "aREA.jdt"},
+      {"area", "AREA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.files) + " opened as " + c.path);

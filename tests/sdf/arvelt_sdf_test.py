@@ -256,6 +256,17 @@ class ImportTest(WorkDir):
         records, _ = records_of(self.read())
         self.assertEqual(4 * 40, len(records))
 
+    def test_dotted_base_names_as_tossers_write_them(self):
+        for extension in ("jhr", "jdt", "jdx"):
+            shutil.copy(os.path.join(SOURCE, "examples", "jam", "sysop." + extension),
+                        self.path("fido.sysop." + extension))
+        for name in ("fido.sysop", "fido.sysop.JHR", "fido.sysop.jdx"):
+            with self.subTest(name=name):
+                target = self.path(name + ".sdf")
+                result = sdf("import", target, "--tag", "T", "jam", self.path(name))
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn(b"40 records added", result.stderr)
+
     def test_several_areas_in_one_file(self):
         result = sdf("import", self.file, "--tag", "BOTH", "jam", "examples/jam/sysop",
                      "squish", "examples/squish/sysop", cwd=SOURCE)
