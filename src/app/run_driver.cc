@@ -33,21 +33,21 @@ std::unique_ptr<MessageBase> createBase(const BaseSelection& selection) {
   }
 }
 
-void runStatistics(const BaseSelection& selection, const RunSettings& settings,
-                   const WalkPlan* plan) {
+int runStatistics(const BaseSelection& selection, const RunSettings& settings,
+                  const WalkPlan* plan) {
   consolePrint("Area: ");
   std::unique_ptr<MessageBase> base = createBase(selection);
   consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
     consolePrint("Can't open area!\n");
-    return;
+    return EXIT_CANNOT_OPEN;
   }
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
   if (!walkArea(*base, selection.baseType, settings, plan != nullptr ? *plan : machinePlan,
                 totals)) {
-    return;
+    return EXIT_RUN_DONE;
   }
   base.reset();
 
@@ -69,6 +69,7 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
     printReport(totals, selection.baseType, settings, reportSink());
   }
   reportSink().flush();
+  return EXIT_RUN_DONE;
 }
 
 }  // namespace arvelt

@@ -45,14 +45,14 @@ bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
     if (isHelpWord(token)) return false;
     char baseType = baseTypeOf(token);
     if (baseType == 0) {
-      applyKeyword(settings, token);
+      if (!applyKeyword(settings, token)) return false;
       continue;
     }
     selection.baseType = baseType;
     if (!reader.nextToken(token)) return false;
     if (baseType == 'Q') {
       int32_t board = readAtoi(token);
-      if (board == 0) return false;
+      if (board < HUDSON_FIRST_BOARD || board > HUDSON_LAST_BOARD) return false;
       selection.boardNumber = board;
       if (!reader.nextToken(token)) return false;
     }

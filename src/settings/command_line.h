@@ -11,14 +11,21 @@
 
 namespace arvelt {
 
+// The boards a Hudson base holds.
+constexpr int32_t HUDSON_FIRST_BOARD = 1;
+constexpr int32_t HUDSON_LAST_BOARD = 255;
+
 struct BaseSelection {
   char baseType = 0;  // M, J, Q, O or S; 0 when no base word was seen
   std::string basePath;
-  int32_t boardNumber = 0;  // Hudson only, never 0
+  int32_t boardNumber = 0;  // Hudson only, 1 to 255
 };
 
 // Reads the arguments (element 0, the program name, is skipped) and the
-// @-files they name. Returns false when the usage text must be shown.
+// @-files they name. Returns false when the usage text must be shown: a
+// base word without its path, a Hudson board outside 1 to 255, "/?" or
+// "/h", and a keyword or option with a value it cannot take; the tokens
+// after it are not read.
 bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
                       BaseSelection& selection);
 
