@@ -7,17 +7,9 @@
 #include "bases/dos_stamp.h"
 #include "bases/squish_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
-
-namespace {
-
-uint32_t decodeFixed32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-}  // namespace
 
 SquishBase::SquishBase(const std::string& path) : basePath_(path) {}
 

@@ -284,7 +284,7 @@ void measureTextLine(std::string_view line, const RunSettings& settings, TextMea
   measureLine(line, settings, measure);
 }
 
-void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
                    const RunSettings& settings) {
   MessageInfo& info = digest.info;
   stripReplyPrefix(info.subject);
@@ -294,7 +294,7 @@ void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
   digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject) : 0;
   digest.dayHash = digest.mask & STAT_TIME ? dayHash(info.writtenTime) : 0;
   digest.text = TextMeasure();
-  if ((digest.mask & STAT_FROM) && baseType != 'S') digest.text = measureText(base, settings);
+  if ((digest.mask & STAT_FROM) && stores.texts) digest.text = measureText(base, settings);
 }
 
 }  // namespace arvelt
