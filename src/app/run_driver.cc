@@ -33,17 +33,21 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
-  if (settings.html || settings.json) {
-    // The page and the document convert their texts themselves; the sink
-    // passes their bytes on.
-    reportSink().setCodepage(0);
-    if (settings.html) {
-      printHtmlReport(totals, selection, settings, reportSink());
-    } else {
-      printJsonReport(totals, selection, settings, reportSink());
-    }
-  } else {
-    printReport(totals, kind, settings, reportSink());
+  switch (settings.reportForm) {
+    case ReportForm::kText:
+      printReport(totals, kind, settings, reportSink());
+      break;
+    case ReportForm::kHtml:
+    case ReportForm::kJson:
+      // The page and the document convert their texts themselves; the sink
+      // passes their bytes on.
+      reportSink().setCodepage(0);
+      if (settings.reportForm == ReportForm::kHtml) {
+        printHtmlReport(totals, selection, settings, reportSink());
+      } else {
+        printJsonReport(totals, selection, settings, reportSink());
+      }
+      break;
   }
   reportSink().flush();
 }

@@ -13,9 +13,8 @@
 
 namespace arvelt {
 
-// Prints the whole report of a run over a base of kind |kind|. Walks the
-// lists with their cursors but changes no figure.
-void printReport(RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
+// Prints the whole report of a run over a base of kind |kind|.
+void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
                  TextSink& out);
 
 // Room for the longest bar (62 cells) and its terminating zero.

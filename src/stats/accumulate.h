@@ -49,9 +49,8 @@ void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortT
 void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
 void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
 
-// Sets each user's total and quote percentage, the widths and the rule
-// line, and builds the sorted views whose tables are switched on. Prints
-// the phase messages between the users and the subjects.
+// Sets each user's total and quote percentage, and builds the sorted
+// views whose tables are switched on.
 void sortUsers(RunTotals& totals, const RunSettings& settings);
 void sortSubjects(RunTotals& totals, const RunSettings& settings);
 

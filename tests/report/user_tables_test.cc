@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/report.h"
+#include "report/text_layout.h"
 #include "report_test_support.h"
 #include "settings/run_settings.h"
 
@@ -18,19 +19,19 @@ using testing_report::cp437;
 using testing_report::finishSorting;
 using testing_report::repeat;
 
-std::string nameTable(RunTotals& totals, int32_t width) {
+std::string nameTable(const RunTotals& totals, int32_t width) {
   std::string text;
   TextSink sink(&text);
-  printNameTable(totals.users, width, totals.ruleLine, sink);
+  printNameTable(totals.users, nameTableSums(totals.users), width, RULE_LINE, sink);
   return text;
 }
 
-std::string topTable(SortedList<UserStat>& list, const char* column, TopFigure figure,
+std::string topTable(const SortedList<UserStat>& list, const char* column, TopFigure figure,
                      RunTotals& totals, int32_t topCount) {
   std::string text;
   TextSink sink(&text);
-  printTopTable(list, column, figure, totals.nameWidth, 62 - totals.nameWidth, totals.ruleLine,
-                topCount, sink);
+  int32_t nameWidth = textLayout(totals).nameWidth;
+  printTopTable(list, column, figure, nameWidth, 62 - nameWidth, RULE_LINE, topCount, sink);
   return text;
 }
 
@@ -61,7 +62,7 @@ TEST(NameTableTest, LongNamesAreCutToTheColumn) {
           "and\x1b[2J\x7f",
           1, 0);
   finishSorting(totals);
-  ASSERT_EQ(30, totals.nameWidth);
+  ASSERT_EQ(30, textLayout(totals).nameWidth);
   std::string rule = repeat("─", 29);
   EXPECT_EQ(
       cp437("\n ---- Sorted by name.\n"
@@ -167,7 +168,7 @@ TEST(TopTableKeyTest, SizeIsUnsignedAndASmallFigureGetsTheCornerBar) {
   addUser(totals, "Very Long Name Of Usr\x1b", 0, 0, 3000000000u);  // 22 characters
   addUser(totals, "Small", 0, 0, 1);
   finishSorting(totals);
-  ASSERT_EQ(22, totals.nameWidth);
+  ASSERT_EQ(22, textLayout(totals).nameWidth);
   std::string text = topTable(totals.usersBySize, "Size", TopFigure::kSize, totals, NO_LIMIT);
   std::string rows = "│  1.│ Very Long Name Of Usr?│3000000000│" + repeat("▄", 40) + "│\n" +
                      "│  2.│ Small                 │     1│┌" + std::string(39, ' ') + "│\n";
