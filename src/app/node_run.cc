@@ -45,6 +45,8 @@ AreaOutcome walkListedArea(const AreaListEntry& entry, const RunSettings& settin
     consolePrint("Can't open area!\n");
     return AreaOutcome::kNotOpened;
   }
+  std::string notice = base->openNotice();
+  if (!notice.empty()) consolePrint("%s\n", notice.c_str());
   WalkPlan machinePlan = planWalk(*base);
   if (!walkArea(*base, kind->stores, settings, plan != nullptr ? *plan : machinePlan, totals)) {
     return AreaOutcome::kAborted;
@@ -61,7 +63,7 @@ int runNodeStatistics(const BaseSelection& selection, const RunSettings& setting
   if (!readAreaList(selection.basePath, list, error)) {
     consolePrint("%s", error.c_str());
     consolePrint("Can't open area!\n");
-    return 1;
+    return EXIT_CANNOT_OPEN;
   }
   std::vector<AreaListEntry> areas = areasToRead(list, settings);
   if (areas.empty()) {
@@ -71,19 +73,19 @@ int runNodeStatistics(const BaseSelection& selection, const RunSettings& setting
       consolePrint("The list holds no area\n");
     }
     consolePrint("Can't open area!\n");
-    return 1;
+    return EXIT_CANNOT_OPEN;
   }
   bool byArea = byAreaWanted(settings, true);
   bool shortCounters = programFlavor().shortTimeCounters;
   RunTotals node;
-  int status = 0;
+  int status = EXIT_RUN_DONE;
   for (const AreaListEntry& entry : areas) {
     // The area's own statistics live only until they are added.
     auto area = std::make_unique<RunTotals>();
     AreaOutcome outcome = walkListedArea(entry, settings, plan, *area);
-    if (outcome == AreaOutcome::kAborted) return 0;
+    if (outcome == AreaOutcome::kAborted) return EXIT_RUN_DONE;
     if (outcome == AreaOutcome::kNotOpened) {
-      status = 1;
+      status = EXIT_CANNOT_OPEN;
       if (byArea) {
         AreaFigures figures;
         figures.tag = entry.tag;

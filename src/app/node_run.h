@@ -29,8 +29,9 @@ AreaOutcome walkListedArea(const AreaListEntry& entry, const RunSettings& settin
                            const WalkPlan* plan, RunTotals& totals);
 
 // The run of runStatistics for base type A: reads the list named by
-// |selection|, walks its areas and prints the node's report. 0 after a
-// report of every area; 1 when the list or an area could not be read.
+// |selection|, walks its areas and prints the node's report. The exit
+// status: EXIT_RUN_DONE after a report of every area, EXIT_CANNOT_OPEN
+// when the list or an area could not be read.
 int runNodeStatistics(const BaseSelection& selection, const RunSettings& settings,
                       const WalkPlan* plan);
 

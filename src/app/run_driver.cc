@@ -22,8 +22,10 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
     consolePrint("Can't open area!\n");
-    return 0;
+    return EXIT_CANNOT_OPEN;
   }
+  std::string notice = base->openNotice();
+  if (!notice.empty()) consolePrint("%s\n", notice.c_str());
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
   const BaseKind& kind = *baseKindOf(selection);
@@ -35,12 +37,12 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
   }
   if (!walkArea(*base, kind.stores, settings, plan != nullptr ? *plan : machinePlan, totals,
                 tally.get())) {
-    return 0;
+    return EXIT_RUN_DONE;
   }
   base.reset();
   if (tally != nullptr) totals.areas = tally->figures();
   sortAndPrintReport(totals, selection, settings);
-  return 0;
+  return EXIT_RUN_DONE;
 }
 
 void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,

@@ -16,12 +16,19 @@
 
 namespace arvelt {
 
+// The exit statuses of the programs.
+constexpr int EXIT_RUN_DONE = 0;     // a report, or Esc pressed
+constexpr int EXIT_USAGE = 1;        // the usage text was due
+constexpr int EXIT_CANNOT_OPEN = 2;  // "Can't open area!"
+constexpr int EXIT_OUT_OF_MEMORY = 255;
+
 // Runs the statistics over the selected area (or every area of the
 // selected list) and prints the report, or "Can't open area!" or
-// "Aborted.." on the console. The walk reads as |plan| says, or as
+// "Aborted.." on the console; returns the exit status (for a list,
+// EXIT_CANNOT_OPEN when the list or any of its areas could not be read,
+// after the report of the others). The walk reads as |plan| says, or as
 // planWalk plans it for this machine when |plan| is nullptr; the output is
-// the same for every plan. 0 after a report of one area; for a list, 1
-// when the list or one of its areas could not be read.
+// the same for every plan.
 int runStatistics(const BaseSelection& selection, const RunSettings& settings,
                   const WalkPlan* plan = nullptr);
 
