@@ -27,8 +27,8 @@ class StatDataBase : public MessageBase {
   // record cut short still counts; the fields it lacks stay empty or zero.
   int nextMessage(MessageInfo& info) override;
   int close() override;
-  // The base holds no text: stores the empty text and returns -1.
-  int readTextLine(char* buffer, int size) override;
+  // The base holds no text: nextTextPiece keeps the plain version, which
+  // gives none.
 
  private:
   // nextMessage where the file could get no buffer: field by field.
