@@ -186,7 +186,10 @@ std::string runAtFileInput(const FuzzParts& input, const std::string& directory)
   if (selection.baseType != 0 && std::strchr("MJQOS", selection.baseType) == nullptr) {
     return "base type outside M, J, Q, O and S";
   }
-  if (selection.baseType == 'Q' && selection.boardNumber == 0) return "Hudson board 0 accepted";
+  if (selection.baseType == 'Q' &&
+      (selection.boardNumber < HUDSON_FIRST_BOARD || selection.boardNumber > HUDSON_LAST_BOARD)) {
+    return "Hudson board outside 1 to 255 accepted";
+  }
   return "";
 }
 
