@@ -728,8 +728,9 @@ class StatDataBase:
         size = self.read_u32()
         if size is not None:
             info.textSize = s32(size)
-        self.read_u32()
-        return 1
+        # A record the end of the file cuts short (its last number is
+        # missing) is not counted.
+        return 0 if self.read_u32() is None else 1
 
     def text_lines(self):
         return []

@@ -20,6 +20,8 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
     consolePrint("Can't open area!\n");
     return EXIT_CANNOT_OPEN;
   }
+  std::string notice = base->openNotice();
+  if (!notice.empty()) consolePrint("%s\n", notice.c_str());
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
   const BaseKind& kind = *baseKindOf(selection);
