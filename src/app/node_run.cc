@@ -76,7 +76,6 @@ int runNodeStatistics(const BaseSelection& selection, const RunSettings& setting
     return EXIT_CANNOT_OPEN;
   }
   bool byArea = byAreaWanted(settings, true);
-  bool shortCounters = programFlavor().shortTimeCounters;
   RunTotals node;
   int status = EXIT_RUN_DONE;
   for (const AreaListEntry& entry : areas) {
@@ -95,7 +94,7 @@ int runNodeStatistics(const BaseSelection& selection, const RunSettings& setting
       continue;
     }
     if (byArea) node.areas.push_back(figuresOfArea(entry.tag, *area));
-    addAreaTotals(node, *area, shortCounters);
+    addAreaTotals(node, *area);
   }
   sortAndPrintReport(node, selection, settings);
   return status;

@@ -33,7 +33,7 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
   // when asked for.
   std::unique_ptr<AreaTally> tally;
   if (kind.stores.echoTags && byAreaWanted(settings, false)) {
-    tally = std::make_unique<AreaTally>(kind.stores, programFlavor().shortTimeCounters);
+    tally = std::make_unique<AreaTally>(kind.stores);
   }
   if (!walkArea(*base, kind.stores, settings, plan != nullptr ? *plan : machinePlan, totals,
                 tally.get())) {

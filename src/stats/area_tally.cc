@@ -22,8 +22,8 @@ void AreaTally::add(const MessageDigest& digest) {
     }
     last_ = area.get();
   }
-  addMessageTimes(last_->totals, digest, shortCounters_);
-  addMessageUsers(last_->totals, digest, stores_);
+  addMessagePart(last_->totals, digest, WALK_PART, stores_);
+  addMessagePart(last_->totals, digest, STAT_TO | STAT_FROM, stores_);
 }
 
 std::vector<AreaFigures> AreaTally::figures() {

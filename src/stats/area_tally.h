@@ -21,13 +21,13 @@ namespace arvelt {
 class AreaTally {
  public:
   // |stores|: what the base stores, as the run counts it.
-  AreaTally(BaseStores stores, bool shortCounters)
-      : stores_(stores), shortCounters_(shortCounters) {}
+  explicit AreaTally(BaseStores stores) : stores_(stores) {}
   AreaTally(const AreaTally&) = delete;
   AreaTally& operator=(const AreaTally&) = delete;
 
-  // Counts |digest| (its mask not 0) under its echo tag: the time
-  // statistics and the users, as the run counts them.
+  // Counts |digest| (its mask not 0) under its echo tag: the walk's part
+  // of the statistics (the days among them) and the users, as the run
+  // counts them.
   void add(const MessageDigest& digest);
 
   // The figures of every tag, in the order of the tags (letter case
@@ -40,7 +40,6 @@ class AreaTally {
     RunTotals totals;
   };
   BaseStores stores_;
-  bool shortCounters_;
   // By the tag with A to Z folded to lower case.
   std::map<std::string, std::unique_ptr<Area>> areas_;
   Area* last_ = nullptr;  // the area of the last message: runs of one tag skip the lookup

@@ -1,6 +1,7 @@
 #include "stats/node_totals.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/dates.h"
 
@@ -40,7 +41,10 @@ AreaFigures figuresOfArea(const std::string& tag, RunTotals& area) {
   return figures;
 }
 
-void addAreaTotals(RunTotals& node, RunTotals& area, bool shortCounters) {
+void addAreaTotals(RunTotals& node, RunTotals& area) {
+  // Every counter of RunTotals::counters() is added below, by hand.
+  static_assert(std::tuple_size_v<decltype(node.counters())> == 1,
+                "a new counter of RunTotals must be added to the node's totals here");
   for (UserStat* user : area.users) {
     UserStat* listed = listUser(node, user->name);
     listed->fromCount += user->fromCount;
@@ -54,11 +58,14 @@ void addAreaTotals(RunTotals& node, RunTotals& area, bool shortCounters) {
   for (DayStat* day : area.days) {
     listDay(node, day->date)->count += day->count;
   }
-  for (int i = 0; i < 7; ++i)
-    addCounter(node.weekdayCounts[i], area.weekdayCounts[i], shortCounters);
+  TimeCounts& times = node.timeCounts;
+  const TimeCounts& areaTimes = area.timeCounts;
+  for (int i = 0; i < 7; ++i) {
+    addCounter(times.weekdayCounts[i], areaTimes.weekdayCounts[i], times.shortCounters);
+  }
   for (int i = 0; i < 24; ++i) {
-    addCounter(node.writtenHourCounts[i], area.writtenHourCounts[i], shortCounters);
-    addCounter(node.receivedHourCounts[i], area.receivedHourCounts[i], shortCounters);
+    addCounter(times.writtenHourCounts[i], areaTimes.writtenHourCounts[i], times.shortCounters);
+    addCounter(times.receivedHourCounts[i], areaTimes.receivedHourCounts[i], times.shortCounters);
   }
   node.messageCount = static_cast<int32_t>(static_cast<uint32_t>(node.messageCount) +
                                            static_cast<uint32_t>(area.messageCount));

@@ -17,9 +17,9 @@ AreaFigures figuresOfArea(const std::string& tag, RunTotals& area);
 
 // Adds every record and counter of |area| to |node|: users by name,
 // subjects by subject, days by date, the weekday and hour counters
-// (wrapping at 16 bits with |shortCounters|), the messages, the count hits
+// (wrapping as the build's counters wrap), the messages, the count hits
 // and the text read. |area| is walked with its lists' cursors.
-void addAreaTotals(RunTotals& node, RunTotals& area, bool shortCounters);
+void addAreaTotals(RunTotals& node, RunTotals& area);
 
 }  // namespace arvelt
 
