@@ -53,6 +53,7 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
 
   consolePrint("\nSorting users...\n");
   sortUsers(totals, settings);
+  sortOrigins(totals, settings);
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");

@@ -12,6 +12,10 @@ namespace arvelt {
 
 namespace {
 
+uint16_t decodeFixed16(const uint8_t* bytes) {
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 uint32_t decodeFixed32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -62,6 +66,12 @@ int SquishBase::nextMessage(MessageInfo& info) {
                          : static_cast<std::size_t>(static_cast<const uint8_t*>(dateNul) - date);
   parseFtsDate(reinterpret_cast<const char*>(date), dateLength, info.writtenTime);
   if (arrivalWanted_) info.receivedTime = breakDownDosStamp(header + SQUISH_ARRIVED_OFFSET);
+  if (originsWanted_) {
+    beginOrigins();
+    const uint8_t* origin = header + SQUISH_ORIGIN_OFFSET;
+    keepHeaderOrigin(decodeFixed16(origin), decodeFixed16(origin + 2), decodeFixed16(origin + 4),
+                     decodeFixed16(origin + 6));
+  }
 
   // The stored length is taken as signed: a huge one reads as negative and
   // then no ^A splits a line and the first NUL ends the text.

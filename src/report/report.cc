@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/flavor.h"
 #include "report/histograms.h"
+#include "report/origin_tables.h"
 #include "report/printable_text.h"
 #include "report/report_figures.h"
 #include "report/subject_tables.h"
@@ -95,6 +96,8 @@ void printReport(RunTotals& totals, char baseType, const RunSettings& settings, 
     printSubjectsByTotal(totals.subjectsByTotal, subjectColumn, rule, settings.topSubjesByTotal,
                          out);
   }
+
+  printOriginTables(originTables(totals, settings, baseType), rule, out);
 
   if (settings.byDays && totals.days.count() != 0) printByDays(totals, settings, bar, out);
   if (settings.byWDay && *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7) > 0) {

@@ -48,11 +48,17 @@ void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters);
 void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType);
 void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
+// The origin and program of a counted author's message, where
+// totals.origins.counted; a part of its own like the three above.
+void addMessageOrigins(RunTotals& totals, const MessageDigest& digest);
 
 // Sets each user's total and quote percentage, the widths and the rule
 // line, and builds the sorted views whose tables are switched on. Prints
 // the phase messages between the users and the subjects.
 void sortUsers(RunTotals& totals, const RunSettings& settings);
+// Ranks the nets, nodes and programs, and the users of the quoters and the
+// own text tables that are switched on; after sortUsers.
+void sortOrigins(RunTotals& totals, const RunSettings& settings);
 void sortSubjects(RunTotals& totals, const RunSettings& settings);
 
 }  // namespace arvelt

@@ -14,6 +14,7 @@
 
 #include "bases/message_base.h"
 #include "common/letter_case.h"
+#include "stats/origin_stats.h"
 #include "stats/record_index.h"
 #include "stats/sorted_list.h"
 
@@ -90,6 +91,8 @@ struct RunTotals {
   RecordIndex<UserStat> userIndex;
   RecordIndex<SubjectStat> subjectIndex;
   RecordIndex<DayStat> dayIndex;
+
+  OriginTotals origins;
 
   int32_t weekdayCounts[7] = {};  // 0 = Sunday
   int32_t writtenHourCounts[24] = {};

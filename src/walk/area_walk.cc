@@ -49,6 +49,7 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
   if (digest.mask != 0) {
     if (walk.followed) {
       addMessageTimes(walk.totals, digest, walk.shortCounters);
+      addMessageOrigins(walk.totals, digest);
     } else {
       addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
     }
@@ -175,6 +176,10 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
 bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
               RunTotals& totals) {
   Walk walk{baseType, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
+  // The stat data file keeps no origins; every other base is asked for
+  // them when a section counts them.
+  totals.origins.counted = settings.countsOrigins() && baseType != 'S';
+  base.setOriginsWanted(totals.origins.counted);
   MessageDigest current;
   current.info.clear();
   beginKeyboardPolling();
