@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run_driver.h"
-#include "bases/base_paths.h"
+#include "bases/base_catalogue.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
-#include "common/letter_case.h"
 #include "sdf/purge.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
@@ -122,33 +120,19 @@ int add(const std::vector<std::string>& arguments) {
   return allAdded ? EXIT_DONE : EXIT_INPUT_FAILED;
 }
 
-char baseTypeOf(const std::string& word) {
-  static const struct {
-    const char* word;
-    const char* letter;
-    char type;
-  } WORDS[] = {{"squish", "s", 'M'}, {"jam", "j", 'J'}, {"hudson", "h", 'Q'}, {"fido", "f", 'O'}};
-  for (const auto& w : WORDS) {
-    if (arvelt::compareNoCase(word.c_str(), w.word) == 0 ||
-        arvelt::compareNoCase(word.c_str(), w.letter) == 0) {
-      return w.type;
-    }
-  }
-  return 0;
+// The kind of an import's base word: a kind whose texts are measured into
+// the records; nullptr for any other word.
+const arvelt::BaseKind* importedKindOf(const std::string& word) {
+  const arvelt::BaseKind* kind = arvelt::baseKindOfWord(word.c_str());
+  return kind != nullptr && kind->stores.texts ? kind : nullptr;
 }
 
-// Whether the header file of a JAM or Hudson area is there; the other
-// readers' open() tells for themselves.
+// Whether the header file of an area whose reader takes missing files for
+// an empty area is there; the other readers' open() tells for themselves.
 bool areaFilesExist(const arvelt::BaseSelection& area) {
-  std::string header;
-  if (area.baseType == 'J') {
-    header = arvelt::findIgnoringCase(arvelt::replaceExtension(area.basePath, "jhr"));
-  } else if (area.baseType == 'Q') {
-    header = arvelt::findIgnoringCase(arvelt::joinPath(area.basePath, "msghdr.bbs"));
-  } else {
-    return true;
-  }
-  return access(header.c_str(), R_OK) == 0;
+  const arvelt::BaseKind* kind = arvelt::baseKindOf(area);
+  if (kind->headerFile == nullptr) return true;
+  return access(kind->headerFile(area.basePath).c_str(), R_OK) == 0;
 }
 
 int import(const std::vector<std::string>& arguments) {
@@ -167,13 +151,14 @@ int import(const std::vector<std::string>& arguments) {
   std::vector<arvelt::BaseSelection> areas;
   arvelt::BaseSelection selection;
   for (std::size_t at = 3; at < arguments.size(); ++at) {
-    char type = baseTypeOf(arguments[at]);
-    if (type != 0) {
-      selection.baseType = type;
-      if (type == 'Q') {
-        if (++at == arguments.size()) return usage("hudson needs a board number");
+    const arvelt::BaseKind* kind = importedKindOf(arguments[at]);
+    if (kind != nullptr) {
+      selection.baseType = kind->letter;
+      if (kind->takesBoardNumber) {
+        std::string needsBoard = std::string(kind->word) + " needs a board number";
+        if (++at == arguments.size()) return usage(needsBoard);
         selection.boardNumber = arvelt::readAtoi(arguments[at].c_str());
-        if (selection.boardNumber == 0) return usage("hudson needs a board number");
+        if (selection.boardNumber == 0) return usage(needsBoard);
       }
       continue;
     }
@@ -187,8 +172,8 @@ int import(const std::vector<std::string>& arguments) {
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;
   bool allAdded = true;
   for (const arvelt::BaseSelection& area : areas) {
-    // The JAM and Hudson readers take missing files for an empty area,
-    // which an import would report as done.
+    // Some readers take missing files for an empty area, which an import
+    // would report as done.
     if (!areaFilesExist(area)) {
       say(area.basePath + ": cannot be opened; nothing added to " + file.path());
       allAdded = false;

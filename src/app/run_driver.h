@@ -7,15 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "bases/message_base.h"
+#include "bases/base_catalogue.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
 #include "walk/shard_readers.h"
 
 namespace arvelt {
-
-// The reader for base type letter M, J, Q, O or S; nullptr for any other.
-std::unique_ptr<MessageBase> createBase(const BaseSelection& selection);
 
 // Runs the statistics over the selected area and prints the report, or
 // "Can't open area!" or "Aborted.." on the console. The walk reads as

@@ -6,21 +6,13 @@
 #include "bases/base_paths.h"
 #include "bases/jam_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
 namespace {
 
 constexpr TextRules JAM_TEXT{JAM_TEXT_BLOCK_SIZE, 0, false};
-
-uint16_t decodeFixed16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t decodeFixed32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 }  // namespace
 

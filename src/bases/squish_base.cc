@@ -7,21 +7,9 @@
 #include "bases/dos_stamp.h"
 #include "bases/squish_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
-
-namespace {
-
-uint16_t decodeFixed16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t decodeFixed32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-}  // namespace
 
 SquishBase::SquishBase(const std::string& path) : basePath_(path) {}
 

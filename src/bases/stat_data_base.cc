@@ -8,7 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "bases/stat_data_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
@@ -33,14 +35,12 @@ uint32_t readNumber(BufferedFile& file, bool& present) {
   uint8_t bytes[STAT_DATA_NUMBER_SIZE] = {0, 0, 0, 0};
   present = file.read(bytes, STAT_DATA_NUMBER_SIZE) == STAT_DATA_NUMBER_SIZE;
   if (!present) return 0;
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return decodeFixed32(bytes);
 }
 
-// The longest record: the four texts at their maximum, each with a NUL,
-// and the four numbers.
-constexpr int RECORD_MAX = STAT_DATA_TAG_MAX + STAT_DATA_NAME_MAX + STAT_DATA_NAME_MAX +
-                           STAT_DATA_SUBJECT_MAX + 4 + 4 * STAT_DATA_NUMBER_SIZE;
+// The bytes a record is taken from: the longest record and room for a NUL
+// behind each of its four texts, which the searches of the texts may read.
+constexpr int RECORD_MAX = STAT_DATA_RECORD_SIZE_MAX + 4;
 
 // A record taken field by field where it lies in the file's buffer: the
 // same fields, and the same bytes used, as readStoredText and readNumber
@@ -117,8 +117,7 @@ struct RecordBytes {
       left = 0;
       return 0;
     }
-    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    uint32_t number = decodeFixed32(at);
     at += STAT_DATA_NUMBER_SIZE;
     left -= STAT_DATA_NUMBER_SIZE;
     return number;
@@ -181,8 +180,7 @@ struct WholeRecord {
   }
 
   uint32_t takeNumber() {
-    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    uint32_t number = decodeFixed32(at);
     at += STAT_DATA_NUMBER_SIZE;
     return number;
   }

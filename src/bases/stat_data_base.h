@@ -16,16 +16,6 @@
 
 namespace arvelt {
 
-// One record, numbers little-endian: area tag (1 to 80 characters), sender
-// and addressee (up to 36 each) and subject (up to 72), each closed by a NUL
-// unless it has its maximum length; then time written and time received
-// (unsigned 32-bit seconds since 1970), text size (signed 32-bit) and a
-// 32-bit value not used.
-constexpr int STAT_DATA_TAG_MAX = 80;
-constexpr int STAT_DATA_NAME_MAX = 36;
-constexpr int STAT_DATA_SUBJECT_MAX = 72;
-constexpr int STAT_DATA_NUMBER_SIZE = 4;
-
 class StatDataBase : public MessageBase {
  public:
   explicit StatDataBase(const std::string& path);

@@ -123,7 +123,9 @@ void printRule(TextSink& out, const char* ruleLine, char left, char middle, char
   out.write(line);
 }
 
-void printTable(const OriginTable& table, const char* ruleLine, TextSink& out) {
+}  // namespace
+
+void printOriginTable(const OriginTable& table, const char* ruleLine, TextSink& out) {
   out.print("\n ---- %s.", table.title);
   if (table.cannotTell != nullptr) {
     out.print("\n  %s\n", table.cannotTell);
@@ -182,17 +184,18 @@ void printTable(const OriginTable& table, const char* ruleLine, TextSink& out) {
   }
 }
 
-}  // namespace
+bool hasOriginContent(const OriginTable& table) {
+  return table.cannotTell != nullptr || !table.rows.empty() || table.unknown != 0;
+}
 
-std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings,
-                                      char baseType) {
+std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings) {
   std::vector<OriginTable> tables;
   tables.push_back(netTable(totals, settings));
   tables.push_back(nodeTable(totals, settings));
   tables.push_back(programTable(totals, settings));
   tables.push_back(quoterTable(totals, settings));
   tables.push_back(originalTable(totals, settings));
-  if (baseType == 'S') {
+  if (!totals.origins.textsKept) {
     // The stat data file keeps the size of each author's text, but no
     // addresses, programs or quotes.
     tables[0].cannotTell = "The stat data file keeps no origin addresses.";
@@ -201,13 +204,6 @@ std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings
     tables[3].cannotTell = "The stat data file keeps no quotes.";
   }
   return tables;
-}
-
-void printOriginTables(const std::vector<OriginTable>& tables, const char* ruleLine,
-                       TextSink& out) {
-  for (const OriginTable& table : tables) {
-    if (table.enabled) printTable(table, ruleLine, out);
-  }
 }
 
 }  // namespace arvelt

@@ -43,12 +43,15 @@ struct OriginTable {
 };
 
 // The five tables of |totals| as |settings| asks for them, in the order of
-// the report; |baseType| S is the stat data file.
-std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings,
-                                      char baseType);
+// the report.
+std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings);
 
-// The text report's box tables of the enabled ones.
-void printOriginTables(const std::vector<OriginTable>& tables, const char* ruleLine, TextSink& out);
+// Whether |table| has anything to say: rows, unknown messages, or that the
+// base cannot tell.
+bool hasOriginContent(const OriginTable& table);
+
+// The text report's box table of |table|, with a bar.
+void printOriginTable(const OriginTable& table, const char* ruleLine, TextSink& out);
 
 }  // namespace arvelt
 

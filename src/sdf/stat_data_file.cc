@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "sdf/stat_data_record.h"
 
 namespace arvelt {
@@ -32,16 +33,6 @@ uint64_t checksumOf(const uint8_t* bytes, int length) {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-void put64(uint8_t* out, uint64_t value) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t get64(const uint8_t* in) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | in[i];
-  return value;
 }
 
 std::string failure(const std::string& what, const std::string& path) {
@@ -160,8 +151,8 @@ bool StatDataFile::repair(const Notice& notice, std::string& error) {
     ssize_t got = read(journal, bytes, JOURNAL_SIZE);
     ::close(journal);
     bool whole = got == JOURNAL_SIZE && std::memcmp(bytes, JOURNAL_MAGIC, 8) == 0 &&
-                 get64(bytes + 16) == checksumOf(bytes, 16);
-    int64_t before = whole ? static_cast<int64_t>(get64(bytes + 8)) : size_;
+                 decodeFixed64(bytes + 16) == checksumOf(bytes, 16);
+    int64_t before = whole ? static_cast<int64_t>(decodeFixed64(bytes + 8)) : size_;
     if (whole && before < size_) {
       if (!cutTo(handle_, before)) {
         error = failure("cannot cut back", path_);
@@ -244,8 +235,8 @@ bool StatDataFile::begin(std::string& error) {
   }
   uint8_t bytes[JOURNAL_SIZE];
   std::memcpy(bytes, JOURNAL_MAGIC, 8);
-  put64(bytes + 8, static_cast<uint64_t>(size_));
-  put64(bytes + 16, checksumOf(bytes, 16));
+  encodeFixed64(bytes + 8, static_cast<uint64_t>(size_));
+  encodeFixed64(bytes + 16, checksumOf(bytes, 16));
   int journal = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (journal < 0) {
     error = failure("cannot create", journal_);

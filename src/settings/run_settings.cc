@@ -152,14 +152,17 @@ void applyKeyword(RunSettings& settings, const char* token) {
     int32_t* top = s.top != nullptr ? &(settings.*s.top) : nullptr;
     if (applySwitch(token, s.keyword, settings.*s.field, top)) return;
   }
-  // The two report forms beside the text: switching one on switches the
-  // other off, so that standard output is always one document.
-  if (applySwitch(token, "Html", settings.html, nullptr)) {
-    if (settings.html) settings.json = false;
-    return;
-  }
-  if (applySwitch(token, "Json", settings.json, nullptr)) {
-    if (settings.json) settings.html = false;
+  // The two report forms beside the text: switching one on puts it in
+  // place of the other; switching it off leaves the text report, unless
+  // the other form is on.
+  for (ReportForm form : {ReportForm::kHtml, ReportForm::kJson}) {
+    bool on = settings.reportForm == form;
+    if (!applySwitch(token, form == ReportForm::kHtml ? "Html" : "Json", on, nullptr)) continue;
+    if (on) {
+      settings.reportForm = form;
+    } else if (settings.reportForm == form) {
+      settings.reportForm = ReportForm::kText;
+    }
     return;
   }
   // Before the one-letter options: "Utf8" must never reach 'u'.

@@ -21,6 +21,11 @@ constexpr uint8_t STAT_TO = 2;
 constexpr uint8_t STAT_TIME = 4;
 constexpr uint8_t STAT_SUBJECT = 8;
 
+// The form of the report on standard output: the text report, an HTML
+// page or a JSON document. One of them, so standard output is always one
+// document.
+enum class ReportForm { kText, kHtml, kJson };
+
 struct RunSettings {
   bool summary = true;
   bool sortByName = true;
@@ -65,10 +70,7 @@ struct RunSettings {
   // 0: output as stored (CP437); 437 or 866: converted to UTF-8.
   int utf8Codepage = 0;
 
-  // The form of the report on standard output: an HTML page or a JSON
-  // document in place of the text report. At most one is on.
-  bool html = false;
-  bool json = false;
+  ReportForm reportForm = ReportForm::kText;
 
   // Whether a section asks the base for the origin address and the
   // program of each message.

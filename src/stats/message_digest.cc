@@ -319,7 +319,7 @@ void measureTextLine(std::string_view line, const RunSettings& settings, TextMea
   measureLine(line, settings, measure);
 }
 
-void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
                    const RunSettings& settings) {
   MessageInfo& info = digest.info;
   stripReplyPrefix(info.subject);
@@ -329,7 +329,7 @@ void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
   digest.subjectHash = digest.mask & STAT_SUBJECT ? listingHash(info.subject) : 0;
   digest.dayHash = digest.mask & STAT_TIME ? dayHash(info.writtenTime) : 0;
   digest.text = TextMeasure();
-  if ((digest.mask & STAT_FROM) && baseType != 'S') {
+  if ((digest.mask & STAT_FROM) && stores.texts) {
     digest.text = measureMessageText(base, settings);
     if (base.originsWanted()) base.originCollector().finish(base.headerOrigin(), digest.origin);
   }

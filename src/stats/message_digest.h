@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bases/base_catalogue.h"
 #include "bases/message_base.h"
 #include "common/message_origin.h"
 #include "settings/run_settings.h"
@@ -44,9 +45,9 @@ struct MessageDigest {
 
 // Completes |digest|, whose info the base has just filled with its
 // current message: strips the reply prefix, classifies it, hashes what is
-// counted and, when the author is counted, measures the text (except for
-// the stat data file, |baseType| S, which keeps a text size instead).
-void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+// counted and, when the author is counted, measures the text, where the base |stores| texts (the
+// stat data file keeps a text size instead).
+void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
                    const RunSettings& settings);
 
 // The measure of the current message's text, as digestMessage takes it

@@ -45,8 +45,10 @@ struct ProgramStat {
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
 struct OriginTotals {
-  // Whether the walk asks the base for origins and counts them.
+  // Whether the walk asks the base for origins and counts them, and
+  // whether the base keeps the texts they and the quotes are read from.
   bool counted = false;
+  bool textsKept = true;
   std::unordered_map<uint32_t, NetStat> nets;             // by FidoAddress::netKey
   std::unordered_map<uint64_t, NodeStat> nodes;           // by FidoAddress::nodeKey
   std::unordered_map<std::string, ProgramStat> programs;  // by the name, letters folded

@@ -23,7 +23,7 @@ enum class Step { kNextMessage, kLimitReached, kAborted };
 
 // The walk's own state, in one place.
 struct Walk {
-  char baseType;
+  BaseStores stores;
   const RunSettings& settings;
   RunTotals& totals;
   bool shortCounters;
@@ -51,7 +51,7 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
       addMessageTimes(walk.totals, digest, walk.shortCounters);
       addMessageOrigins(walk.totals, digest);
     } else {
-      addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
+      addMessage(walk.totals, digest, walk.stores, walk.shortCounters);
     }
   }
   ++walk.number;
@@ -76,11 +76,11 @@ void addDigests(const RunTotals& totals, const MessageDigest* digests, int64_t c
 // The counting threads of |walk|: the users, and the subjects.
 std::vector<ShardFollower> countingFollowers(Walk& walk) {
   RunTotals& totals = walk.totals;
-  char baseType = walk.baseType;
-  return {[&totals, baseType](const MessageDigest* digests, int64_t count) {
+  BaseStores stores = walk.stores;
+  return {[&totals, stores](const MessageDigest* digests, int64_t count) {
             addDigests(
                 totals, digests, count, STAT_TO | STAT_FROM,
-                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, baseType); });
+                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, stores); });
           },
           [&totals](const MessageDigest* digests, int64_t count) {
             addDigests(totals, digests, count, STAT_SUBJECT,
@@ -153,7 +153,7 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
         ended = true;
         break;
       }
-      digestMessage(digest, base, walk.baseType, walk.settings);
+      digestMessage(digest, base, walk.stores, walk.settings);
       prefetchSlots(walk.totals, digest, parts);
       ++read;
     }
@@ -173,12 +173,13 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
 
 }  // namespace
 
-bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
-              RunTotals& totals) {
-  Walk walk{baseType, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
-  // The stat data file keeps no origins; every other base is asked for
-  // them when a section counts them.
-  totals.origins.counted = settings.countsOrigins() && baseType != 'S';
+bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
+              const WalkPlan& plan, RunTotals& totals) {
+  Walk walk{stores, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
+  // A base that keeps no texts keeps no origins; every other base is
+  // asked for them when a section counts them.
+  totals.origins.textsKept = stores.texts;
+  totals.origins.counted = settings.countsOrigins() && stores.texts;
   base.setOriginsWanted(totals.origins.counted);
   MessageDigest current;
   current.info.clear();
@@ -186,7 +187,7 @@ bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, con
   Step step = Step::kNextMessage;
   if (plan.readerThreads > 0) {
     ShardReaders readers(
-        base, baseType, settings, plan, walk.textLimit,
+        base, stores, settings, plan, walk.textLimit,
         plan.countingThreads ? countingFollowers(walk) : std::vector<ShardFollower>());
     walk.followed = plan.countingThreads;
     if (readers.running()) step = countShards(walk, readers, base, current.info);

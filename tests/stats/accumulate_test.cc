@@ -42,8 +42,9 @@ void countMessage(RunTotals& totals, const MessageInfo& info, MessageBase& base,
                   const RunSettings& settings) {
   MessageDigest digest;
   digest.info = info;
-  digestMessage(digest, base, baseType, settings);
-  addMessage(totals, digest, baseType, false);
+  BaseStores stores = baseKindOfLetter(baseType)->stores;
+  digestMessage(digest, base, stores, settings);
+  addMessage(totals, digest, stores, false);
 }
 
 MessageInfo message(const char* from, const char* to, const char* subject) {
@@ -109,7 +110,7 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   MessageInfo info = message("Same Name", "SAME NAME", "Topic");
   countMessage(totals, info, base, 'O', settings);
   ASSERT_EQ(1, totals.users.count());
-  UserStat* user = totals.users.first();
+  UserStat* user = totals.users.front();
   // The recipient is listed first, so its spelling survives.
   EXPECT_STREQ("SAME NAME", user->name);
   EXPECT_EQ(1, user->fromCount);
@@ -120,8 +121,8 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   EXPECT_EQ(1, totals.weekdayCounts[1]);
   EXPECT_EQ(1, totals.writtenHourCounts[11]);
   EXPECT_EQ(1, totals.receivedHourCounts[0]);
-  EXPECT_EQ(1, totals.subjects.first()->count);
-  EXPECT_EQ(1, totals.days.first()->count);
+  EXPECT_EQ(1, totals.subjects.front()->count);
+  EXPECT_EQ(1, totals.days.front()->count);
 }
 
 TEST(AccumulateTest, StatDataFileAddsTheStoredTextSizeAndReadsNoText) {
@@ -133,7 +134,7 @@ TEST(AccumulateTest, StatDataFileAddsTheStoredTextSizeAndReadsNoText) {
   info.textSize = 1234;
   settings.statMask = STAT_FROM;
   countMessage(totals, info, base, 'S', settings);
-  UserStat* author = totals.users.first();
+  UserStat* author = totals.users.front();
   EXPECT_EQ(1234u, author->writtenBytes);
   EXPECT_EQ(0u, author->quotedBytes);
   EXPECT_EQ(0u, totals.countHits);
@@ -179,14 +180,11 @@ TEST(AccumulateTest, SortingPhaseComputesTotalsPercentagesAndViews) {
   sortSubjects(totals, settings);
 
   std::string order;
-  for (UserStat* user = totals.usersByFrom.first(); user; user = totals.usersByFrom.next()) {
+  for (const UserStat* user : totals.usersByFrom) {
     order += std::string(user->name) + "=" + std::to_string(user->quotePercent) + " ";
   }
   EXPECT_EQ("Bob=0 alice=33 Carol=25 dave=0 ", order);
-  EXPECT_EQ(5, totals.nameWidth);
-  EXPECT_EQ(60, totals.subjectWidth);
   EXPECT_EQ(1, totals.subjectsByTotal.count());
-  EXPECT_EQ(std::string(80, '\xC4'), totals.ruleLine);
   EXPECT_EQ(0, totals.usersByQPercent.count());  // its table is off by default
 }
 

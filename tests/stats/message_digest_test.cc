@@ -76,9 +76,12 @@ TextMeasure measureOfStoredLines(MessageBase& base, const RunSettings& settings)
   return measure;
 }
 
+// What the readers measured here store: their texts.
+constexpr BaseStores TEXT_BASE = {false, false, true};
+
 // Measures |messages| messages both ways; their texts together come to at
 // least |minimumTotal| bytes.
-void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseType, int messages,
+void expectSameMeasures(MessageBase& measured, MessageBase& stored, int messages,
                         int64_t minimumTotal = 512 * 1024) {
   RunSettings settings;
   settings.countText = "aa";
@@ -91,7 +94,7 @@ void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseTyp
     SCOPED_TRACE("message " + std::to_string(i));
     ASSERT_EQ(1, measured.nextMessage(digest.info));
     ASSERT_EQ(1, stored.nextMessage(info));
-    digestMessage(digest, measured, baseType, settings);
+    digestMessage(digest, measured, TEXT_BASE, settings);
     TextMeasure expected = measureOfStoredLines(stored, settings);
     total += expected.bytesRead;
     EXPECT_EQ(expected.writtenBytes, digest.text.writtenBytes);
@@ -144,7 +147,7 @@ TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
   testing::TempDir dir;
   testing::writeSquishArea(dir.path(), "area", testing::squishArea(messages));
   SquishBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
-  expectSameMeasures(measured, stored, 'M', MESSAGES);
+  expectSameMeasures(measured, stored, MESSAGES);
 }
 
 TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
@@ -162,7 +165,7 @@ TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
   testing::TempDir dir;
   testing::writeJamArea(dir.path(), "area", testing::jamArea(messages));
   JamBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
-  expectSameMeasures(measured, stored, 'J', MESSAGES);
+  expectSameMeasures(measured, stored, MESSAGES);
 }
 
 TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
@@ -196,7 +199,7 @@ TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
   testing::TempDir dir;
   testing::writeHudsonArea(dir.path(), area);
   HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
-  expectSameMeasures(measured, stored, 'H', MESSAGES);
+  expectSameMeasures(measured, stored, MESSAGES);
 }
 
 // A text without its NUL runs to the end of the file, which may cut a
@@ -217,7 +220,7 @@ TEST(TextMeasureTest, HudsonTextsCutByTheFilesEndMeasureAsTheirStoredLines) {
     damaged.text.resize(cut);
     testing::writeHudsonArea(dir.path(), damaged);
     HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
-    expectSameMeasures(measured, stored, 'H', 1, cut > 1 ? 1 : 0);
+    expectSameMeasures(measured, stored, 1, cut > 1 ? 1 : 0);
   }
 }
 
@@ -235,7 +238,7 @@ TEST(TextMeasureTest, FidoTextsInPlaceMeasureAsTheirStoredLines) {
     testing::writeFidoMessage(dir.path(), std::to_string(i + 1) + ".msg", message);
   }
   FidoBase measured(dir.path()), stored(dir.path());
-  expectSameMeasures(measured, stored, 'F', FILES);
+  expectSameMeasures(measured, stored, FILES);
 }
 
 // The count string's hits in one line, against a plain search at every
