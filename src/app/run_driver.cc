@@ -10,21 +10,23 @@
 
 namespace arvelt {
 
-void runStatistics(const BaseSelection& selection, const RunSettings& settings,
-                   const WalkPlan* plan) {
+int runStatistics(const BaseSelection& selection, const RunSettings& settings,
+                  const WalkPlan* plan) {
   consolePrint("Area: ");
   std::unique_ptr<MessageBase> base = createBase(selection);
   consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
     consolePrint("Can't open area!\n");
-    return;
+    return EXIT_CANNOT_OPEN;
   }
+  std::string notice = base->openNotice();
+  if (!notice.empty()) consolePrint("%s\n", notice.c_str());
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
   const BaseKind& kind = *baseKindOf(selection);
   if (!walkArea(*base, kind.stores, settings, plan != nullptr ? *plan : machinePlan, totals)) {
-    return;
+    return EXIT_RUN_DONE;
   }
   base.reset();
 
@@ -51,6 +53,7 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
       break;
   }
   reportSink().flush();
+  return EXIT_RUN_DONE;
 }
 
 }  // namespace arvelt

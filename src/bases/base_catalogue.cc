@@ -22,7 +22,7 @@ std::unique_ptr<MessageBase> createHudson(const BaseSelection& selection) {
 }
 
 std::string jamHeaderFile(const std::string& basePath) {
-  return findIgnoringCase(replaceExtension(basePath, "jhr"));
+  return findIgnoringCase(baseFilePath(basePath, JAM_EXTENSIONS, "jhr"));
 }
 
 std::string hudsonHeaderFile(const std::string& basePath) {

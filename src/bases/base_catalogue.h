@@ -25,11 +25,15 @@ struct BaseStores {
   bool texts;
 };
 
+// The boards a Hudson base holds.
+constexpr int32_t HUDSON_FIRST_BOARD = 1;
+constexpr int32_t HUDSON_LAST_BOARD = 255;
+
 // The choice of base a command line makes.
 struct BaseSelection {
   char baseType = 0;  // the letter of a BaseKind; 0 when no base word was seen
   std::string basePath;
-  int32_t boardNumber = 0;  // only for a kind that takesBoardNumber, never 0
+  int32_t boardNumber = 0;  // only for a kind that takesBoardNumber, 1 to 255
 };
 
 struct BaseKind {

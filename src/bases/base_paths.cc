@@ -12,14 +12,6 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string replaceExtension(const std::string& path, const std::string& extension) {
-  std::size_t nameStart = path.rfind('/');
-  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-  std::size_t dot = path.rfind('.');
-  std::string stem = dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
-  return stem + "." + extension;
-}
-
 std::string baseFilePath(const std::string& path, std::span<const char* const> family,
                          const char* extension) {
   std::size_t nameStart = path.rfind('/');

@@ -14,10 +14,6 @@ namespace arvelt {
 // already ends with '/'.
 std::string joinPath(const std::string& directory, const std::string& name);
 
-// |path| with the extension of its last component (from its last '.')
-// dropped and "." + |extension| appended.
-std::string replaceExtension(const std::string& path, const std::string& extension);
-
 // The extensions of the files of a JAM base and of a Squish base.
 constexpr const char* JAM_EXTENSIONS[] = {"jhr", "jdt", "jdx"};
 constexpr const char* SQUISH_EXTENSIONS[] = {"sqd", "sqi"};

@@ -100,7 +100,7 @@ int HudsonBase::open() {
   headerFile_.open(findIgnoringCase(joinPath(directoryPath_, "msghdr.bbs")));
   indexFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgidx.bbs")));
   textFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgtxt.bbs")));
-  return 1;
+  return headerFile_.isOpen() && indexFile_.isOpen() ? 1 : -1;
 }
 
 int HudsonBase::nextMessage(MessageInfo& info) {

@@ -24,7 +24,7 @@ int JamBase::open() {
   headerFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jhr")));
   textFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jdt")));
   indexFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jdx")));
-  return 1;
+  return headerFile_.isOpen() && indexFile_.isOpen() ? 1 : -1;
 }
 
 int JamBase::nextMessage(MessageInfo& info) {

@@ -53,7 +53,7 @@ void appendEscaped(std::string& out, std::string_view text) {
         out.append("\\t");
         break;
       default:
-        if (byte < 0x20) {
+        if (byte < 0x20 || byte == 0x7F) {
           out.append("\\u00");
           out.push_back(HEX[byte >> 4]);
           out.push_back(HEX[byte & 0xF]);

@@ -24,14 +24,14 @@ bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
     if (isHelpWord(token)) return false;
     const BaseKind* kind = baseKindOfWord(token);
     if (kind == nullptr) {
-      applyKeyword(settings, token);
+      if (!applyKeyword(settings, token)) return false;
       continue;
     }
     selection.baseType = kind->letter;
     if (!reader.nextToken(token)) return false;
     if (kind->takesBoardNumber) {
       int32_t board = readAtoi(token);
-      if (board == 0) return false;
+      if (board < HUDSON_FIRST_BOARD || board > HUDSON_LAST_BOARD) return false;
       selection.boardNumber = board;
       if (!reader.nextToken(token)) return false;
     }

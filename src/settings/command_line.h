@@ -13,7 +13,10 @@
 namespace arvelt {
 
 // Reads the arguments (element 0, the program name, is skipped) and the
-// @-files they name. Returns false when the usage text must be shown.
+// @-files they name. Returns false when the usage text must be shown: a
+// base word without its path, a Hudson board outside 1 to 255, "/?" or
+// "/h", and a keyword or option with a value it cannot take; the tokens
+// after it are not read.
 bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
                       BaseSelection& selection);
 

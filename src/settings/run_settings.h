@@ -78,8 +78,10 @@ struct RunSettings {
 };
 
 // Applies one token that is not a base word and prints its echo or error
-// line. An unusable token is reported, never fatal.
-void applyKeyword(RunSettings& settings, const char* token);
+// line. Returns false after an "Error:" line (a keyword or option with a
+// value it cannot take), which leaves the settings as they were; a token
+// that fits nothing is "ignored" with a warning and returns true.
+bool applyKeyword(RunSettings& settings, const char* token);
 
 // Applies |token| when it begins with |keyword| (letter case ignored):
 // sets |field| (and |top| after ":N", when the keyword has one), prints

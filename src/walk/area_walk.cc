@@ -128,12 +128,10 @@ Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageIn
 constexpr int64_t READ_AHEAD = 8;
 
 // Walks the rest of |base| alone. |written| holds the time written of the
-// header the last nextMessage left (all zero before the first), and at the
-// end that of the header a walk reading and counting in turn leaves: the
-// last message counted, or what the nextMessage that found the end left.
-// A nextMessage that gives a message sets every field anew, so of the
-// header the read before left only the time written, which the read that
-// finds the end may leave as it was, is handed on to each read.
+// last message read (all zero before the first), and at the end that of
+// the last message counted, which the final progress line names. Each
+// read is handed the time written of the message before it, as a reader
+// that reads and counts in turn would leave it in its one record.
 Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   MessageDigest ahead[READ_AHEAD];
   // The place of message |n| in |ahead|; unsigned, so the remainder is a mask.
@@ -149,7 +147,6 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
       MessageDigest& digest = slot(read);
       digest.info.writtenTime = read == 0 ? written : slot(read - 1).info.writtenTime;
       if (base.nextMessage(digest.info) == 0) {
-        written = digest.info.writtenTime;
         ended = true;
         break;
       }
@@ -164,10 +161,8 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
     const MessageDigest& digest = slot(counted);
     Step step = countMessage(walk, digest);
     ++counted;
-    if (step != Step::kNextMessage) {
-      written = digest.info.writtenTime;
-      return step;
-    }
+    written = digest.info.writtenTime;
+    if (step != Step::kNextMessage) return step;
   }
 }
 

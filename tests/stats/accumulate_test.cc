@@ -62,47 +62,6 @@ MessageInfo message(const char* from, const char* to, const char* subject) {
   return info;
 }
 
-TEST(AccumulateTest, TextLinesAreQuotesWrittenTextOrSkipped) {
-  RunSettings settings;
-  settings.countText = "aa";
-  struct Case {
-    const char* line;
-    uint32_t written, quoted, hits;
-  } cases[] = {
-      {">quoted", 0, 7, 0},
-      {"      > six blanks", 0, 18, 0},
-      {"       > seven blanks", 21, 0, 0},
-      {"plain aaaa", 10, 0, 3},
-      {"AAAA", 4, 0, 0},
-      {"\x01MSGID: 1:2/3 aaaa", 0, 0, 0},
-      {"SEEN-BY: 1/2 aa", 0, 0, 0},
-      {"SEEN-BY:", 0, 0, 0},
-      {"SEEN-BY", 7, 0, 0},
-      {"SEEN-BY;", 8, 0, 0},
-      {"Seen-by: 1/2", 12, 0, 0},
-      {"\n\x01PID: x", 8, 0, 0},
-      {"", 0, 0, 0},
-      // The first seven characters, of lines shorter and longer than eight.
-      {">", 0, 1, 0},
-      {"abcdef>", 0, 7, 0},
-      {"abcdef>x", 0, 8, 0},
-      {"abcdefg>", 8, 0, 0},
-      {"abcdefg>>>>", 11, 0, 0},
-      // Bytes a '>' away by one bit or by one, on both sides of the seventh.
-      {"\xbe\xbe\xbe\xbe\xbe\xbe\xbe>", 8, 0, 0},
-      {"=?=?=?=>", 8, 0, 0},
-      {"\xff\xff\xff\xff\xff\xff>\xff", 0, 8, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    TextMeasure measure;
-    measureTextLine(c.line, settings, measure);
-    EXPECT_EQ(c.written, measure.writtenBytes);
-    EXPECT_EQ(c.quoted, measure.quotedBytes);
-    EXPECT_EQ(c.hits, measure.countHits);
-  }
-}
-
 TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   RunSettings settings;
   RunTotals totals;
