@@ -15,6 +15,7 @@
 
 #include "common/fido_address.h"
 #include "common/message_origin.h"
+#include "stats/message_digest.h"
 
 namespace arvelt {
 
@@ -44,7 +45,18 @@ struct ProgramStat {
 // The least messages written that rank a user among the quoters.
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
+// Adds one message of |origin| whose author wrote |writtenBytes| of own text.
+struct OriginTotals;
+void addMessageOrigin(OriginTotals& totals, const MessageOrigin& origin, uint32_t writtenBytes);
+
+// A MessageCounter (stats/message_counter.h) of the origins and programs
+// of the messages whose author is counted, where they are asked for.
 struct OriginTotals {
+  void count(const MessageDigest& digest) {
+    if (counted && (digest.mask & STAT_FROM))
+      addMessageOrigin(*this, digest.origin, digest.text.writtenBytes);
+  }
+
   // Whether the walk asks the base for origins and counts them, and
   // whether the base keeps the texts they and the quotes are read from.
   bool counted = false;
@@ -67,9 +79,6 @@ struct OriginTotals {
   std::vector<const UserStat*> quoters;
   std::vector<const UserStat*> original;
 };
-
-// Adds one message of |origin| whose author wrote |writtenBytes| of own text.
-void addMessageOrigin(OriginTotals& totals, const MessageOrigin& origin, uint32_t writtenBytes);
 
 // Ranks the nets, nodes and programs.
 void rankOrigins(OriginTotals& totals);

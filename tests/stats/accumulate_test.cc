@@ -44,7 +44,7 @@ void countMessage(RunTotals& totals, const MessageInfo& info, MessageBase& base,
   digest.info = info;
   BaseStores stores = baseKindOfLetter(baseType)->stores;
   digestMessage(digest, base, stores, settings);
-  addMessage(totals, digest, stores, false);
+  addMessage(totals, digest, stores);
 }
 
 MessageInfo message(const char* from, const char* to, const char* subject) {
@@ -77,9 +77,9 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   EXPECT_EQ(5u, user->writtenBytes);
   EXPECT_EQ(8u, user->quotedBytes);
   EXPECT_EQ(1, totals.messageCount);
-  EXPECT_EQ(1, totals.weekdayCounts[1]);
-  EXPECT_EQ(1, totals.writtenHourCounts[11]);
-  EXPECT_EQ(1, totals.receivedHourCounts[0]);
+  EXPECT_EQ(1, totals.timeCounts.weekdayCounts[1]);
+  EXPECT_EQ(1, totals.timeCounts.writtenHourCounts[11]);
+  EXPECT_EQ(1, totals.timeCounts.receivedHourCounts[0]);
   EXPECT_EQ(1, totals.subjects.front()->count);
   EXPECT_EQ(1, totals.days.front()->count);
 }
