@@ -49,6 +49,7 @@ void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,
                         const RunSettings& settings) {
   consolePrint("\nSorting users...\n");
   sortUsers(totals, settings);
+  sortOrigins(totals, settings);
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
