@@ -19,15 +19,14 @@ class LinesBase : public MessageBase {
   int open() override { return 1; }
   int nextMessage(MessageInfo&) override { return 0; }
   int close() override { return 0; }
-  int readTextLine(char* buffer, int size) override {
+  bool nextTextPiece(std::string_view& piece, int size) override {
     if (next_ >= lines_.size()) {
-      buffer[0] = '\0';
-      return -1;
+      piece = std::string_view();
+      return false;
     }
-    std::strncpy(buffer, lines_[next_].c_str(), size);
-    buffer[size] = '\0';
+    piece = std::string_view(lines_[next_]).substr(0, static_cast<std::size_t>(size));
     ++next_;
-    return 0;
+    return true;
   }
   std::size_t linesRead() const { return next_; }
 
