@@ -38,6 +38,7 @@ constexpr SectionEntry SECTIONS[] = {
     {SectionKind::kSubjesByTotal, &SectionRenderer::subjesByTotal,
      [](const RunSettings& s) { return s.subjesByTotal; },
      [](const RunTotals& t) { return t.subjectsByTotal.count() != 0; }, anyBase, false},
+    {SectionKind::kOriginTable, nullptr, nullptr, nullptr, anyBase, true},
     {SectionKind::kByDays, &SectionRenderer::byDays, [](const RunSettings& s) { return s.byDays; },
      [](const RunTotals& t) { return t.days.count() != 0; }, anyBase, true},
     {SectionKind::kByWDay, &SectionRenderer::byWDay, [](const RunSettings& s) { return s.byWDay; },
@@ -58,7 +59,9 @@ constexpr SectionEntry SECTIONS[] = {
 
 ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
                          BaseStores stores)
-    : figures_(reportFigures(totals)), topTables_(topTables(totals, settings)) {
+    : figures_(reportFigures(totals)),
+      topTables_(topTables(totals, settings)),
+      originTables_(originTables(totals, settings)) {
   bool document = form == ReportForm::kJson;
   for (const SectionEntry& entry : SECTIONS) {
     if (!entry.counted(stores)) continue;
@@ -66,14 +69,24 @@ ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, R
       if (document) continue;
       for (const TopTable& table : topTables_) {
         if (table.enabled && table.list.count() != 0) {
-          sections_.push_back({SectionKind::kTopTable, nullptr, &table});
+          sections_.push_back({SectionKind::kTopTable, nullptr, &table, nullptr});
+        }
+      }
+      continue;
+    }
+    if (entry.kind == SectionKind::kOriginTable) {
+      // Off by default and counted only when switched on: the document
+      // holds the ones switched on, whatever they found.
+      for (const OriginTable& table : originTables_) {
+        if (table.enabled && (document || hasOriginContent(table))) {
+          sections_.push_back({SectionKind::kOriginTable, nullptr, nullptr, &table});
         }
       }
       continue;
     }
     bool shown =
         document ? entry.inDocument : entry.switchedOn(settings) && entry.hasContent(totals);
-    if (shown) sections_.push_back({entry.kind, entry.draw, nullptr});
+    if (shown) sections_.push_back({entry.kind, entry.draw, nullptr, nullptr});
   }
 }
 
@@ -81,6 +94,8 @@ void ReportModel::render(SectionRenderer& renderer) const {
   for (const ReportSection& section : sections_) {
     if (section.table != nullptr) {
       renderer.topTable(*section.table);
+    } else if (section.originTable != nullptr) {
+      renderer.originTable(*section.originTable);
     } else {
       (renderer.*section.draw)();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bases/base_catalogue.h"
+#include "report/origin_tables.h"
 #include "report/report_figures.h"
 #include "settings/run_settings.h"
 #include "stats/statistics.h"
@@ -23,6 +24,7 @@ enum class SectionKind {
   kTopTable,  // the five tables of report_figures' topTables, From first
   kSubjesByName,
   kSubjesByTotal,
+  kOriginTable,  // the five tables of origin_tables, each when switched on
   kByDays,
   kByWDay,
   kByTime,
@@ -33,8 +35,9 @@ class SectionRenderer;
 
 struct ReportSection {
   SectionKind kind;
-  void (SectionRenderer::*draw)();  // of every kind but kTopTable
-  const TopTable* table;            // kTopTable only
+  void (SectionRenderer::*draw)();           // of every kind but the tables below
+  const TopTable* table = nullptr;           // kTopTable only
+  const OriginTable* originTable = nullptr;  // kOriginTable only
 };
 
 // Draws the sections of one form of the report: one function per kind.
@@ -47,6 +50,7 @@ class SectionRenderer {
   virtual void topTable(const TopTable& table) = 0;
   virtual void subjesByName() = 0;
   virtual void subjesByTotal() = 0;
+  virtual void originTable(const OriginTable& table) = 0;
   virtual void byDays() = 0;
   virtual void byWDay() = 0;
   virtual void byTime() = 0;
@@ -76,6 +80,7 @@ class ReportModel {
  private:
   ReportFigures figures_;
   std::array<TopTable, 5> topTables_;
+  std::vector<OriginTable> originTables_;
   std::vector<ReportSection> sections_;
 };
 
