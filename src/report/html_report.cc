@@ -296,7 +296,7 @@ void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
        << "</h1>\n</header>\n<main>\n";
   size_t empty = page.html().size();
 
-  ReportModel model(totals, settings, ReportForm::kHtml, selection.baseType == 'S');
+  ReportModel model(totals, settings, ReportForm::kHtml, baseKindOf(selection)->stores);
   HtmlRenderer renderer(page, totals, model.figures(), settings);
   model.render(renderer);
 
