@@ -12,6 +12,7 @@
 #include "bases/base_paths.h"
 #include "bases/hudson_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
@@ -41,10 +42,6 @@ void copyBlockText(uint8_t* to, const uint8_t* from) {
 #else
   std::memcpy(to, from, BLOCK_TEXT_SIZE);
 #endif
-}
-
-uint32_t decodeFixed16(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
 }
 
 // Two characters read as a number, whatever they are: digits give their
@@ -103,7 +100,7 @@ int HudsonBase::open() {
   headerFile_.open(findIgnoringCase(joinPath(directoryPath_, "msghdr.bbs")));
   indexFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgidx.bbs")));
   textFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgtxt.bbs")));
-  return 1;
+  return headerFile_.isOpen() && indexFile_.isOpen() ? 1 : -1;
 }
 
 int HudsonBase::nextMessage(MessageInfo& info) {
@@ -139,6 +136,11 @@ int HudsonBase::nextMessage(MessageInfo& info) {
   textBlocksLeft_ = static_cast<int>(decodeFixed16(header + HUDSON_BLOCK_COUNT));
 
   info.clear();
+  if (originsWanted_) {
+    beginOrigins();
+    keepHeaderOrigin(0, decodeFixed16(header + HUDSON_ORIGIN_NET),
+                     decodeFixed16(header + HUDSON_ORIGIN_NODE), 0);
+  }
   copyCountedText<NAME_LENGTH>(header + HUDSON_FROM, info.fromName);
   copyCountedText<NAME_LENGTH>(header + HUDSON_TO, info.toName);
   copyCountedText<SUBJECT_LENGTH>(header + HUDSON_SUBJECT, info.subject);
@@ -164,10 +166,6 @@ int HudsonBase::close() {
   indexFile_.close();
   textFile_.close();
   return 0;
-}
-
-int HudsonBase::readTextLine(char* buffer, int size) {
-  return readBlockTextLine(textFile_, text_, HUDSON_TEXT_RULES, nullptr, buffer, size);
 }
 
 bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {

@@ -20,19 +20,18 @@ class HudsonBase : public MessageBase {
   HudsonBase(const std::string& directory, int boardNumber);
   ~HudsonBase() override;
 
-  // Always 1: a file that cannot be opened (or is a directory) reads as
-  // missing, so a missing index or header file gives an empty area and a
-  // missing text file messages without text.
+  // -1 when the header or the index file cannot be opened (or is not a
+  // regular file): without either there is no base. A missing text file
+  // gives messages without text.
   int open() override;
   // Messages of the board whose index record is not deleted and whose header
   // carries the board and no deleted attribute. A failed seek or a header
   // that cannot be read whole ends the walk.
   int nextMessage(MessageInfo& info) override;
   int close() override;
+  int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   // CR-ended lines from the message's first text block up to a NUL or the
   // end of the file; a text not closed by a NUL runs on into later blocks.
-  int readTextLine(char* buffer, int size) override;
-  int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
   // The rest of the text at hand: the text of the message's blocks joined
   // (see joinTextBlocks), so that its lines are measured in one go and only

@@ -16,23 +16,23 @@ namespace arvelt {
 
 class JamBase : public MessageBase {
  public:
-  // |path| names the area with or without an extension; the extension is
-  // replaced by "jhr", "jdt" and "jdx".
+  // |path| names the area with or without an extension of its own; see
+  // baseFilePath for which extensions are replaced.
   explicit JamBase(const std::string& path);
   ~JamBase() override;
 
-  // Always 1: a file that cannot be opened reads as empty (no index or
-  // headers: no message; no text file: messages without text).
+  // -1 when the header or the index file cannot be opened (or is not a
+  // regular file): without either there is no area. A missing text file
+  // gives messages without text.
   int open() override;
   // Clears the whole of |info| first, so after the end it is all zero.
   // Index records marked without a message are passed over.
   int nextMessage(MessageInfo& info) override;
   int close() override;
-  // CR-ended lines of the text; the header's text length bounds it, every
-  // byte examined counting, and a NUL is an ordinary byte.
-  int readTextLine(char* buffer, int size) override;
   bool textPiecesMayHoldNul() const override { return true; }
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
+  // CR-ended lines of the text; the header's text length bounds it, every
+  // byte examined counting, and a NUL is an ordinary byte.
   bool nextTextPiece(std::string_view& piece, int size) override;
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
@@ -45,6 +45,9 @@ class JamBase : public MessageBase {
   // Reads the subfields behind a fixed part, |length| bytes as the header
   // says, into the names and subject of |info|.
   void readSubfields(uint32_t length, MessageInfo& info);
+  // Hands the origin address, MSGID or PID subfield |id| of |length| bytes
+  // at |data| to the origins of the message.
+  void takeOriginSubfield(int id, const uint8_t* data, int length);
 
   std::string basePath_;
   BaseFile headerFile_;

@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/html_charts.h"
 #include "report/html_page.h"
 #include "report/report_figures.h"
+#include "report/report_sections.h"
 #include "settings/banner.h"
 
 namespace arvelt {
@@ -66,25 +68,23 @@ std::string topNote(int32_t topCount, const char* word) {
   return std::string(word) + " " + std::to_string(static_cast<uint32_t>(topCount));
 }
 
-void printSummary(HtmlPage& page, RunTotals& totals, const RunSettings& settings) {
+void printSummary(HtmlPage& page, const RunTotals& totals, const ReportFigures& figures,
+                  const RunSettings& settings) {
   std::string note;
   if (settings.echoTag) note = "Area: " + htmlText(*settings.echoTag, settings.utf8Codepage);
   appendNote(note, userNote(settings, "User"));
   openHtmlSection(page, "summary", "Summary", note);
   page << "<dl class=\"summary\">\n";
-  DayStat* newest = totals.days.first();
-  DayStat* oldest = totals.days.last();
-  if (newest != nullptr) {
+  if (figures.newest != nullptr) {
     page << "<dt>Period</dt><dd><time>";
-    page.date(oldest->date) << "</time> &ndash; <time>";
-    page.date(newest->date) << "</time></dd>\n";
+    page.date(figures.oldest->date) << "</time> &ndash; <time>";
+    page.date(figures.newest->date) << "</time></dd>\n";
   }
   page << "<dt>Messages</dt><dd>" << totals.messageCount << "</dd>\n";
   page << "<dt>Users</dt><dd>" << totals.users.count() << "</dd>\n";
-  uint32_t days = daysOfPeriod(totals);
-  if (days != 0) {
-    page << "<dt>Days</dt><dd>" << static_cast<int32_t>(days) << "</dd>\n";
-    page << "<dt>Msg per day</dt><dd>" << messagesPerDay(totals) << "</dd>\n";
+  if (figures.days != 0) {
+    page << "<dt>Days</dt><dd>" << static_cast<int32_t>(figures.days) << "</dd>\n";
+    page << "<dt>Msg per day</dt><dd>" << figures.messagesPerDay << "</dd>\n";
   }
   if (settings.countText) {
     page << "<dt>Count: &ldquo;";
@@ -93,7 +93,7 @@ void printSummary(HtmlPage& page, RunTotals& totals, const RunSettings& settings
   page << "</dl>\n</section>\n";
 }
 
-void printNameTable(HtmlPage& page, SortedList<UserStat>& users) {
+void printNameTable(HtmlPage& page, const SortedList<UserStat>& users, const NameTableSums& sums) {
   openHtmlSection(page, "sorted-by-name", "Sorted by name", "");
   page << "<div class=\"scroll\"><table>\n<thead><tr><th class=\"n\" scope=\"col\">#</th>"
           "<th scope=\"col\">Name</th><th class=\"n\" scope=\"col\">From</th>"
@@ -101,15 +101,14 @@ void printNameTable(HtmlPage& page, SortedList<UserStat>& users) {
           "<th class=\"n\" scope=\"col\">Write</th><th class=\"n\" scope=\"col\">Quote</th>"
           "<th class=\"n\" scope=\"col\">Q%</th></tr></thead>\n<tbody>\n";
   int32_t number = 1;
-  for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
-    page << "<tr><td class=\"n\">" << number << "</td><td class=\"t\">";
+  for (const UserStat* user : users) {
+    page << "<tr><td class=\"n\">" << number++ << "</td><td class=\"t\">";
     page.text(user->name) << "</td><td class=\"n\">" << user->fromCount << "</td><td class=\"n\">"
                           << user->toCount << "</td><td class=\"n\">" << user->total
                           << "</td><td class=\"n\">" << user->writtenBytes
                           << "</td><td class=\"n\">" << user->quotedBytes << "</td><td class=\"n\">"
                           << user->quotePercent << "</td></tr>\n";
   }
-  NameTableSums sums = nameTableSums(users);
   page << "</tbody>\n<tfoot><tr><th scope=\"row\" colspan=\"2\">TOTAL</th><td class=\"n\">"
        << sums.from << "</td><td class=\"n\">" << sums.to
        << "</td><td colspan=\"4\"></td></tr></tfoot>\n</table></div>\n</section>\n";
@@ -133,7 +132,7 @@ std::string sectionId(const char* title) {
   return id;
 }
 
-void printTopTable(HtmlPage& page, TopTable& section, const RunSettings& settings) {
+void printTopTable(HtmlPage& page, const TopTable& section, const RunSettings& settings) {
   std::string note;
   if (section.userSide != nullptr) note = userNote(settings, section.userSide);
   appendNote(note, topNote(section.topCount, "Top"));
@@ -148,9 +147,9 @@ void printTopTable(HtmlPage& page, TopTable& section, const RunSettings& setting
   int32_t limit = rowLimit(section.topCount);
   int32_t k = 1;
   uint32_t scale = 0;
-  for (UserStat* user = section.list.first(); user != nullptr && k <= limit;
-       user = section.list.next()) {
-    int64_t value = topTableFigure(*user, section.key);
+  for (const UserStat* user : section.list) {
+    if (k > limit) break;
+    int64_t value = topTableFigure(*user, section.figure);
     if (k == 1) scale = static_cast<uint32_t>(value);
     if (value == 0) continue;
     if (k == 1) page << "<tbody>\n";
@@ -165,13 +164,13 @@ void printTopTable(HtmlPage& page, TopTable& section, const RunSettings& setting
 }
 
 void printSubjectTable(HtmlPage& page, const char* id, const char* title, const std::string& note,
-                       SortedList<SubjectStat>& list, int32_t limit) {
+                       const SortedList<SubjectStat>& list, int32_t limit) {
   openHtmlSection(page, id, title, note);
   page << "<div class=\"scroll\"><table>\n<thead><tr><th class=\"n\" scope=\"col\">#</th>"
           "<th scope=\"col\">Subject</th><th class=\"n\" scope=\"col\">Total</th></tr></thead>\n";
   int32_t number = 1;
-  for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
-       subject = list.next(), ++number) {
+  for (auto item = list.begin(); item != list.end() && number <= limit; ++item, ++number) {
+    const SubjectStat* subject = *item;
     if (number == 1) page << "<tbody>\n";
     page << "<tr><td class=\"n\">" << number << "</td><td class=\"t\">";
     page.text(subject->subject) << "</td><td class=\"n\">" << subject->count << "</td></tr>\n";
@@ -179,10 +178,112 @@ void printSubjectTable(HtmlPage& page, const char* id, const char* title, const 
   closeTable(page, number > 1);
 }
 
+// A table of origin_tables: the label, the figures and a bar of the first
+// figure; a program's versions in a list below its name.
+void printOriginTable(HtmlPage& page, const OriginTable& table) {
+  openHtmlSection(page, table.id, table.title, topNote(table.topCount, "Top"));
+  if (table.cannotTell != nullptr) {
+    page << "<p>" << table.cannotTell << "</p>\n</section>\n";
+    return;
+  }
+  page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr>"
+          "<th class=\"n\" scope=\"col\">#</th><th scope=\"col\">"
+       << table.labelTitle << "</th>";
+  for (const char* title : table.columnTitles) {
+    page << "<th class=\"n\" scope=\"col\">" << title << "</th>";
+  }
+  page << "<th scope=\"col\">Bar</th></tr></thead>\n";
+  int32_t limit = rowLimit(table.topCount);
+  int32_t k = 1;
+  uint32_t scale = 0;
+  for (const OriginRow& row : table.rows) {
+    if (k > limit) break;
+    int64_t value = row.figures[0];
+    if (k == 1) scale = static_cast<uint32_t>(value);
+    if (value == 0) continue;
+    if (k == 1) page << "<tbody>\n";
+    page << "<tr><td class=\"n\">" << k << "</td><td class=\"t\">";
+    page.text(row.label);
+    if (row.versions != nullptr && !row.versions->empty()) {
+      page << "<ul class=\"versions\">";
+      for (const auto& [version, messages] : *row.versions) {
+        page << "<li>";
+        if (version.empty()) {
+          page << "(no version)";
+        } else {
+          page.text(version);
+        }
+        page << ": " << messages << "</li>";
+      }
+      page << "</ul>";
+    }
+    page << "</td>";
+    for (int64_t figure : row.figures) page << "<td class=\"n\">" << figure << "</td>";
+    page << "<td class=\"bar\"><div style=\"width:"
+         << barCells(100, static_cast<uint32_t>(value), scale) << "%\"></div></td></tr>\n";
+    ++k;
+  }
+  if (k > 1) page << "</tbody>\n";
+  page << "</table></div>\n";
+  if (table.unknownTitle != nullptr && table.unknown != 0) {
+    page << "<p class=\"note\">" << table.unknownTitle << ": " << table.unknown << "</p>\n";
+  }
+  page << "</section>\n";
+}
+
+class HtmlRenderer : public SectionRenderer {
+ public:
+  HtmlRenderer(HtmlPage& page, const RunTotals& totals, const ReportFigures& figures,
+               const RunSettings& settings)
+      : page_(page),
+        totals_(totals),
+        figures_(figures),
+        settings_(settings),
+        userNote_(userNote(settings, "User")) {}
+
+  void summary() override { printSummary(page_, totals_, figures_, settings_); }
+  void byArea() override { printHtmlByArea(page_, totals_.areas, totals_.messageCount); }
+  void sortedByName() override { printNameTable(page_, totals_.users, figures_.nameSums); }
+  void topTable(const TopTable& table) override { printTopTable(page_, table, settings_); }
+
+  void subjesByName() override {
+    // Every subject: this table has no top count.
+    printSubjectTable(page_, "subjes-by-name", "Subjes by name", "", totals_.subjects,
+                      std::numeric_limits<int32_t>::max());
+  }
+
+  void subjesByTotal() override {
+    printSubjectTable(page_, "subjes-by-total", "Subjes by Total",
+                      topNote(settings_.topSubjesByTotal, "Top:"), totals_.subjectsByTotal,
+                      rowLimit(settings_.topSubjesByTotal));
+  }
+
+  void originTable(const OriginTable& table) override { printOriginTable(page_, table); }
+
+  void byDays() override { printHtmlByDays(page_, totals_, userNote_); }
+  void byWDay() override { printHtmlByWDay(page_, totals_, userNote_); }
+
+  void byTime() override {
+    printHtmlHours(page_, totals_.timeCounts.writtenHourCounts, "by-time", "By time", userNote_);
+  }
+
+  void byRecTime() override {
+    printHtmlHours(page_, totals_.timeCounts.receivedHourCounts, "by-receive-time",
+                   "By receive time", "");
+  }
+
+ private:
+  HtmlPage& page_;
+  const RunTotals& totals_;
+  const ReportFigures& figures_;
+  const RunSettings& settings_;
+  std::string userNote_;  // the chosen user beside a chart's heading
+};
+
 }  // namespace
 
-void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const RunSettings& settings,
-                     TextSink& out) {
+void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
+                     const RunSettings& settings, TextSink& out) {
   int codepage = settings.utf8Codepage;
   HtmlPage page(codepage);
   // The area and the user, as the title and the top heading name them.
@@ -197,39 +298,10 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
        << "</h1>\n</header>\n<main>\n";
   size_t empty = page.html().size();
 
-  if (settings.summary && totals.messageCount != 0) printSummary(page, totals, settings);
-  if (settings.sortByName && totals.users.count() != 0) printNameTable(page, totals.users);
+  ReportModel model(totals, settings, ReportForm::kHtml, baseKindOf(selection)->stores);
+  HtmlRenderer renderer(page, totals, model.figures(), settings);
+  model.render(renderer);
 
-  // The From table follows its view alone: the view exists only when its
-  // switch is on.
-  for (TopTable& section : topTables(totals, settings)) {
-    if (section.enabled && section.list.count() != 0) printTopTable(page, section, settings);
-  }
-
-  if (settings.subjesByName && totals.subjects.count() != 0) {
-    // Every subject: this table has no top count.
-    printSubjectTable(page, "subjes-by-name", "Subjes by name", "", totals.subjects,
-                      std::numeric_limits<int32_t>::max());
-  }
-  if (settings.subjesByTotal && totals.subjectsByTotal.count() != 0) {
-    printSubjectTable(page, "subjes-by-total", "Subjes by Total",
-                      topNote(settings.topSubjesByTotal, "Top:"), totals.subjectsByTotal,
-                      rowLimit(settings.topSubjesByTotal));
-  }
-
-  if (settings.byDays && totals.days.count() != 0) {
-    printHtmlByDays(page, totals, userNote(settings, "User"));
-  }
-  if (settings.byWDay && *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7) > 0) {
-    printHtmlByWDay(page, totals, userNote(settings, "User"));
-  }
-  if (settings.byTime) {
-    printHtmlHours(page, totals.writtenHourCounts, "by-time", "By time",
-                   userNote(settings, "User"));
-  }
-  if (settings.byRecTime && selection.baseType == 'S') {
-    printHtmlHours(page, totals.receivedHourCounts, "by-receive-time", "By receive time", "");
-  }
   // Where the text report has its closing line alone, the page says why.
   if (page.html().size() == empty && totals.messageCount == 0 && totals.users.count() == 0) {
     page << "<p>No message was counted.</p>\n";

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bases/base_catalogue.h"
 #include "bases/message_base.h"
+#include "common/message_origin.h"
+#include "measure/text_measure.h"
 #include "settings/run_settings.h"
-#include "stats/line_measure.h"
 
 namespace arvelt {
 
@@ -25,25 +27,20 @@ struct MessageDigest {
   uint64_t subjectHash = 0;
   uint64_t dayHash = 0;  // dayHash of the written time, where the mask counts it
   TextMeasure text;      // of the author's text, where the mask counts it
+  // Where the base was asked for origins and the mask counts the author:
+  // the origin address and program of the message; else not set.
+  MessageOrigin origin;
 };
 
 // Completes |digest|, whose info the base has just filled with its
 // current message: strips the reply prefix, classifies it, hashes what is
-// counted and, when the author is counted, measures the text (except for
-// the stat data file, |baseType| S, which keeps a text size instead).
-void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+// counted and, when the author is counted, measures the text where the
+// base |stores| texts (the stat data file keeps a text size instead).
+void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
                    const RunSettings& settings);
 
-// The measure of the current message's text, as digestMessage takes it
-// for a counted author: for a writer that keeps the measure and needs
-// nothing else of the digest.
-TextMeasure measureMessageText(MessageBase& base, const RunSettings& settings);
-
-// Measures one text line, the characters before its terminator: skips
-// kludge and "SEEN-BY:" lines, adds the length to the quoted or the
-// written bytes, and counts every (overlapping) occurrence of the count
-// string.
-void measureTextLine(std::string_view line, const RunSettings& settings, TextMeasure& measure);
+// The count string of |settings| as the text measure takes it.
+CountText countTextOf(const RunSettings& settings);
 
 }  // namespace arvelt
 

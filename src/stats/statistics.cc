@@ -177,11 +177,12 @@ uint64_t listingHash(const char* text, std::size_t maxLength) {
 namespace {
 
 // Lists the newest of |records|, which the index did not find, and files
-// it there under |hash|.
+// it there under |hash|: no listed record equals it, so it goes where a
+// new name or subject belongs.
 template <typename T>
 T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, RecordIndex<T>& index,
            uint64_t hash) {
-  T* record = list.insertUnlisted(&records.back(), compare);
+  T* record = list.insertOrdered(&records.back(), compare);
   index.add(hash, record);
   return record;
 }
@@ -293,12 +294,15 @@ DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash) {
   return listNew(totals.days, totals.dayRecords, compareDays, totals.dayIndex, hash);
 }
 
-uint32_t daysOfPeriod(RunTotals& totals) {
-  DayStat* newest = totals.days.first();
+uint32_t daysOfPeriod(const RunTotals& totals) {
+  const DayStat* newest = totals.days.front();
   if (newest == nullptr) return 0;
-  DayStat* oldest = totals.days.last();
-  CalendarSeconds newestSeconds = normalizeTime(newest->date);
-  CalendarSeconds oldestSeconds = normalizeTime(oldest->date);
+  const DayStat* oldest = totals.days.back();
+  // Of copies: the listed dates are in normal form, as the bases give them.
+  std::tm newestDate = newest->date;
+  std::tm oldestDate = oldest->date;
+  CalendarSeconds newestSeconds = normalizeTime(newestDate);
+  CalendarSeconds oldestSeconds = normalizeTime(oldestDate);
   return (newestSeconds - oldestSeconds) / 86400u + 1u;
 }
 

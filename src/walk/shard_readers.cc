@@ -51,10 +51,10 @@ WalkPlan planWalk(const MessageBase& base) {
   return plan;
 }
 
-ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSettings& settings,
+ShardReaders::ShardReaders(const MessageBase& base, BaseStores stores, const RunSettings& settings,
                            const WalkPlan& plan, int64_t textLimit,
                            std::vector<ShardFollower> followers)
-    : baseType_(baseType),
+    : stores_(stores),
       settings_(settings),
       shardRecords_(plan.shardRecords < 1 ? 1 : plan.shardRecords),
       textLimit_(textLimit),
@@ -73,6 +73,7 @@ ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSett
   for (int i = 0; i < plan.readerThreads; ++i) {
     std::unique_ptr<MessageBase> reader = base.openIndexReader();
     if (reader == nullptr) break;
+    reader->setOriginsWanted(base.originsWanted());
     MessageBase* readerOfThread = reader.get();
     readers_.push_back(std::move(reader));
     try {
@@ -227,7 +228,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
       shard.finished = true;
       break;
     }
-    digestMessage(digest, reader, baseType_, settings_);
+    digestMessage(digest, reader, stores_, settings_);
     unpublished += digest.text.bytesRead;
     // Added in steps: before they stop, the readers together overrun the
     // limit by at most a step and a message's text each.

@@ -53,11 +53,11 @@ TEST(JsonReportTest, WholeDocumentOfASmallRun) {
   addDay(totals, 2024, 3, 1, 2);
   totals.messageCount = 3;
   totals.countHits = 4000000000u;
-  totals.weekdayCounts[0] = 1;
-  totals.weekdayCounts[5] = 2;
-  totals.writtenHourCounts[0] = 1;
-  totals.writtenHourCounts[23] = 2;
-  totals.receivedHourCounts[5] = 3;  // not shown: only the stat data file has them
+  totals.timeCounts.weekdayCounts[0] = 1;
+  totals.timeCounts.weekdayCounts[5] = 2;
+  totals.timeCounts.writtenHourCounts[0] = 1;
+  totals.timeCounts.writtenHourCounts[23] = 2;
+  totals.timeCounts.receivedHourCounts[5] = 3;  // not shown: only the stat data file has them
   finishSorting(totals, false);
 
   RunSettings settings;
@@ -132,7 +132,7 @@ TEST(JsonReportTest, StatDataFileAndUndatedDay) {
   broken.tm_mday = 45;
   listDay(totals, broken)->count = 1;
   totals.messageCount = 2;
-  totals.receivedHourCounts[5] = 2;
+  totals.timeCounts.receivedHourCounts[5] = 2;
   finishSorting(totals);
   std::string document = render(totals, selectionOf('S', "stat.sdf"), RunSettings());
   EXPECT_NE(std::string::npos, document.find("  \"days\": [\n"
@@ -160,7 +160,7 @@ TEST(JsonReportTest, StringsAreEscapedAndConverted) {
       {"C:\\FIDO\\", 0, "\"C:\\\\FIDO\\\\\""},
       {"\b\f\n\r\t", 0, "\"\\b\\f\\n\\r\\t\""},
       {"\x01\x1b[2J\x1f", 0, "\"\\u0001\\u001b[2J\\u001f\""},
-      {"del\x7f", 0, "\"del\x7f\""},
+      {"del\x7f", 0, "\"del\\u007f\""},
       {"J\x94rg \xe1", 437, "\"J\xc3\xb6rg \xc3\x9f\""},
       {"J\x94rg", 0, "\"J\xc3\xb6rg\""},
       {"\x94\x8e", 866, "\"\xd0\xa4\xd0\x9e\""},

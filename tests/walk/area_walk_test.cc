@@ -35,10 +35,11 @@ WalkOutput walkAndReport(MessageBase& base, char baseType, const RunSettings& se
   testing::OutputCapture capture;
   RunTotals totals;
   if (base.open() == -1) return {};
-  if (walkArea(base, baseType, settings, plan, totals)) {
+  const BaseKind& kind = *baseKindOfLetter(baseType);
+  if (walkArea(base, kind.stores, settings, plan, totals)) {
     sortUsers(totals, settings);
     sortSubjects(totals, settings);
-    printReport(totals, baseType, settings, reportSink());
+    printReport(totals, kind, settings, reportSink());
   }
   consoleSink().flush();
   reportSink().flush();
@@ -124,7 +125,8 @@ TEST(ShardReadersTest, ShardsHandBackEveryMessageInOrderAndWhereTheWalkGoesOn) {
   ASSERT_EQ(23, base.indexRecords());
 
   RunSettings settings;
-  ShardReaders readers(base, 'J', settings, WalkPlan{3, 4}, base.textReadLimit());
+  ShardReaders readers(base, baseKindOfLetter('J')->stores, settings, WalkPlan{3, 4},
+                       base.textReadLimit());
   ASSERT_TRUE(readers.running());
   std::vector<std::string> authors;
   std::vector<int64_t> counts;
@@ -163,7 +165,6 @@ class LimitedBase : public MessageBase {
   int open() override { return inner_->open(); }
   int nextMessage(MessageInfo& info) override { return inner_->nextMessage(info); }
   int close() override { return inner_->close(); }
-  int readTextLine(char* buffer, int size) override { return inner_->readTextLine(buffer, size); }
   bool nextTextPiece(std::string_view& piece, int size) override {
     return inner_->nextTextPiece(piece, size);
   }

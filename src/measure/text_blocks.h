@@ -1,5 +1,5 @@
-#ifndef ARVELT_STATS_TEXT_BLOCKS_H_
-#define ARVELT_STATS_TEXT_BLOCKS_H_
+#ifndef ARVELT_MEASURE_TEXT_BLOCKS_H_
+#define ARVELT_MEASURE_TEXT_BLOCKS_H_
 
 // The measure of a text where it lies in a reader's buffer, 64 bytes at a
 // time. Each block gives a mask of its line ends, a mask of its rare bytes
@@ -9,14 +9,13 @@
 // hold no NUL and no rare byte in their first seven bytes, adds them to the
 // written bytes at once: the bytes from the line it began with to its last
 // line end, less one for each line end. Only the other blocks measure their
-// lines one by one (stats/line_measure.h), so that the branches a text
+// lines one by one (measure/line_measure.h), so that the branches a text
 // costs, and those the processor guesses wrong, hardly grow with its lines.
 
 #include <cstdint>
 
 #include "bases/message_base.h"
-#include "settings/run_settings.h"
-#include "stats/line_measure.h"
+#include "measure/text_measure.h"
 
 namespace arvelt {
 
@@ -35,13 +34,13 @@ BlockScan fastestBlockScan();
 // rest, as nextTextPiece would give their pieces, adding to |measure|.
 // Returns the bytes taken: up to the start of a line the buffer cuts, or
 // to the text's end, where |ended| is set.
-int64_t measureTextBlocks(const BufferedText& text, const RunSettings& settings,
+int64_t measureTextBlocks(const BufferedText& text, const CountText& countText,
                           TextMeasure& measure, bool& ended);
 
 // The same with the given scan, which must run (blockScanRuns).
-int64_t measureTextBlocksWith(BlockScan scan, const BufferedText& text, const RunSettings& settings,
+int64_t measureTextBlocksWith(BlockScan scan, const BufferedText& text, const CountText& countText,
                               TextMeasure& measure, bool& ended);
 
 }  // namespace arvelt
 
-#endif  // ARVELT_STATS_TEXT_BLOCKS_H_
+#endif  // ARVELT_MEASURE_TEXT_BLOCKS_H_

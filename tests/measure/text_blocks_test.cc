@@ -5,7 +5,7 @@
 // size, special bytes on either side of a block's end), cut anywhere, as
 // a reader's buffer cuts them, with and without a count string.
 
-#include "stats/text_blocks.h"
+#include "measure/text_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "stats/message_digest.h"
+#include "measure/text_measure.h"
 
 namespace arvelt {
 namespace {
+
+// The pieces a long line comes in.
+constexpr std::size_t PIECE_SIZE = 80;
 
 struct BlocksResult {
   TextMeasure measure;
@@ -24,22 +27,22 @@ struct BlocksResult {
   bool ended = false;
 };
 
-void measureReferencePiece(std::string_view piece, const RunSettings& settings,
+void measureReferencePiece(std::string_view piece, const CountText& countText,
                            TextMeasure& measure) {
   measure.bytesRead += static_cast<int64_t>(piece.size()) + 1;
-  measureTextLine(piece.substr(0, piece.find('\0')), settings, measure);
+  measureTextLine(piece.substr(0, piece.find('\0')), countText, measure);
 }
 
-void measureReferenceLine(std::string_view line, bool endedByCr, const RunSettings& settings,
+void measureReferenceLine(std::string_view line, bool endedByCr, const CountText& countText,
                           TextMeasure& measure) {
-  for (; line.size() >= LINE_SIZE; line.remove_prefix(LINE_SIZE)) {
-    measureReferencePiece(line.substr(0, LINE_SIZE), settings, measure);
+  for (; line.size() >= PIECE_SIZE; line.remove_prefix(PIECE_SIZE)) {
+    measureReferencePiece(line.substr(0, PIECE_SIZE), countText, measure);
   }
-  if (endedByCr || !line.empty()) measureReferencePiece(line, settings, measure);
+  if (endedByCr || !line.empty()) measureReferencePiece(line, countText, measure);
 }
 
 // The text's lines found one byte at a time.
-BlocksResult referenceMeasure(const BufferedText& text, const RunSettings& settings,
+BlocksResult referenceMeasure(const BufferedText& text, const CountText& countText,
                               TextMeasure start) {
   BlocksResult result{start, 0, false};
   std::string_view bytes(reinterpret_cast<const char*>(text.data),
@@ -48,7 +51,7 @@ BlocksResult referenceMeasure(const BufferedText& text, const RunSettings& setti
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     bool nulEnd = text.nulEndsText && bytes[at] == '\0';
     if (bytes[at] != '\r' && !nulEnd) continue;
-    measureReferenceLine(bytes.substr(lineStart, at - lineStart), !nulEnd, settings,
+    measureReferenceLine(bytes.substr(lineStart, at - lineStart), !nulEnd, countText,
                          result.measure);
     if (nulEnd) {
       result.taken = static_cast<int64_t>(at);
@@ -59,7 +62,7 @@ BlocksResult referenceMeasure(const BufferedText& text, const RunSettings& setti
   }
   result.taken = static_cast<int64_t>(lineStart);
   if (text.endsText) {
-    measureReferenceLine(bytes.substr(lineStart), false, settings, result.measure);
+    measureReferenceLine(bytes.substr(lineStart), false, countText, result.measure);
     result.taken = text.length;
     result.ended = true;
   }
@@ -122,17 +125,17 @@ TEST(TextBlocksTest, EveryScanMeasuresHostileTextsAsTheirPieces) {
     text.length = static_cast<int64_t>(room.size());
     text.nulEndsText = random() % 2 == 0;
     text.endsText = random() % 2 == 0;
-    RunSettings settings;
-    if (random() % 4 == 0) settings.countText = COUNT_TEXTS[random() % 4];
+    CountText countText;
+    if (random() % 4 == 0) countText = COUNT_TEXTS[random() % 4];
     TextMeasure start;
     start.writtenBytes = 0xFFFFFF00u + random() % 512;
     start.quotedBytes = random() % 100;
     start.countHits = random() % 100;
     start.bytesRead = random() % 100;
-    BlocksResult expected = referenceMeasure(text, settings, start);
+    BlocksResult expected = referenceMeasure(text, countText, start);
     for (BlockScan scan : scans) {
       BlocksResult got{start, 0, false};
-      got.taken = measureTextBlocksWith(scan, text, settings, got.measure, got.ended);
+      got.taken = measureTextBlocksWith(scan, text, countText, got.measure, got.ended);
       if (got.taken == expected.taken && got.ended == expected.ended &&
           got.measure.writtenBytes == expected.measure.writtenBytes &&
           got.measure.quotedBytes == expected.measure.quotedBytes &&
@@ -190,10 +193,10 @@ TEST(TextBlocksTest, LinesAcrossBlockEndsMeasureAsTheirPieces) {
         text.data = reinterpret_cast<const uint8_t*>(c.text.data());
         text.length = static_cast<int64_t>(c.text.size());
         text.nulEndsText = nulEndsText;
-        RunSettings settings;
-        BlocksResult expected = referenceMeasure(text, settings, TextMeasure());
+        CountText countText;
+        BlocksResult expected = referenceMeasure(text, countText, TextMeasure());
         BlocksResult got;
-        got.taken = measureTextBlocksWith(scan, text, settings, got.measure, got.ended);
+        got.taken = measureTextBlocksWith(scan, text, countText, got.measure, got.ended);
         EXPECT_EQ(expected.taken, got.taken);
         EXPECT_EQ(expected.ended, got.ended);
         EXPECT_EQ(expected.measure.writtenBytes, got.measure.writtenBytes);

@@ -1,32 +1,21 @@
-#ifndef ARVELT_STATS_LINE_MEASURE_H_
-#define ARVELT_STATS_LINE_MEASURE_H_
+#ifndef ARVELT_MEASURE_LINE_MEASURE_H_
+#define ARVELT_MEASURE_LINE_MEASURE_H_
 
-// The measure of an author's text, one text piece at a time: what a line
-// adds to the written and quoted bytes and to the count string's hits.
-// Inline, as every line of every counted author goes through it; the
-// measure of whole buffered texts (stats/text_blocks.h) takes most lines
-// without it and comes here for the rare ones that need a look of their own.
+// The measure of a text one piece at a time: what a line adds to the
+// written and quoted bytes and to the count string's hits. Inline, as
+// every line of every counted author goes through it; the block measure
+// (measure/text_blocks.h) takes most lines without it and comes here for
+// the lines that need a look of their own.
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "settings/run_settings.h"
+#include "common/message_origin.h"
+#include "measure/text_measure.h"
 
 namespace arvelt {
-
-// The measure of one author's text.
-struct TextMeasure {
-  // 32-bit and wrapping, as the user's counters are: added up in any
-  // grouping they give the same figures.
-  uint32_t writtenBytes = 0;
-  uint32_t quotedBytes = 0;
-  uint32_t countHits = 0;
-  // Each piece read counted with one byte more for its line end: what was
-  // read, not what was measured, bounds a walk's work.
-  int64_t bytesRead = 0;
-};
 
 // The longest piece of a line the statistics take at a time.
 constexpr int LINE_SIZE = 80;
@@ -63,13 +52,16 @@ inline bool isSeenByLine(std::string_view line) {
   return head == seenBy;
 }
 
-// Measures one text line, the characters before its terminator: skips
-// kludge and "SEEN-BY:" lines, adds the length to the quoted or the
-// written bytes, and counts every (overlapping) occurrence of the count
-// string. |counting| false where no count string is given, so that lines
-// measured in bulk need not ask for every line.
-template <bool counting = true>
-inline void measureLine(std::string_view line, const RunSettings& settings, TextMeasure& measure) {
+// measureTextLine, inline: it runs for every line of every counted author.
+// |counting| tells whether a count string is given, so that the lines of
+// the buffered text are measured without asking for every line.
+// |capturing| where the origins of the message are asked for: every piece
+// goes to |origins| first, kludges included, |continues| where it goes on
+// with the line of the piece before.
+template <bool counting = true, bool capturing = false>
+inline void measureLine(std::string_view line, const CountText& countText, TextMeasure& measure,
+                        OriginCollector* origins = nullptr, bool continues = false) {
+  if (capturing) origins->takePiece(line, continues);
   if (!line.empty() && line[0] == '\x01') return;
   if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
@@ -78,36 +70,43 @@ inline void measureLine(std::string_view line, const RunSettings& settings, Text
   uint32_t quoted = isQuoteLine(line) ? length : 0;
   measure.quotedBytes += quoted;
   measure.writtenBytes += length - quoted;
-  if (counting && settings.countText) measure.countHits += countHits(line, *settings.countText);
+  if (counting && countText) measure.countHits += countHits(line, *countText);
 }
 
-// One piece of |length| bytes at |bytes|, as a piece of nextTextPiece is
-// measured: counted as read with its line end, measured up to its first
-// NUL where |mayHoldNul|.
-template <bool mayHoldNul, bool counting>
-inline void measurePiece(const uint8_t* bytes, int64_t length, const RunSettings& settings,
-                         TextMeasure& measure) {
+// One piece of |length| bytes at |bytes|, as measureText measures a piece
+// of nextTextPiece: counted as read with its line end, measured up to its
+// first NUL where |mayHoldNul|.
+template <bool mayHoldNul, bool counting, bool capturing>
+inline void measurePiece(const uint8_t* bytes, int64_t length, const CountText& countText,
+                         TextMeasure& measure, OriginCollector* origins, bool continues) {
   measure.bytesRead += length + 1;
   std::string_view piece(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
   if (mayHoldNul) {
     const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
     if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
   }
-  measureLine<counting>(piece, settings, measure);
+  measureLine<counting, capturing>(piece, countText, measure, origins, continues);
 }
 
 // The pieces of one line of |length| bytes: as many of LINE_SIZE as fit
 // from its start, then the rest, which a line ended by its CR has even
 // when it is empty, and a line the text's end cuts has only when not.
-template <bool mayHoldNul, bool counting>
+template <bool mayHoldNul, bool counting, bool capturing>
 inline void measureLinePieces(const uint8_t* line, int64_t length, bool endedByCr,
-                              const RunSettings& settings, TextMeasure& measure) {
+                              const CountText& countText, TextMeasure& measure,
+                              OriginCollector* origins) {
+  bool continues = false;
   for (; length >= LINE_SIZE; line += LINE_SIZE, length -= LINE_SIZE) {
-    measurePiece<mayHoldNul, counting>(line, LINE_SIZE, settings, measure);
+    measurePiece<mayHoldNul, counting, capturing>(line, LINE_SIZE, countText, measure, origins,
+                                                  continues);
+    continues = true;
   }
-  if (endedByCr || length > 0) measurePiece<mayHoldNul, counting>(line, length, settings, measure);
+  if (endedByCr || length > 0) {
+    measurePiece<mayHoldNul, counting, capturing>(line, length, countText, measure, origins,
+                                                  continues);
+  }
 }
 
 }  // namespace arvelt
 
-#endif  // ARVELT_STATS_LINE_MEASURE_H_
+#endif  // ARVELT_MEASURE_LINE_MEASURE_H_

@@ -1,7 +1,7 @@
 // The block measure of buffered texts: the masks of a block for each set
 // of instructions, the walk over the blocks, and the choice of a scan.
 
-#include "stats/text_blocks.h"
+#include "measure/text_blocks.h"
 
 #include <bit>
 #include <cstring>
@@ -13,6 +13,8 @@
 #include <immintrin.h>
 #define ARVELT_BLOCKS_AVX2 1
 #endif
+
+#include "measure/line_measure.h"
 
 namespace arvelt {
 
@@ -192,11 +194,11 @@ inline uint64_t firstSevenBytes(uint64_t starts) {
 // instead: a kludge, a SEEN-BY line, a quote, or a line with a rare byte
 // that is none of these.
 inline void remeasureLine(const uint8_t* bytes, int64_t start, int64_t end,
-                          const RunSettings& settings, TextMeasure& measure) {
+                          const CountText& countText, TextMeasure& measure) {
   measure.writtenBytes -= static_cast<uint32_t>(end - start);
   std::string_view line(reinterpret_cast<const char*>(bytes + start),
                         static_cast<std::size_t>(end - start));
-  measureLine<false>(line, settings, measure);
+  measureLine<false, false>(line, countText, measure);
 }
 
 // The lines that end in the block at |at| (|ends|, at least one), from
@@ -206,18 +208,18 @@ inline void remeasureLine(const uint8_t* bytes, int64_t start, int64_t end,
 // registers for itself.
 template <bool nulEndsText, bool mayHoldNul, bool counting>
 [[gnu::noinline]] int64_t measureBlockLines(const uint8_t* bytes, int64_t at, uint64_t ends,
-                                            int64_t lineStart, const RunSettings& settings,
+                                            int64_t lineStart, const CountText& countText,
                                             TextMeasure& measure) {
   for (; ends != 0; ends &= ends - 1) {
     int64_t end = at + std::countr_zero(ends);
     if (nulEndsText && bytes[end] == 0) {
       // The NUL that ends the text; it stays where it is.
-      measureLinePieces<false, counting>(bytes + lineStart, end - lineStart, false, settings,
-                                         measure);
+      measureLinePieces<false, counting, false>(bytes + lineStart, end - lineStart, false,
+                                                countText, measure, nullptr);
       return -1 - end;
     }
-    measureLinePieces<mayHoldNul, counting>(bytes + lineStart, end - lineStart, true, settings,
-                                            measure);
+    measureLinePieces<mayHoldNul, counting, false>(bytes + lineStart, end - lineStart, true,
+                                                   countText, measure, nullptr);
     lineStart = end + 1;
   }
   return lineStart;
@@ -237,7 +239,7 @@ inline TextMeasure addUsual(TextMeasure measure, int64_t read, uint32_t written)
 // A usual block adds its lines as written text at once; the others
 // measure their lines piece by piece.
 template <class Scan, bool nulEndsText, bool mayHoldNul, bool counting>
-inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settings,
+inline int64_t measureBlocks(const BufferedText& text, const CountText& countText,
                              TextMeasure& total, bool& ended) {
   // Added up in a copy of its own: the text's bytes may alias anything,
   // so the sums in |total| would be stored and loaded again for each line.
@@ -308,7 +310,7 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
           uint64_t endsBefore = ends & ((1ull << rareAt) - 1);
           int64_t start = endsBefore != 0 ? at + 64 - std::countl_zero(endsBefore) : lineStart;
           int lineEnd = std::countr_zero(ends & (~0ull << rareAt));
-          remeasureLine(bytes, start, at + lineEnd, settings, measure);
+          remeasureLine(bytes, start, at + lineEnd, countText, measure);
           looked &= ~((2ull << lineEnd) - 1);
         }
         lineStart = endBefore;
@@ -316,15 +318,15 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
       if (nulEndsText && masks.nuls != 0) {
         // The line the NUL ends, which stays where it is.
         int64_t nul = at + std::countr_zero(masks.nuls);
-        measureLinePieces<false, false>(bytes + lineStart, nul - lineStart, false, settings,
-                                        measure);
+        measureLinePieces<false, false, false>(bytes + lineStart, nul - lineStart, false, countText,
+                                               measure, nullptr);
         lineStart = nul;
         return false;
       }
       lineStart = end;
     } else {
       int64_t next = measureBlockLines<nulEndsText, mayHoldNul, counting>(
-          bytes, at, masks.ends, lineStart, settings, measure);
+          bytes, at, masks.ends, lineStart, countText, measure);
       if (nulEndsText && next < 0) {
         lineStart = -1 - next;
         return false;
@@ -356,8 +358,8 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
     }
   }
   if (text.endsText) {
-    measureLinePieces<mayHoldNul, counting>(bytes + lineStart, length - lineStart, false, settings,
-                                            measure);
+    measureLinePieces<mayHoldNul, counting, false>(bytes + lineStart, length - lineStart, false,
+                                                   countText, measure, nullptr);
     ended = true;
     total = addUsual(measure, usualRead, usualWritten);
     return length;
@@ -366,14 +368,14 @@ inline int64_t measureBlocks(const BufferedText& text, const RunSettings& settin
   return lineStart;
 }
 
-using BlocksFunction = int64_t (*)(const BufferedText&, const RunSettings&, TextMeasure&, bool&);
+using BlocksFunction = int64_t (*)(const BufferedText&, const CountText&, TextMeasure&, bool&);
 
 template <class Scan>
 struct PlainRun {
   template <bool nulEndsText, bool mayHoldNul, bool counting>
-  static int64_t run(const BufferedText& text, const RunSettings& settings, TextMeasure& measure,
+  static int64_t run(const BufferedText& text, const CountText& countText, TextMeasure& measure,
                      bool& ended) {
-    return measureBlocks<Scan, nulEndsText, mayHoldNul, counting>(text, settings, measure, ended);
+    return measureBlocks<Scan, nulEndsText, mayHoldNul, counting>(text, countText, measure, ended);
   }
 };
 
@@ -383,10 +385,10 @@ struct PlainRun {
 struct Avx2Run {
   template <bool nulEndsText, bool mayHoldNul, bool counting>
   [[gnu::target("avx2,popcnt"), gnu::flatten]] static int64_t run(const BufferedText& text,
-                                                                  const RunSettings& settings,
+                                                                  const CountText& countText,
                                                                   TextMeasure& measure,
                                                                   bool& ended) {
-    return measureBlocks<Avx2Scan, nulEndsText, mayHoldNul, counting>(text, settings, measure,
+    return measureBlocks<Avx2Scan, nulEndsText, mayHoldNul, counting>(text, countText, measure,
                                                                       ended);
   }
 };
@@ -428,7 +430,7 @@ const ScanRuns& runsOfScan(BlockScan scan) {
   }
 }
 
-int64_t measureWith(const ScanRuns& runs, const BufferedText& text, const RunSettings& settings,
+int64_t measureWith(const ScanRuns& runs, const BufferedText& text, const CountText& countText,
                     TextMeasure& measure, bool& ended) {
   int kind = 0;
   if (!text.nulEndsText) {
@@ -437,7 +439,7 @@ int64_t measureWith(const ScanRuns& runs, const BufferedText& text, const RunSet
     bool holdsNul = std::memchr(text.data, 0, static_cast<std::size_t>(text.length)) != nullptr;
     kind = holdsNul ? 2 : 1;
   }
-  return runs.of[kind][settings.countText.has_value()](text, settings, measure, ended);
+  return runs.of[kind][countText.has_value()](text, countText, measure, ended);
 }
 
 }  // namespace
@@ -468,15 +470,15 @@ BlockScan fastestBlockScan() {
   return BlockScan::kPortable;
 }
 
-int64_t measureTextBlocks(const BufferedText& text, const RunSettings& settings,
+int64_t measureTextBlocks(const BufferedText& text, const CountText& countText,
                           TextMeasure& measure, bool& ended) {
   static const ScanRuns& fastest = runsOfScan(fastestBlockScan());
-  return measureWith(fastest, text, settings, measure, ended);
+  return measureWith(fastest, text, countText, measure, ended);
 }
 
-int64_t measureTextBlocksWith(BlockScan scan, const BufferedText& text, const RunSettings& settings,
+int64_t measureTextBlocksWith(BlockScan scan, const BufferedText& text, const CountText& countText,
                               TextMeasure& measure, bool& ended) {
-  return measureWith(runsOfScan(scan), text, settings, measure, ended);
+  return measureWith(runsOfScan(scan), text, countText, measure, ended);
 }
 
 }  // namespace arvelt

@@ -1,6 +1,6 @@
 // The count string's hits in a text line.
 
-#include "stats/line_measure.h"
+#include "measure/line_measure.h"
 
 #include <bit>
 
