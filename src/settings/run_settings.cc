@@ -54,7 +54,7 @@ char upperAsciiLetter(char c) {
   return code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A') : c;
 }
 
-void printError(const char* token) { consolePrint("Error: %s\n", token); }
+void printError(const char* token) { consoleError("Error: %s\n", token); }
 
 bool applyPeriod(RunSettings& settings, const char* token) {
   CalendarSeconds start;
@@ -158,6 +158,7 @@ bool applyKeyword(RunSettings& settings, const char* token) {
     }
     return true;
   }
+  if (applySwitch(token, "Quiet", settings.quiet, nullptr)) return true;
   // Before the one-letter options: "Utf8" must never reach 'u'.
   if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
     return applyUtf8(settings, token);

@@ -60,6 +60,11 @@ struct RunSettings {
   int utf8Codepage = 0;
 
   ReportForm reportForm = ReportForm::kText;
+
+  // Standard error carries nothing but the errors: no banner, echo,
+  // progress or usage text. The value the tokens end with holds for the
+  // whole run, so the entry point reads them ahead for it.
+  bool quiet = false;
 };
 
 // Applies one token that is not a base word and prints its echo or error
