@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/histograms.h"
 #include "report/origin_tables.h"
 #include "report/printable_text.h"
@@ -58,6 +59,8 @@ class TextRenderer : public SectionRenderer {
                  static_cast<unsigned>(totals_.countHits));
     }
   }
+
+  void byArea() override { printByArea(totals_.areas, totals_.messageCount, out_); }
 
   void sortedByName() override {
     printNameTable(totals_.users, figures_.nameSums, nameColumn_, RULE_LINE, out_);
@@ -129,7 +132,7 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
 
 void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
                  TextSink& out) {
-  ReportModel model(totals, settings, ReportForm::kText, kind.stores.arrivalTimes);
+  ReportModel model(totals, settings, ReportForm::kText, kind.stores);
   TextRenderer renderer(totals, model.figures(), settings, out);
   model.render(renderer);
   out.print("\n    %s%s %s", programFlavor().programName, VERSION_TEXT, NOTICE_TEXT);

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "bases/base_catalogue.h"
 #include "report/origin_tables.h"
 #include "report/report_figures.h"
 #include "settings/run_settings.h"
@@ -19,6 +20,7 @@ namespace arvelt {
 // The kinds of section, in the order every report has them.
 enum class SectionKind {
   kSummary,
+  kByArea,  // of a node's areas, or of a stat data file's echo tags
   kSortedByName,
   kTopTable,  // the five tables of report_figures' topTables, From first
   kSubjesByName,
@@ -30,8 +32,11 @@ enum class SectionKind {
   kByRecTime,
 };
 
+class SectionRenderer;
+
 struct ReportSection {
   SectionKind kind;
+  void (SectionRenderer::*draw)();           // of every kind but the tables below
   const TopTable* table = nullptr;           // kTopTable only
   const OriginTable* originTable = nullptr;  // kOriginTable only
 };
@@ -42,6 +47,7 @@ class SectionRenderer {
  public:
   virtual ~SectionRenderer() = default;
   virtual void summary() = 0;
+  virtual void byArea() = 0;
   virtual void sortedByName() = 0;
   virtual void topTable(const TopTable& table) = 0;
   virtual void subjesByName() = 0;
@@ -59,10 +65,11 @@ class ReportModel {
   // The sections of the report of |form|: the text and the page show the
   // sections switched on that have something to show; the JSON document
   // holds every statistic the run counted, whatever the switches say.
-  // |arrivalTimes|: the base records when each message arrived, which
-  // "By receive time" charts.
+  // |stores|: what the base keeps of its messages, without which some
+  // statistics are not counted at all ("By receive time" needs the
+  // arrival times).
   ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
-              bool arrivalTimes);
+              BaseStores stores);
   ReportModel(const ReportModel&) = delete;
   ReportModel& operator=(const ReportModel&) = delete;
 
