@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/fido_address.h"
+#include "common/message_origin.h"
+
 namespace arvelt {
 
 // Longest texts a header record keeps, without the terminating NUL.
@@ -77,18 +80,18 @@ class MessageBase {
   virtual int nextMessage(MessageInfo& info) = 0;
   // Closes every file; the result is not used.
   virtual int close() = 0;
-  // Stores the next line of the current message's text, or its next piece
-  // of at most |size| characters, in |buffer| (size + 1 bytes) with a NUL.
-  // Negative when the text had ended and nothing was stored.
-  virtual int readTextLine(char* buffer, int size) = 0;
-  // The next piece readTextLine(buffer, size) would store, in the same
-  // sequence; the two calls share their place in the text. The readers of
-  // the areas give every byte stored (a NUL stored in the text included),
-  // pointing |piece| into their own buffer where they can; this plain
-  // version gives the stored line up to its first NUL. The bytes stay valid
-  // until the next call on this base. False where readTextLine would be
-  // negative, with |piece| empty.
+  // The next line of the current message's text, or its next piece of at
+  // most |size| characters: every byte stored (a NUL stored in the text
+  // included), |piece| pointing into the reader's own buffer where it can.
+  // The bytes stay valid until the next call on this base. False, with
+  // |piece| empty, when the text had ended. The reader's one way of giving
+  // its text; this plain version, for a base that stores none, gives none.
   virtual bool nextTextPiece(std::string_view& piece, int size);
+  // The next piece of nextTextPiece copied into |buffer| (size + 1 bytes)
+  // with a NUL behind it, which share their place in the text. Returns the
+  // bytes of the piece; negative when the text had ended and nothing was
+  // stored.
+  int readTextLine(char* buffer, int size);
 
   // The text's next bytes in the reader's buffer (see BufferedText); a
   // reader that has none to give, or is where pieces follow other rules,
@@ -155,12 +158,41 @@ class MessageBase {
   // data file only, and their reports must not change with the base.
   void setArrivalWanted(bool wanted) { arrivalWanted_ = wanted; }
 
+  // Whether the origin of each message is asked for. Then nextMessage
+  // starts originCollector() anew, hands it the kludges the format keeps
+  // apart from the text (JAM's MSGID and PID subfields), and sets the
+  // origin address the header keeps (headerOrigin); the text's lines are
+  // for the caller to hand over. Off unless asked: it costs every message.
+  void setOriginsWanted(bool wanted) { originsWanted_ = wanted; }
+  bool originsWanted() const { return originsWanted_; }
+  OriginCollector& originCollector() { return origins_; }
+  // The origin address of the current message's header; nullptr where the
+  // format keeps none or the header holds none.
+  const FidoAddress* headerOrigin() const { return headerOriginKnown_ ? &headerOrigin_ : nullptr; }
+
  protected:
+  // Starts the origins of a new message, where they are wanted.
+  void beginOrigins() {
+    origins_.reset();
+    headerOriginKnown_ = false;
+  }
+  // Keeps a header's origin address of |net| and |node| (and |zone|, 0
+  // where the format keeps none): a header of all zeros keeps none.
+  void keepHeaderOrigin(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
+    headerOrigin_ = FidoAddress{zone, net, node, point};
+    headerOriginKnown_ = zone != 0 || net != 0 || node != 0;
+  }
+  void keepHeaderOrigin(const FidoAddress& address) {
+    headerOrigin_ = address;
+    headerOriginKnown_ = true;
+  }
+
   std::size_t lastPieceTextLength_ = 0;
   bool arrivalWanted_ = false;
-
- private:
-  std::string pieceLine_;  // the line of the plain nextTextPiece
+  bool originsWanted_ = false;
+  OriginCollector origins_;
+  bool headerOriginKnown_ = false;
+  FidoAddress headerOrigin_;
 };
 
 }  // namespace arvelt

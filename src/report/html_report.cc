@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/html_charts.h"
 #include "report/html_page.h"
 #include "report/report_figures.h"
@@ -177,6 +178,59 @@ void printSubjectTable(HtmlPage& page, const char* id, const char* title, const 
   closeTable(page, number > 1);
 }
 
+// A table of origin_tables: the label, the figures and a bar of the first
+// figure; a program's versions in a list below its name.
+void printOriginTable(HtmlPage& page, const OriginTable& table) {
+  openHtmlSection(page, table.id, table.title, topNote(table.topCount, "Top"));
+  if (table.cannotTell != nullptr) {
+    page << "<p>" << table.cannotTell << "</p>\n</section>\n";
+    return;
+  }
+  page << "<div class=\"scroll\"><table class=\"top\">\n<thead><tr>"
+          "<th class=\"n\" scope=\"col\">#</th><th scope=\"col\">"
+       << table.labelTitle << "</th>";
+  for (const char* title : table.columnTitles) {
+    page << "<th class=\"n\" scope=\"col\">" << title << "</th>";
+  }
+  page << "<th scope=\"col\">Bar</th></tr></thead>\n";
+  int32_t limit = rowLimit(table.topCount);
+  int32_t k = 1;
+  uint32_t scale = 0;
+  for (const OriginRow& row : table.rows) {
+    if (k > limit) break;
+    int64_t value = row.figures[0];
+    if (k == 1) scale = static_cast<uint32_t>(value);
+    if (value == 0) continue;
+    if (k == 1) page << "<tbody>\n";
+    page << "<tr><td class=\"n\">" << k << "</td><td class=\"t\">";
+    page.text(row.label);
+    if (row.versions != nullptr && !row.versions->empty()) {
+      page << "<ul class=\"versions\">";
+      for (const auto& [version, messages] : *row.versions) {
+        page << "<li>";
+        if (version.empty()) {
+          page << "(no version)";
+        } else {
+          page.text(version);
+        }
+        page << ": " << messages << "</li>";
+      }
+      page << "</ul>";
+    }
+    page << "</td>";
+    for (int64_t figure : row.figures) page << "<td class=\"n\">" << figure << "</td>";
+    page << "<td class=\"bar\"><div style=\"width:"
+         << barCells(100, static_cast<uint32_t>(value), scale) << "%\"></div></td></tr>\n";
+    ++k;
+  }
+  if (k > 1) page << "</tbody>\n";
+  page << "</table></div>\n";
+  if (table.unknownTitle != nullptr && table.unknown != 0) {
+    page << "<p class=\"note\">" << table.unknownTitle << ": " << table.unknown << "</p>\n";
+  }
+  page << "</section>\n";
+}
+
 class HtmlRenderer : public SectionRenderer {
  public:
   HtmlRenderer(HtmlPage& page, const RunTotals& totals, const ReportFigures& figures,
@@ -188,6 +242,7 @@ class HtmlRenderer : public SectionRenderer {
         userNote_(userNote(settings, "User")) {}
 
   void summary() override { printSummary(page_, totals_, figures_, settings_); }
+  void byArea() override { printHtmlByArea(page_, totals_.areas, totals_.messageCount); }
   void sortedByName() override { printNameTable(page_, totals_.users, figures_.nameSums); }
   void topTable(const TopTable& table) override { printTopTable(page_, table, settings_); }
 
@@ -203,15 +258,18 @@ class HtmlRenderer : public SectionRenderer {
                       rowLimit(settings_.topSubjesByTotal));
   }
 
+  void originTable(const OriginTable& table) override { printOriginTable(page_, table); }
+
   void byDays() override { printHtmlByDays(page_, totals_, userNote_); }
   void byWDay() override { printHtmlByWDay(page_, totals_, userNote_); }
 
   void byTime() override {
-    printHtmlHours(page_, totals_.writtenHourCounts, "by-time", "By time", userNote_);
+    printHtmlHours(page_, totals_.timeCounts.writtenHourCounts, "by-time", "By time", userNote_);
   }
 
   void byRecTime() override {
-    printHtmlHours(page_, totals_.receivedHourCounts, "by-receive-time", "By receive time", "");
+    printHtmlHours(page_, totals_.timeCounts.receivedHourCounts, "by-receive-time",
+                   "By receive time", "");
   }
 
  private:
@@ -240,7 +298,7 @@ void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
        << "</h1>\n</header>\n<main>\n";
   size_t empty = page.html().size();
 
-  ReportModel model(totals, settings, ReportForm::kHtml, selection.baseType == 'S');
+  ReportModel model(totals, settings, ReportForm::kHtml, baseKindOf(selection)->stores);
   HtmlRenderer renderer(page, totals, model.figures(), settings);
   model.render(renderer);
 

@@ -10,6 +10,7 @@
 #include "common/dates.h"
 #include "common/flavor.h"
 #include "common/utf8_text.h"
+#include "report/by_area.h"
 #include "report/report_figures.h"
 #include "report/report_sections.h"
 #include "settings/banner.h"
@@ -242,6 +243,102 @@ void appendDays(std::string& out, const RunTotals& totals) {
   out.append(days.count() != 0 ? "\n  ]" : "]");
 }
 
+// Per area its figures; an area that could not be opened has its tag and
+// "opened": false alone.
+void appendAreas(std::string& out, const RunTotals& totals, int codepage) {
+  out.append("  \"areas\": [");
+  const char* separator = "\n    ";
+  for (const AreaFigures& area : totals.areas) {
+    out.append(separator);
+    separator = ",\n    ";
+    out.append("{\"tag\": ");
+    appendJsonString(out, area.tag, codepage);
+    out.append(", \"opened\": ");
+    out.append(area.opened ? "true" : "false");
+    if (area.opened) {
+      out.append(", \"messages\": ");
+      appendInteger(out, area.messages);
+      out.append(", \"users\": ");
+      appendInteger(out, area.users);
+      out.append(", \"days\": ");
+      appendInteger(out, area.days);
+      out.append(", \"first\": ");
+      if (area.messages != 0) {
+        appendDate(out, area.firstDay);
+      } else {
+        out.append("null");
+      }
+      out.append(", \"last\": ");
+      if (area.messages != 0) {
+        appendDate(out, area.lastDay);
+      } else {
+        out.append("null");
+      }
+      out.append(", \"messagesPerDay\": ");
+      appendInteger(out, area.perDay);
+      out.append(", \"sharePercent\": ");
+      appendInteger(out, areaSharePercent(area, totals.messageCount));
+    }
+    out.push_back('}');
+  }
+  out.append(totals.areas.empty() ? "]" : "\n  ]");
+}
+
+// A table of origin_tables, every row: null where the base cannot tell.
+// Nets, nodes and programs are an object of the messages whose origin or
+// program is unknown and the list; the users' tables a list.
+void appendOriginTable(std::string& out, const OriginTable& table, int codepage) {
+  out.append("  \"");
+  out.append(table.jsonKey);
+  out.append("\": ");
+  if (table.cannotTell != nullptr) {
+    out.append("null");
+    return;
+  }
+  if (table.unknownTitle != nullptr) {
+    out.append("{\"unknown\": ");
+    appendInteger(out, table.unknown);
+    out.append(", \"list\": ");
+  }
+  out.push_back('[');
+  const char* separator = "\n    ";
+  for (const OriginRow& row : table.rows) {
+    out.append(separator);
+    separator = ",\n    ";
+    out.append("{\"");
+    out.append(table.labelKey);
+    out.append("\": ");
+    appendJsonString(out, row.label, codepage);
+    for (std::size_t i = 0; i < row.figures.size() && i < table.columnKeys.size(); ++i) {
+      out.append(", \"");
+      out.append(table.columnKeys[i]);
+      out.append("\": ");
+      appendInteger(out, row.figures[i]);
+    }
+    if (row.versions != nullptr) {
+      out.append(", \"versions\": [");
+      const char* between = "";
+      for (const auto& [version, messages] : *row.versions) {
+        out.append(between);
+        between = ", ";
+        out.append("{\"version\": ");
+        if (version.empty()) {
+          out.append("null");
+        } else {
+          appendJsonString(out, version, codepage);
+        }
+        out.append(", \"messages\": ");
+        appendInteger(out, messages);
+        out.push_back('}');
+      }
+      out.push_back(']');
+    }
+    out.push_back('}');
+  }
+  out.append(table.rows.empty() ? "]" : "\n  ]");
+  if (table.unknownTitle != nullptr) out.push_back('}');
+}
+
 // The document's members after the area and the settings, one per section
 // the model lists, separated by a comma at the end of each line.
 class JsonRenderer : public SectionRenderer {
@@ -251,20 +348,24 @@ class JsonRenderer : public SectionRenderer {
       : out_(out), totals_(totals), figures_(figures), codepage_(codepage) {}
 
   void summary() override { appendSummary(next(), totals_, figures_); }
+  void byArea() override { appendAreas(next(), totals_, codepage_); }
   void sortedByName() override { appendUsers(next(), totals_, codepage_); }
   // The orders of users and subjects by a figure: every figure is listed.
   void topTable(const TopTable&) override {}
   void subjesByName() override { appendSubjects(next(), totals_, codepage_); }
   void subjesByTotal() override {}
+  void originTable(const OriginTable& table) override {
+    appendOriginTable(next(), table, codepage_);
+  }
   void byDays() override { appendDays(next(), totals_); }
   void byWDay() override {
-    appendCounts(next().append("  \"weekdays\": "), totals_.weekdayCounts, 7);
+    appendCounts(next().append("  \"weekdays\": "), totals_.timeCounts.weekdayCounts, 7);
   }
   void byTime() override {
-    appendCounts(next().append("  \"hours\": "), totals_.writtenHourCounts, 24);
+    appendCounts(next().append("  \"hours\": "), totals_.timeCounts.writtenHourCounts, 24);
   }
   void byRecTime() override {
-    appendCounts(next().append("  \"receivedHours\": "), totals_.receivedHourCounts, 24);
+    appendCounts(next().append("  \"receivedHours\": "), totals_.timeCounts.receivedHourCounts, 24);
   }
 
  private:
@@ -300,9 +401,7 @@ void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
   document.append(",\n");
   appendArea(document, selection, settings);
   appendSettings(document, settings);
-  // Only the stat data file records when a message arrived.
-  ReportModel model(totals, settings, ReportForm::kJson,
-                    baseKindOf(selection)->stores.arrivalTimes);
+  ReportModel model(totals, settings, ReportForm::kJson, baseKindOf(selection)->stores);
   JsonRenderer renderer(document, totals, model.figures(), settings.utf8Codepage);
   model.render(renderer);
   document.append("\n}\n");

@@ -6,7 +6,9 @@
 
 #include "common/dates.h"
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/histograms.h"
+#include "report/origin_tables.h"
 #include "report/printable_text.h"
 #include "report/report_figures.h"
 #include "report/report_sections.h"
@@ -58,6 +60,8 @@ class TextRenderer : public SectionRenderer {
     }
   }
 
+  void byArea() override { printByArea(totals_.areas, totals_.messageCount, out_); }
+
   void sortedByName() override {
     printNameTable(totals_.users, figures_.nameSums, nameColumn_, RULE_LINE, out_);
   }
@@ -80,6 +84,8 @@ class TextRenderer : public SectionRenderer {
                          settings_.topSubjesByTotal, out_);
   }
 
+  void originTable(const OriginTable& table) override { printOriginTable(table, RULE_LINE, out_); }
+
   void byDays() override { printByDays(totals_, settings_, bar_, out_); }
   void byWDay() override { printByWDay(totals_, settings_, bar_, out_); }
 
@@ -87,11 +93,11 @@ class TextRenderer : public SectionRenderer {
     std::string title = "\n ---- By time.";
     if (settings_.userName) title += "  User: " + userName_;
     title += "\n";
-    printHourHistogram(totals_.writtenHourCounts, title.c_str(), out_);
+    printHourHistogram(totals_.timeCounts.writtenHourCounts, title.c_str(), out_);
   }
 
   void byRecTime() override {
-    printHourHistogram(totals_.receivedHourCounts, "\n ---- By receive time.\n", out_);
+    printHourHistogram(totals_.timeCounts.receivedHourCounts, "\n ---- By receive time.\n", out_);
   }
 
  private:
@@ -126,7 +132,7 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
 
 void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
                  TextSink& out) {
-  ReportModel model(totals, settings, ReportForm::kText, kind.stores.arrivalTimes);
+  ReportModel model(totals, settings, ReportForm::kText, kind.stores);
   TextRenderer renderer(totals, model.figures(), settings, out);
   model.render(renderer);
   out.print("\n    %s%s %s", programFlavor().programName, VERSION_TEXT, NOTICE_TEXT);

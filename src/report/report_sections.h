@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "bases/base_catalogue.h"
+#include "report/origin_tables.h"
 #include "report/report_figures.h"
 #include "settings/run_settings.h"
 #include "stats/statistics.h"
@@ -18,19 +20,25 @@ namespace arvelt {
 // The kinds of section, in the order every report has them.
 enum class SectionKind {
   kSummary,
+  kByArea,  // of a node's areas, or of a stat data file's echo tags
   kSortedByName,
   kTopTable,  // the five tables of report_figures' topTables, From first
   kSubjesByName,
   kSubjesByTotal,
+  kOriginTable,  // the five tables of origin_tables, each when switched on
   kByDays,
   kByWDay,
   kByTime,
   kByRecTime,
 };
 
+class SectionRenderer;
+
 struct ReportSection {
   SectionKind kind;
-  const TopTable* table = nullptr;  // kTopTable only
+  void (SectionRenderer::*draw)();           // of every kind but the tables below
+  const TopTable* table = nullptr;           // kTopTable only
+  const OriginTable* originTable = nullptr;  // kOriginTable only
 };
 
 // Draws the sections of one form of the report: one function per kind.
@@ -39,10 +47,12 @@ class SectionRenderer {
  public:
   virtual ~SectionRenderer() = default;
   virtual void summary() = 0;
+  virtual void byArea() = 0;
   virtual void sortedByName() = 0;
   virtual void topTable(const TopTable& table) = 0;
   virtual void subjesByName() = 0;
   virtual void subjesByTotal() = 0;
+  virtual void originTable(const OriginTable& table) = 0;
   virtual void byDays() = 0;
   virtual void byWDay() = 0;
   virtual void byTime() = 0;
@@ -55,10 +65,11 @@ class ReportModel {
   // The sections of the report of |form|: the text and the page show the
   // sections switched on that have something to show; the JSON document
   // holds every statistic the run counted, whatever the switches say.
-  // |arrivalTimes|: the base records when each message arrived, which
-  // "By receive time" charts.
+  // |stores|: what the base keeps of its messages, without which some
+  // statistics are not counted at all ("By receive time" needs the
+  // arrival times).
   ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
-              bool arrivalTimes);
+              BaseStores stores);
   ReportModel(const ReportModel&) = delete;
   ReportModel& operator=(const ReportModel&) = delete;
 
@@ -71,6 +82,7 @@ class ReportModel {
  private:
   ReportFigures figures_;
   std::array<TopTable, 5> topTables_;
+  std::vector<OriginTable> originTables_;
   std::vector<ReportSection> sections_;
 };
 

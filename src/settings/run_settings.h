@@ -40,6 +40,15 @@ struct RunSettings {
   bool byWDay = true;
   bool byTime = true;
   bool byRecTime = false;
+  // The figures of each area: unset means on for a node's area list and
+  // off for one area (see byAreaWanted).
+  std::optional<bool> byArea;
+  // Where the mail comes from and what wrote it, off by default.
+  bool sortByNet = false;
+  bool sortByNode = false;
+  bool programs = false;
+  bool sortByQuoters = false;
+  bool sortByOriginal = false;
 
   int32_t topByFrom = NO_LIMIT;
   int32_t topByTo = NO_LIMIT;
@@ -47,6 +56,11 @@ struct RunSettings {
   int32_t topBySize = NO_LIMIT;
   int32_t topByQPercent = NO_LIMIT;
   int32_t topSubjesByTotal = NO_LIMIT;
+  int32_t topByNet = NO_LIMIT;
+  int32_t topByNode = NO_LIMIT;
+  int32_t topPrograms = NO_LIMIT;
+  int32_t topByQuoters = NO_LIMIT;
+  int32_t topByOriginal = NO_LIMIT;
 
   uint8_t statMask = 0xFF;
   std::optional<std::string> userName;  // underscores already blanks
@@ -60,6 +74,10 @@ struct RunSettings {
   int utf8Codepage = 0;
 
   ReportForm reportForm = ReportForm::kText;
+
+  // Whether a section asks the base for the origin address and the
+  // program of each message.
+  bool countsOrigins() const { return sortByNet || sortByNode || programs; }
 };
 
 // Applies one token that is not a base word and prints its echo or error
@@ -82,6 +100,12 @@ bool applySwitch(const char* token, const char* keyword, bool& field, int32_t* t
 constexpr int UTF8_NOT_KEYWORD = -2;
 constexpr int UTF8_BAD_CODEPAGE = -1;
 int utf8KeywordCodepage(const char* token);
+
+// Whether the "By area" section is on, for a run over a node's area list
+// (|node|) or over one base.
+inline bool byAreaWanted(const RunSettings& settings, bool node) {
+  return settings.byArea.value_or(node);
+}
 
 // "On" or "Off".
 const char* onOffText(bool value);

@@ -1,20 +1,19 @@
 #include "stats/accumulate.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/dates.h"
 
 namespace arvelt {
 
-void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters) {
-  const MessageInfo& info = digest.info;
+namespace {
+
+void addMessageTimes(RunTotals& totals, const MessageDigest& digest) {
+  std::apply([&](auto&... counters) { countEach(digest, counters...); }, totals.counters());
   if (digest.mask & STAT_TIME) {
-    int weekday = info.writtenTime.tm_wday;
-    if (weekday >= 0 && weekday < 7) countTime(totals.weekdayCounts[weekday], shortTimeCounters);
-    countTime(totals.writtenHourCounts[hourBucket(info.writtenTime)], shortTimeCounters);
     ++totals.messageCount;
-    countTime(totals.receivedHourCounts[hourBucket(info.receivedTime)], shortTimeCounters);
-    ++listDay(totals, info.writtenTime, digest.dayHash)->count;
+    ++listDay(totals, digest.info.writtenTime, digest.dayHash)->count;
   }
   // Zero where no text was measured.
   totals.countHits += digest.text.countHits;
@@ -42,9 +41,21 @@ void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
   }
 }
 
-void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores,
-                bool shortTimeCounters) {
-  addMessageTimes(totals, digest, shortTimeCounters);
+}  // namespace
+
+void addMessagePart(RunTotals& totals, const MessageDigest& digest, uint8_t part,
+                    BaseStores stores) {
+  if (part == WALK_PART) {
+    addMessageTimes(totals, digest);
+  } else if (part == FOLLOWING_PARTS[0]) {
+    addMessageUsers(totals, digest, stores);
+  } else {
+    addMessageSubject(totals, digest);
+  }
+}
+
+void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores) {
+  addMessageTimes(totals, digest);
   addMessageUsers(totals, digest, stores);
   addMessageSubject(totals, digest);
 }
@@ -63,6 +74,28 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
     if (settings.sortBySize) totals.usersBySize.insertOrdered(user, compareBySize);
     if (settings.sortByQPercent) totals.usersByQPercent.insertOrdered(user, compareByQPercent);
   }
+}
+
+void sortOrigins(RunTotals& totals, const RunSettings& settings) {
+  OriginTotals& origins = totals.origins;
+  if (origins.counted) rankOrigins(origins);
+  origins.quoters.clear();
+  origins.original.clear();
+  if (!settings.sortByQuoters && !settings.sortByOriginal) return;
+  for (std::size_t i = 0; UserStat* user = totals.users.at(i); ++i) {
+    if (settings.sortByQuoters && user->fromCount >= QUOTERS_MIN_MESSAGES) {
+      origins.quoters.push_back(user);
+    }
+    if (settings.sortByOriginal && user->fromCount > 0) origins.original.push_back(user);
+  }
+  // Stable: equal figures keep the order of the names.
+  std::stable_sort(
+      origins.quoters.begin(), origins.quoters.end(),
+      [](const UserStat* a, const UserStat* b) { return a->quotePercent > b->quotePercent; });
+  std::stable_sort(origins.original.begin(), origins.original.end(),
+                   [](const UserStat* a, const UserStat* b) {
+                     return originalPerMessage(*a) > originalPerMessage(*b);
+                   });
 }
 
 void sortSubjects(RunTotals& totals, const RunSettings& settings) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "report_test_support.h"
@@ -25,6 +26,9 @@ std::string kinds(const ReportModel& model) {
       case SectionKind::kSummary:
         out += "summary ";
         break;
+      case SectionKind::kByArea:
+        out += "areas ";
+        break;
       case SectionKind::kSortedByName:
         out += "name ";
         break;
@@ -36,6 +40,9 @@ std::string kinds(const ReportModel& model) {
         break;
       case SectionKind::kSubjesByTotal:
         out += "subjectTotals ";
+        break;
+      case SectionKind::kOriginTable:
+        out += std::string(section.originTable->jsonKey) + " ";
         break;
       case SectionKind::kByDays:
         out += "days ";
@@ -54,6 +61,10 @@ std::string kinds(const ReportModel& model) {
   return out;
 }
 
+// What a JAM base keeps, and what the stat data file keeps.
+constexpr BaseStores TEXTS = {false, false, true};
+constexpr BaseStores ARRIVALS = {true, true, false};
+
 RunSettings everySection() {
   RunSettings settings;
   settings.sortByQPercent = true;
@@ -69,10 +80,16 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
   addSubject(counted, "Hi", 2);
   addDay(counted, 2024, 3, 1, 2);
   counted.messageCount = 2;
-  counted.weekdayCounts[5] = 2;
+  counted.timeCounts.weekdayCounts[5] = 2;
   finishSorting(counted);
   RunTotals nothing;
   finishSorting(nothing);
+  // A node's run: the figures of its areas are there only when asked for.
+  RunTotals node;
+  addUser(node, "Al", 2, 1);
+  node.messageCount = 2;
+  node.areas.push_back(AreaFigures{});
+  finishSorting(node);
   RunSettings defaults;
   RunSettings all = everySection();
   RunSettings some = everySection();
@@ -87,23 +104,61 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
     const RunTotals& totals;
     const RunSettings& settings;
     ReportForm form;
-    bool arrivalTimes;
+    BaseStores stores;
     std::string expected;
   } cases[] = {
-      {"defaults", counted, defaults, ReportForm::kText, false,
+      {"defaults", counted, defaults, ReportForm::kText, TEXTS,
        "summary name From To Total Size days wday time "},
-      {"every section, arrivals kept", counted, all, ReportForm::kHtml, true,
+      {"every section, arrivals kept", counted, all, ReportForm::kHtml, ARRIVALS,
        everyTable + "recTime "},
-      {"by receive time needs arrivals", counted, all, ReportForm::kText, false, everyTable},
-      {"switched off", counted, some, ReportForm::kText, true,
+      {"by receive time needs arrivals", counted, all, ReportForm::kText, TEXTS, everyTable},
+      {"switched off", counted, some, ReportForm::kText, ARRIVALS,
        "name From Total Size QPercent subjects subjectTotals wday time recTime "},
-      {"nothing counted", nothing, all, ReportForm::kText, true, "time recTime "},
-      {"the document ignores the switches", counted, some, ReportForm::kJson, false, document},
-      {"and holds what is empty", nothing, defaults, ReportForm::kJson, true,
+      {"nothing counted", nothing, all, ReportForm::kText, ARRIVALS, "time recTime "},
+      {"the document ignores the switches", counted, some, ReportForm::kJson, TEXTS, document},
+      {"and holds what is empty", nothing, defaults, ReportForm::kJson, ARRIVALS,
        document + "recTime "},
+      {"by area in the text", node, defaults, ReportForm::kText, TEXTS,
+       "summary areas name From To Total Size time "},
+      {"by area in the document", node, defaults, ReportForm::kJson, TEXTS,
+       "summary areas name subjects days wday time "},
   };
   for (const Case& c : cases) {
-    ReportModel model(c.totals, c.settings, c.form, c.arrivalTimes);
+    ReportModel model(c.totals, c.settings, c.form, c.stores);
+    EXPECT_EQ(c.expected, kinds(model)) << c.label;
+  }
+}
+
+TEST(ReportSectionsTest, OriginTablesShowWhatTheyFoundOrThatTheBaseCannotTell) {
+  // One message of no known address, written with a known program.
+  RunTotals counted;
+  counted.origins.counted = true;
+  MessageOrigin origin;
+  std::strcpy(origin.program, "hpt 1.9");
+  addMessageOrigin(counted.origins, origin, 10);
+  rankOrigins(counted.origins);
+  RunTotals noTexts;
+  noTexts.origins.textsKept = false;
+  RunSettings settings;
+  settings.summary = settings.sortByName = settings.sortByFrom = false;
+  settings.sortByTo = settings.sortByTotal = settings.sortBySize = false;
+  settings.byDays = settings.byWDay = settings.byTime = false;
+  settings.sortByNet = settings.sortByNode = settings.programs = settings.sortByQuoters = true;
+  struct Case {
+    const char* label;
+    const RunTotals& totals;
+    ReportForm form;
+    std::string expected;
+  } cases[] = {
+      // The quoters' table found no user and is left out of the text.
+      {"text", counted, ReportForm::kText, "nets nodes programs "},
+      {"document", counted, ReportForm::kJson,
+       "summary name subjects nets nodes programs quoters days wday time "},
+      {"a base that keeps no texts says so", noTexts, ReportForm::kHtml,
+       "nets nodes programs quoters "},
+  };
+  for (const Case& c : cases) {
+    ReportModel model(c.totals, settings, c.form, TEXTS);
     EXPECT_EQ(c.expected, kinds(model)) << c.label;
   }
 }
