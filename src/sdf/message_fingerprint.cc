@@ -86,12 +86,6 @@ void FingerprintedText::see(const uint8_t* bytes, std::size_t length) {
   }
 }
 
-int FingerprintedText::readTextLine(char* buffer, int size) {
-  int result = base_.readTextLine(buffer, size);
-  if (result >= 0) see(reinterpret_cast<const uint8_t*>(buffer), std::strlen(buffer));
-  return result;
-}
-
 bool FingerprintedText::nextTextPiece(std::string_view& piece, int size) {
   bool more = base_.nextTextPiece(piece, size);
   lastPieceTextLength_ = base_.lastPieceTextLength();

@@ -26,7 +26,6 @@ class FingerprintedText : public MessageBase {
 
   // The text, handed on from the base. Kludges are not passed over in one
   // go, so that the MSGID among them goes by.
-  int readTextLine(char* buffer, int size) override;
   bool nextTextPiece(std::string_view& piece, int size) override;
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
