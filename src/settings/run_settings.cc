@@ -152,6 +152,7 @@ void applyKeyword(RunSettings& settings, const char* token) {
     if (settings.json) settings.html = false;
     return;
   }
+  if (applySwitch(token, "ShowPath", settings.showPath, nullptr)) return;
   // Before the one-letter options: "Utf8" must never reach 'u'.
   if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
     applyUtf8(settings, token);

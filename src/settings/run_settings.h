@@ -58,6 +58,10 @@ struct RunSettings {
   // document in place of the text report. At most one is on.
   bool html = false;
   bool json = false;
+
+  // The web page names the base by its path on this system, not by its
+  // file or directory name alone.
+  bool showPath = false;
 };
 
 // Applies one token that is not a base word and prints its echo or error
