@@ -20,11 +20,12 @@ FLOORS = {
     "common": 1,  # calendar, letter case, program flavour, text sink
     "console": 2,  # the operator's terminal
     "bases": 2,  # the message base interface and the readers
+    "measure": 3,  # the text measure: bytes written and quoted, count hits
     "settings": 3,  # run settings, keywords, command line, periods, banner
     "stats": 4,  # records, sorted list, index, classification, counting
+    "sdf": 4,  # the stat data file's writer: records, journal, lock, purge
     "walk": 5,  # the area walk, reader threads, progress line
     "report": 5,  # the text, HTML and JSON reports
-    "sdf": 5,  # the stat data file's writer: records, journal, lock, purge
     "app": 6,  # the programs' mains and the run driver
 }
 

@@ -12,6 +12,7 @@ Use as a program:  reference_model.py [--flavor arvelt2|arvelt386|arvelt] ARGS..
 files the real program reads, relative to the current directory.
 """
 
+import copy
 import os
 import sys
 import time
@@ -353,10 +354,17 @@ def load_file(path):
         return None
 
 
-def replace_extension(path, ext):
+JAM_EXTENSIONS = (b"jhr", b"jdt", b"jdx")
+SQUISH_EXTENSIONS = (b"sqd", b"sqi")
+
+
+def base_file_path(path, family, ext):
+    """The file with |ext| of the base |path| names: an extension of the
+    name is replaced when it is one of |family| (ASCII case ignored), any
+    other name gets |ext| appended."""
     d, name = split_dir(path)
     i = name.rfind(b".")
-    if i >= 0:
+    if i >= 0 and fold(name[i + 1:]) in family:
         name = name[:i]
     return d + name + b"." + ext
 
@@ -508,7 +516,7 @@ class HudsonBase:
                                                           b"msgidx.bbs")))
         self.txt = load_file(find_ignoring_case(join_path(self.path,
                                                           b"msgtxt.bbs")))
-        return 1
+        return 1 if self.hdr is not None and self.idx is not None else -1
 
     def next_message(self, info):
         info.areaTag = b""
@@ -575,12 +583,12 @@ class JamBase:
 
     def open(self):
         def get(ext):
-            return load_file(find_ignoring_case(replace_extension(self.path,
-                                                                  ext)))
+            return load_file(find_ignoring_case(
+                base_file_path(self.path, JAM_EXTENSIONS, ext)))
         self.jhr = get(b"jhr")
         self.jdt = get(b"jdt")
         self.jdx = get(b"jdx")
-        return 1
+        return 1 if self.jhr is not None and self.jdx is not None else -1
 
     def next_message(self, info):
         info.clear()
@@ -636,12 +644,12 @@ class SquishBase:
         self.control_length = 0
 
     def open(self):
-        self.sqd = load_file(find_ignoring_case(replace_extension(self.path,
-                                                                  b"sqd")))
+        self.sqd = load_file(find_ignoring_case(
+            base_file_path(self.path, SQUISH_EXTENSIONS, b"sqd")))
         if self.sqd is None:
             return -1
-        self.sqi = load_file(find_ignoring_case(replace_extension(self.path,
-                                                                  b"sqi")))
+        self.sqi = load_file(find_ignoring_case(
+            base_file_path(self.path, SQUISH_EXTENSIONS, b"sqi")))
         if self.sqi is None:
             return -1
         return 1
@@ -720,8 +728,9 @@ class StatDataBase:
         size = self.read_u32()
         if size is not None:
             info.textSize = s32(size)
-        self.read_u32()
-        return 1
+        # A record the end of the file cuts short (its last number is
+        # missing) is not counted.
+        return 0 if self.read_u32() is None else 1
 
     def text_lines(self):
         return []
@@ -911,20 +920,21 @@ def apply_switch(con, settings, token, keyword, field, top_field):
 
 
 def apply_keyword(con, settings, token):
+    """False after an "Error:" line: the command line fails there."""
     for keyword, field, top_field in SWITCHES:
         if apply_switch(con, settings, token, keyword, field, top_field):
-            return
+            return True
     if fold(token) == b"nosubjes":
         settings.statMask &= ~STAT_SUBJECT & 0xFF
         con.print(b"Subj list: off\n")
-        return
+        return True
     if len(token) >= 7 and fold(token[:7]) == b"echotag":
         if len(token) < 8 or token[7] != 0x3A:
             con.print(b"Error: %s\n" % token)
-        else:
-            settings.echoTag = token[8:]
-            con.print(b"EchoTag = %s\n" % settings.echoTag)
-        return
+            return False
+        settings.echoTag = token[8:]
+        con.print(b"EchoTag = %s\n" % settings.echoTag)
+        return True
     first = token[0] if token else 0
     if 97 <= first <= 122:
         first -= 32
@@ -932,14 +942,14 @@ def apply_keyword(con, settings, token):
     if first == 0x43:  # C
         if not value:
             con.print(b"Error: %s\n" % token)
-            return
+            return False
         settings.countText = value.replace(b"_", b" ")
         con.print(b"Count = %s\n" % settings.countText)
     elif first == 0x4D:  # M
         bounds = parse_period(value)
         if bounds is None:
             con.print(b"Error: %s\n" % token)
-            return
+            return False
         settings.periodStart, settings.periodEnd = bounds
         settings.periodSet = True
         con.print(b"Date: %.24s - " % asctime24(seconds_to_time(bounds[0])))
@@ -948,18 +958,19 @@ def apply_keyword(con, settings, token):
         v = atoi(value)
         if v == 0:
             con.print(b"Error: %s\n" % token)
-            return
+            return False
         for f in TOP_FIELDS:
             setattr(settings, f, v)
         con.print(b"Top = %d\n" % v)
     elif first == 0x55:  # U
         if not value:
             con.print(b"Error: %s\n" % token)
-            return
+            return False
         settings.userName = value.replace(b"_", b" ")
         con.print(b"User = %s\n" % settings.userName)
     else:
         con.print(b"Param \"%s\" ignored.\n" % token)
+    return True
 
 
 def read_at_file_lines(name):
@@ -1066,7 +1077,7 @@ def parse_command_line(con, settings, args, selection):
                 return False
             if kind == b"Q":
                 board = atoi(nxt)
-                if board == 0:
+                if not 1 <= board <= 255:
                     return False
                 nxt = reader.next_token()
                 if nxt is None:
@@ -1076,8 +1087,8 @@ def parse_command_line(con, settings, args, selection):
             selection.basePath = nxt
         elif key in (b"/?", b"/h"):
             return False
-        else:
-            apply_keyword(con, settings, token)
+        elif not apply_keyword(con, settings, token):
+            return False
 
 
 # ---------------------------------------------------------------- banner
@@ -1266,8 +1277,7 @@ def shown_year(year):
     return year % 100 if year >= 100 else year
 
 
-def progress_line(info, number):
-    t = info.written
+def progress_line(t, number):
     return b"\rMsg %d  %02d.%02d.%02d %02d:%02d " % (
         number, t.mday, s32(t.mon + 1), shown_year(t.year), t.hour, t.min)
 
@@ -1294,17 +1304,21 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
     con.print(b"\n")
     if base.open() == -1:
         con.print(b"Can't open area!\n")
-        return
+        return 2
 
     totals = RunTotals(wide)
     info = MessageInfo()
     number = 1
     mask = 0
+    # The final progress line names the last message read, whatever the
+    # base leaves in the record after its end.
+    last_written = Tm()
     while base.next_message(info):
+        last_written = copy.copy(info.written)
         info.subject = strip_reply_prefix(info.subject)
         mask = classify_message(settings, info)
         if number % 7 == 0:
-            con.print(progress_line(info, number))
+            con.print(progress_line(info.written, number))
             if settings.countText is not None:
                 con.print(b" Count: %d " % s32(totals.countHits))
             con.print(b"Skipping  " if mask == 0 else b"Processing ")
@@ -1348,7 +1362,7 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
             if mask & STAT_SUBJECT:
                 totals.subjects.insert(info.subject, SubjectStat).count += 1
         number += 1
-    con.print(progress_line(info, number - 1))
+    con.print(progress_line(last_written, number - 1))
     if FINAL_LINE_SHOWS_COUNT and settings.countText is not None:
         con.print(b" Count: %d " % s32(totals.countHits))
     con.print(b"Processing " if mask else b"Skipping  ")
@@ -1381,6 +1395,7 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
         totals.subjectWidth = 60
     con.print(b"Done...\n")
     print_report(out, totals, users, subjects, kind, settings, flavor_name)
+    return 0
 
 
 # ---------------------------------------------------------------- report
@@ -1643,8 +1658,8 @@ def run(args, flavor="arvelt2"):
         for line in USAGE_LINES:
             con.print(line)
         return bytes(out), bytes(con.out), 1
-    run_statistics(con, out, settings, selection, name, flavor != "arvelt")
-    return bytes(out), bytes(con.out), 0
+    status = run_statistics(con, out, settings, selection, name, flavor != "arvelt")
+    return bytes(out), bytes(con.out), status
 
 
 def main():

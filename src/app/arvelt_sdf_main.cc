@@ -3,26 +3,32 @@
 // records. Exit status 0 when everything was done, 1 when some input
 // failed, 2 for a usage error.
 
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/run_driver.h"
+#include "bases/base_catalogue.h"
 #include "bases/base_paths.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
-#include "common/letter_case.h"
 #include "sdf/purge.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
+#include "settings/banner.h"
 #include "settings/command_line.h"
-#include "settings/decimal.h"
 
 namespace {
 
@@ -31,10 +37,11 @@ constexpr int EXIT_INPUT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
 const char USAGE[] =
-    "usage: arvelt-sdf add [--mtime] FILE PACKET...\n"
-    "       arvelt-sdf import FILE --tag TAG BASEWORD PATH...\n"
-    "       arvelt-sdf purge FILE --before YYYY-MM-DD\n"
-    "BASEWORD is fido, squish, jam or hudson N (a board number), as for arvelt2.\n";
+    "usage: arvelt-sdf add [--mtime] [--] FILE PACKET...\n"
+    "       arvelt-sdf import [--] FILE --tag TAG BASEWORD PATH...\n"
+    "       arvelt-sdf purge [--] FILE --before YYYY-MM-DD\n"
+    "       arvelt-sdf --help | --version\n"
+    "BASEWORD is fido, squish, jam or hudson N (a board number, 1 to 255), as for arvelt2.\n";
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "arvelt-sdf: %s\n%s", why.c_str(), USAGE);
@@ -57,6 +64,67 @@ void say(const std::string& line) {
   std::fputs(text.c_str(), stderr);
 }
 
+std::string counted(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The words of one command split into its options and the rest: |valued|
+// options take the next word as their value, |flags| take none. A word
+// that starts with '-' and is neither is a usage error, unless it comes
+// behind "--", which ends the options.
+struct ParsedWords {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::string error;
+
+  const std::string* option(const std::string& name) const {
+    const std::string* found = nullptr;
+    for (const auto& [key, value] : options) {
+      if (key == name) found = &value;
+    }
+    return found;
+  }
+};
+
+ParsedWords parseWords(const std::vector<std::string>& words,
+                       std::initializer_list<const char*> valued,
+                       std::initializer_list<const char*> flags) {
+  ParsedWords parsed;
+  bool optionsEnded = false;
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
+      parsed.positional.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    bool known = false;
+    for (const char* name : flags) {
+      if (word == name) {
+        parsed.options.emplace_back(word, "");
+        known = true;
+      }
+    }
+    for (const char* name : valued) {
+      if (word != name) continue;
+      if (at + 1 == words.size()) {
+        parsed.error = word + " needs a value";
+        return parsed;
+      }
+      parsed.options.emplace_back(word, words[++at]);
+      known = true;
+    }
+    if (!known) {
+      parsed.error = "unknown option " + word;
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
 // The wall-clock seconds of a file's modification time, as the clock
 // gives the time of the run.
 bool modificationSeconds(const std::string& path, uint32_t& seconds) {
@@ -67,6 +135,27 @@ bool modificationSeconds(const std::string& path, uint32_t& seconds) {
   local.tm_isdst = 0;
   seconds = arvelt::timeToSeconds(local);
   return seconds != arvelt::INVALID_SECONDS;
+}
+
+// Whether an input can be read at all: a regular file, not the stat data
+// file itself. Says why not, naming the file.
+bool inputReadable(const std::string& path, const arvelt::StatDataFile& file) {
+  int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info;
+  std::string why;
+  if (handle < 0) {
+    why = std::string("cannot be opened: ") + std::strerror(errno);
+  } else if (fstat(handle, &info) != 0) {
+    why = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else if (info.st_dev == file.device() && info.st_ino == file.inode()) {
+    why = "is the stat data file itself";
+  }
+  if (handle >= 0) ::close(handle);
+  if (why.empty()) return true;
+  say(path + ": " + why + "; nothing added to " + file.path());
+  return false;
 }
 
 // Appends one input and says how it went; false when it failed.
@@ -84,7 +173,7 @@ bool appendInput(arvelt::StatDataFile& file, arvelt::MessageBase& base, const st
     say(name + ": " + result.failure + "; nothing added to " + file.path());
     return false;
   }
-  say(name + ": " + std::to_string(result.records) + " records added to " + file.path());
+  say(name + ": " + counted(result.records, "record", "records") + " added to " + file.path());
   return true;
 }
 
@@ -95,24 +184,43 @@ bool openFile(arvelt::StatDataFile& file, const std::string& path, bool create =
   return false;
 }
 
-int add(const std::vector<std::string>& arguments) {
-  std::size_t at = 0;
-  bool fromMtime = false;
-  if (at < arguments.size() && arguments[at] == "--mtime") {
-    fromMtime = true;
-    ++at;
+// Whether the stat data file |path| names is one of |inputs| (any that
+// exist), which it must never be: says so.
+bool isAnInput(const std::string& path, const std::vector<std::string>& inputs) {
+  struct stat target;
+  if (stat(path.c_str(), &target) != 0) return false;
+  for (const std::string& input : inputs) {
+    struct stat info;
+    if (stat(input.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
+        info.st_ino == target.st_ino) {
+      say(path + ": is also an input (" + input + "); nothing added");
+      return true;
+    }
   }
-  if (arguments.size() - at < 2) return usage("add needs a FILE and at least one PACKET");
-  std::string path = arguments[at++];
+  return false;
+}
+
+int add(const std::vector<std::string>& arguments) {
+  ParsedWords words = parseWords(arguments, {}, {"--mtime"});
+  if (!words.error.empty()) return usage(words.error);
+  if (words.positional.size() < 2) return usage("add needs a FILE and at least one PACKET");
+  bool fromMtime = words.option("--mtime") != nullptr;
+  std::string path = words.positional[0];
+  std::vector<std::string> packets(words.positional.begin() + 1, words.positional.end());
+  if (isAnInput(path, packets)) return EXIT_INPUT_FAILED;
   arvelt::StatDataFile file;
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;
   arvelt::AppendOptions options;
   options.receivedSeconds = arvelt::currentSeconds();
   bool allAdded = true;
-  for (; at < arguments.size(); ++at) {
-    const std::string& packet = arguments[at];
+  for (const std::string& packet : packets) {
+    if (!inputReadable(packet, file)) {
+      allAdded = false;
+      continue;
+    }
     if (fromMtime && !modificationSeconds(packet, options.receivedSeconds)) {
-      say(packet + ": cannot be opened; nothing added to " + file.path());
+      say(packet + ": cannot be opened: " + std::strerror(errno) + "; nothing added to " +
+          file.path());
       allAdded = false;
       continue;
     }
@@ -122,73 +230,118 @@ int add(const std::vector<std::string>& arguments) {
   return allAdded ? EXIT_DONE : EXIT_INPUT_FAILED;
 }
 
-char baseTypeOf(const std::string& word) {
-  static const struct {
-    const char* word;
-    const char* letter;
-    char type;
-  } WORDS[] = {{"squish", "s", 'M'}, {"jam", "j", 'J'}, {"hudson", "h", 'Q'}, {"fido", "f", 'O'}};
-  for (const auto& w : WORDS) {
-    if (arvelt::compareNoCase(word.c_str(), w.word) == 0 ||
-        arvelt::compareNoCase(word.c_str(), w.letter) == 0) {
-      return w.type;
-    }
-  }
-  return 0;
+// The kind of an import's base word: a kind whose texts are measured into
+// the records; nullptr for any other word.
+const arvelt::BaseKind* importedKindOf(const std::string& word) {
+  const arvelt::BaseKind* kind = arvelt::baseKindOfWord(word.c_str());
+  return kind != nullptr && kind->stores.texts ? kind : nullptr;
 }
 
-// Whether the header file of a JAM or Hudson area is there; the other
-// readers' open() tells for themselves.
-bool areaFilesExist(const arvelt::BaseSelection& area) {
-  std::string header;
-  if (area.baseType == 'J') {
-    header = arvelt::findIgnoringCase(arvelt::replaceExtension(area.basePath, "jhr"));
-  } else if (area.baseType == 'Q') {
-    header = arvelt::findIgnoringCase(arvelt::joinPath(area.basePath, "msghdr.bbs"));
-  } else {
-    return true;
+// A Hudson board number: 1 to 255 in decimal digits, else 0.
+int boardNumberOf(const std::string& word) {
+  if (word.empty() || word.size() > 3) return 0;
+  int number = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
   }
-  return access(header.c_str(), R_OK) == 0;
+  return number <= 255 ? number : 0;
+}
+
+// The files of an area that exist: those an import reads, which the stat
+// data file must not be.
+std::vector<std::string> areaFiles(const arvelt::BaseSelection& area) {
+  std::vector<std::string> files;
+  auto addFile = [&files](const std::string& path) {
+    std::string found = arvelt::findIgnoringCase(path);
+    if (access(found.c_str(), F_OK) == 0) files.push_back(found);
+  };
+  if (area.baseType == 'J') {
+    for (const char* extension : {"jhr", "jdt", "jdx", "jlr"}) {
+      addFile(arvelt::baseFilePath(area.basePath, arvelt::JAM_EXTENSIONS, extension));
+    }
+  } else if (area.baseType == 'M') {
+    for (const char* extension : {"sqd", "sqi", "sql"}) {
+      addFile(arvelt::baseFilePath(area.basePath, arvelt::SQUISH_EXTENSIONS, extension));
+    }
+  } else {
+    // Hudson's files and Fido's *.MSG lie in the area's directory.
+    DIR* listing = opendir(area.basePath.c_str());
+    if (listing == nullptr) return files;
+    while (dirent* entry = readdir(listing)) {
+      std::string name = entry->d_name;
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      bool read = area.baseType == 'Q' ? lower.starts_with("msg") && lower.ends_with(".bbs")
+                                       : lower.ends_with(".msg");
+      if (read) files.push_back(arvelt::joinPath(area.basePath, name));
+    }
+    closedir(listing);
+  }
+  return files;
+}
+
+// Whether the header file of an area whose reader takes missing files for
+// an empty area is there; the other readers' open() tells for themselves.
+bool areaFilesExist(const arvelt::BaseSelection& area) {
+  const arvelt::BaseKind* kind = arvelt::baseKindOf(area);
+  if (kind->headerFile == nullptr) return true;
+  return access(kind->headerFile(area.basePath).c_str(), R_OK) == 0;
 }
 
 int import(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 5 || arguments[1] != "--tag") {
+  ParsedWords words = parseWords(arguments, {"--tag"}, {});
+  if (!words.error.empty()) return usage(words.error);
+  const std::string* tag = words.option("--tag");
+  if (tag == nullptr || words.positional.size() < 3) {
     return usage("import needs FILE --tag TAG BASEWORD PATH");
   }
-  std::string path = arguments[0];
+  std::string path = words.positional[0];
   arvelt::AppendOptions options;
-  options.areaTag = arguments[2];
+  options.areaTag = *tag;
   options.arrivalFromBase = true;
   if (options.areaTag.empty()) return usage("the area tag must not be empty");
   if (options.areaTag.size() > arvelt::AREA_TAG_LENGTH) {
     return usage("the area tag has more than 80 characters");
   }
-  // Base words and the paths behind them; a base word holds until the next.
+  // Base words and the paths behind them; a base word holds until the next,
+  // and each needs a path of its own.
   std::vector<arvelt::BaseSelection> areas;
   arvelt::BaseSelection selection;
-  for (std::size_t at = 3; at < arguments.size(); ++at) {
-    char type = baseTypeOf(arguments[at]);
-    if (type != 0) {
-      selection.baseType = type;
-      if (type == 'Q') {
-        if (++at == arguments.size()) return usage("hudson needs a board number");
-        selection.boardNumber = arvelt::readAtoi(arguments[at].c_str());
-        if (selection.boardNumber == 0) return usage("hudson needs a board number");
+  bool wordHasPath = true;
+  for (std::size_t at = 1; at < words.positional.size(); ++at) {
+    const std::string& word = words.positional[at];
+    const arvelt::BaseKind* kind = importedKindOf(word);
+    if (kind != nullptr) {
+      if (!wordHasPath) return usage("a BASEWORD needs a PATH behind it");
+      selection.baseType = kind->letter;
+      wordHasPath = false;
+      if (kind->takesBoardNumber) {
+        std::string needsBoard = std::string(kind->word) + " needs a board number";
+        if (++at == words.positional.size()) return usage(needsBoard);
+        selection.boardNumber = boardNumberOf(words.positional[at]);
+        if (selection.boardNumber == 0) {
+          return usage("not a Hudson board number (1 to 255): " + words.positional[at]);
+        }
       }
       continue;
     }
-    if (selection.baseType == 0) return usage("a BASEWORD must come before " + arguments[at]);
-    selection.basePath = arguments[at];
+    if (selection.baseType == 0) return usage("a BASEWORD must come before " + word);
+    selection.basePath = word;
+    wordHasPath = true;
     areas.push_back(selection);
   }
-  if (areas.empty()) return usage("import needs a PATH behind the BASEWORD");
+  if (areas.empty() || !wordHasPath) return usage("a BASEWORD needs a PATH behind it");
 
+  for (const arvelt::BaseSelection& area : areas) {
+    if (isAnInput(path, areaFiles(area))) return EXIT_INPUT_FAILED;
+  }
   arvelt::StatDataFile file;
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;
   bool allAdded = true;
   for (const arvelt::BaseSelection& area : areas) {
-    // The JAM and Hudson readers take missing files for an empty area,
-    // which an import would report as done.
+    // Some readers take missing files for an empty area, which an import
+    // would report as done.
     if (!areaFilesExist(area)) {
       say(area.basePath + ": cannot be opened; nothing added to " + file.path());
       allAdded = false;
@@ -219,28 +372,46 @@ bool parseDay(const std::string& text, uint32_t& seconds) {
 }
 
 int purge(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 3 || arguments[1] != "--before") {
+  ParsedWords words = parseWords(arguments, {"--before"}, {});
+  if (!words.error.empty()) return usage(words.error);
+  const std::string* before = words.option("--before");
+  if (before == nullptr || words.positional.size() != 1) {
     return usage("purge needs FILE --before YYYY-MM-DD");
   }
   uint32_t firstKept = 0;
-  if (!parseDay(arguments[2], firstKept)) {
-    return usage("not a day of 1970 to 2086 in the form YYYY-MM-DD: " + arguments[2]);
+  if (!parseDay(*before, firstKept)) {
+    return usage("not a day of 1970 to 2086 in the form YYYY-MM-DD: " + *before);
   }
   arvelt::StatDataFile file;
-  if (!openFile(file, arguments[0], false)) return EXIT_INPUT_FAILED;
+  if (!openFile(file, words.positional[0], false)) return EXIT_INPUT_FAILED;
   arvelt::PurgeResult result = arvelt::purgeBefore(file, firstKept);
   if (!result.done) {
     say(result.failure + "; " + file.path() + " is unchanged");
     return EXIT_INPUT_FAILED;
   }
-  say(file.path() + ": " + std::to_string(result.kept) + " records kept, " +
+  say(file.path() + ": " + counted(result.kept, "record", "records") + " kept, " +
       std::to_string(result.dropped) + " dropped");
   return EXIT_DONE;
+}
+
+// Descriptors 0 to 2 that were closed at the start are opened on
+// /dev/null: else the first file opened would take one of their numbers,
+// and the notices said on standard error would land in it.
+void openMissingStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor) {
+      // Not the lowest free number after all: nothing safe is left to do.
+      std::_Exit(EXIT_INPUT_FAILED);
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  openMissingStandardDescriptors();
   // Past a file size limit a write fails and the input is rolled back,
   // instead of the signal ending the run halfway.
   signal(SIGXFSZ, SIG_IGN);
@@ -252,6 +423,10 @@ int main(int argc, char** argv) {
   if (command == "purge") return purge(arguments);
   if (command == "--help" || command == "-h") {
     std::fputs(USAGE, stdout);
+    return EXIT_DONE;
+  }
+  if (command == "--version") {
+    std::printf("arvelt-sdf %s\n", arvelt::VERSION_TEXT + std::strlen(" ver."));
     return EXIT_DONE;
   }
   return usage("unknown command " + command);

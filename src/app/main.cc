@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
   arvelt::BaseSelection selection;
   if (!arvelt::parseCommandLine(argc, argv, settings, selection) || selection.baseType == 0) {
     arvelt::printUsage();
-    return 1;
+    return arvelt::EXIT_USAGE;
   }
-  arvelt::runStatistics(selection, settings);
-  return 0;
+  return arvelt::runStatistics(selection, settings);
 }

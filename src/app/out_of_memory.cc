@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "app/run_driver.h"
 #include "console/terminal.h"
 
 namespace arvelt {
@@ -19,7 +20,7 @@ void outOfMemory() {
   ssize_t ignored = ::write(STDERR_FILENO, consoleText, sizeof(consoleText) - 1);
   ignored = ::write(STDOUT_FILENO, reportText, sizeof(reportText) - 1);
   (void)ignored;
-  _exit(255);
+  _exit(EXIT_OUT_OF_MEMORY);
 }
 
 void installOutOfMemoryHandler() { std::set_new_handler(outOfMemory); }

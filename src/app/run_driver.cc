@@ -1,10 +1,5 @@
 #include "app/run_driver.h"
 
-#include "bases/fido_base.h"
-#include "bases/hudson_base.h"
-#include "bases/jam_base.h"
-#include "bases/squish_base.h"
-#include "bases/stat_data_base.h"
 #include "common/text_sink.h"
 #include "console/console.h"
 #include "report/html_report.h"
@@ -15,39 +10,23 @@
 
 namespace arvelt {
 
-std::unique_ptr<MessageBase> createBase(const BaseSelection& selection) {
-  const std::string& path = selection.basePath;
-  switch (selection.baseType) {
-    case 'M':
-      return std::make_unique<SquishBase>(path);
-    case 'J':
-      return std::make_unique<JamBase>(path);
-    case 'Q':
-      return std::make_unique<HudsonBase>(path, selection.boardNumber);
-    case 'O':
-      return std::make_unique<FidoBase>(path);
-    case 'S':
-      return std::make_unique<StatDataBase>(path);
-    default:
-      return nullptr;
-  }
-}
-
-void runStatistics(const BaseSelection& selection, const RunSettings& settings,
-                   const WalkPlan* plan) {
+int runStatistics(const BaseSelection& selection, const RunSettings& settings,
+                  const WalkPlan* plan) {
   consolePrint("Area: ");
   std::unique_ptr<MessageBase> base = createBase(selection);
   consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
     consolePrint("Can't open area!\n");
-    return;
+    return EXIT_CANNOT_OPEN;
   }
+  std::string notice = base->openNotice();
+  if (!notice.empty()) consolePrint("%s\n", notice.c_str());
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
-  if (!walkArea(*base, selection.baseType, settings, plan != nullptr ? *plan : machinePlan,
-                totals)) {
-    return;
+  const BaseKind& kind = *baseKindOf(selection);
+  if (!walkArea(*base, kind.stores, settings, plan != nullptr ? *plan : machinePlan, totals)) {
+    return EXIT_RUN_DONE;
   }
   base.reset();
 
@@ -56,19 +35,24 @@ void runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
-  if (settings.html || settings.json) {
-    // The page and the document convert their texts themselves; the sink
-    // passes their bytes on.
-    reportSink().setCodepage(0);
-    if (settings.html) {
-      printHtmlReport(totals, selection, settings, reportSink());
-    } else {
-      printJsonReport(totals, selection, settings, reportSink());
-    }
-  } else {
-    printReport(totals, selection.baseType, settings, reportSink());
+  switch (settings.reportForm) {
+    case ReportForm::kText:
+      printReport(totals, kind, settings, reportSink());
+      break;
+    case ReportForm::kHtml:
+    case ReportForm::kJson:
+      // The page and the document convert their texts themselves; the sink
+      // passes their bytes on.
+      reportSink().setCodepage(0);
+      if (settings.reportForm == ReportForm::kHtml) {
+        printHtmlReport(totals, selection, settings, reportSink());
+      } else {
+        printJsonReport(totals, selection, settings, reportSink());
+      }
+      break;
   }
   reportSink().flush();
+  return EXIT_RUN_DONE;
 }
 
 }  // namespace arvelt

@@ -7,22 +7,25 @@
 #include <memory>
 #include <string>
 
-#include "bases/message_base.h"
+#include "bases/base_catalogue.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
 #include "walk/shard_readers.h"
 
 namespace arvelt {
 
-// The reader for base type letter M, J, Q, O or S; nullptr for any other.
-std::unique_ptr<MessageBase> createBase(const BaseSelection& selection);
+// The exit statuses of the programs.
+constexpr int EXIT_RUN_DONE = 0;     // a report, or Esc pressed
+constexpr int EXIT_USAGE = 1;        // the usage text was due
+constexpr int EXIT_CANNOT_OPEN = 2;  // "Can't open area!"
+constexpr int EXIT_OUT_OF_MEMORY = 255;
 
 // Runs the statistics over the selected area and prints the report, or
-// "Can't open area!" or "Aborted.." on the console. The walk reads as
-// |plan| says, or as planWalk plans it for this machine when |plan| is
-// nullptr; the output is the same for every plan.
-void runStatistics(const BaseSelection& selection, const RunSettings& settings,
-                   const WalkPlan* plan = nullptr);
+// "Can't open area!" or "Aborted.." on the console; returns the exit
+// status. The walk reads as |plan| says, or as planWalk plans it for this
+// machine when |plan| is nullptr; the output is the same for every plan.
+int runStatistics(const BaseSelection& selection, const RunSettings& settings,
+                  const WalkPlan* plan = nullptr);
 
 }  // namespace arvelt
 

@@ -12,12 +12,18 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string replaceExtension(const std::string& path, const std::string& extension) {
+std::string baseFilePath(const std::string& path, std::span<const char* const> family,
+                         const char* extension) {
   std::size_t nameStart = path.rfind('/');
   nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
   std::size_t dot = path.rfind('.');
-  std::string stem = dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
-  return stem + "." + extension;
+  if (dot != std::string::npos && dot >= nameStart) {
+    const char* given = path.c_str() + dot + 1;
+    for (const char* own : family) {
+      if (compareNoCase(given, own) == 0) return path.substr(0, dot + 1) + extension;
+    }
+  }
+  return path + "." + extension;
 }
 
 std::string findIgnoringCase(const std::string& path) {

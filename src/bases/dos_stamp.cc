@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
 std::tm breakDownDosStamp(const uint8_t* bytes) {
   std::tm t;
   std::memset(&t, 0, sizeof(t));
-  unsigned date = bytes[0] | bytes[1] << 8;
-  unsigned time = bytes[2] | bytes[3] << 8;
+  unsigned date = decodeFixed16(bytes);
+  unsigned time = decodeFixed16(bytes + 2);
   if (date == 0) return t;
   t.tm_mday = static_cast<int>(date & 0x1F);
   t.tm_mon = static_cast<int>((date >> 5 & 0x0F)) - 1;

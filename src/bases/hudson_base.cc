@@ -12,6 +12,7 @@
 #include "bases/base_paths.h"
 #include "bases/hudson_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
@@ -41,10 +42,6 @@ void copyBlockText(uint8_t* to, const uint8_t* from) {
 #else
   std::memcpy(to, from, BLOCK_TEXT_SIZE);
 #endif
-}
-
-uint32_t decodeFixed16(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
 }
 
 // Two characters read as a number, whatever they are: digits give their
@@ -103,7 +100,7 @@ int HudsonBase::open() {
   headerFile_.open(findIgnoringCase(joinPath(directoryPath_, "msghdr.bbs")));
   indexFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgidx.bbs")));
   textFile_.open(findIgnoringCase(joinPath(directoryPath_, "msgtxt.bbs")));
-  return 1;
+  return headerFile_.isOpen() && indexFile_.isOpen() ? 1 : -1;
 }
 
 int HudsonBase::nextMessage(MessageInfo& info) {

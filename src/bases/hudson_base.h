@@ -20,9 +20,9 @@ class HudsonBase : public MessageBase {
   HudsonBase(const std::string& directory, int boardNumber);
   ~HudsonBase() override;
 
-  // Always 1: a file that cannot be opened (or is a directory) reads as
-  // missing, so a missing index or header file gives an empty area and a
-  // missing text file messages without text.
+  // -1 when the header or the index file cannot be opened (or is not a
+  // regular file): without either there is no base. A missing text file
+  // gives messages without text.
   int open() override;
   // Messages of the board whose index record is not deleted and whose header
   // carries the board and no deleted attribute. A failed seek or a header

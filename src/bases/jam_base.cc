@@ -3,21 +3,13 @@
 #include "bases/base_paths.h"
 #include "bases/jam_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
 namespace {
 
 constexpr TextRules JAM_TEXT{JAM_TEXT_BLOCK_SIZE, 0, false};
-
-uint16_t decodeFixed16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t decodeFixed32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 }  // namespace
 
@@ -26,10 +18,10 @@ JamBase::JamBase(const std::string& path) : basePath_(path) {}
 JamBase::~JamBase() { close(); }
 
 int JamBase::open() {
-  headerFile_.open(findIgnoringCase(replaceExtension(basePath_, "jhr")));
-  textFile_.open(findIgnoringCase(replaceExtension(basePath_, "jdt")));
-  indexFile_.open(findIgnoringCase(replaceExtension(basePath_, "jdx")));
-  return 1;
+  headerFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jhr")));
+  textFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jdt")));
+  indexFile_.open(findIgnoringCase(baseFilePath(basePath_, JAM_EXTENSIONS, "jdx")));
+  return headerFile_.isOpen() && indexFile_.isOpen() ? 1 : -1;
 }
 
 int JamBase::nextMessage(MessageInfo& info) {

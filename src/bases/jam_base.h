@@ -16,13 +16,14 @@ namespace arvelt {
 
 class JamBase : public MessageBase {
  public:
-  // |path| names the area with or without an extension; the extension is
-  // replaced by "jhr", "jdt" and "jdx".
+  // |path| names the area with or without an extension of its own; see
+  // baseFilePath for which extensions are replaced.
   explicit JamBase(const std::string& path);
   ~JamBase() override;
 
-  // Always 1: a file that cannot be opened reads as empty (no index or
-  // headers: no message; no text file: messages without text).
+  // -1 when the header or the index file cannot be opened (or is not a
+  // regular file): without either there is no area. A missing text file
+  // gives messages without text.
   int open() override;
   // Clears the whole of |info| first, so after the end it is all zero.
   // Index records marked without a message are passed over.

@@ -145,6 +145,9 @@ class MessageBase {
   // can tell (a packet cut short, say); empty after a regular end. A
   // writer that must take a base whole or not at all asks it.
   virtual std::string damage() const { return std::string(); }
+  // What the operator is to be told about the open that succeeded (a file
+  // read without its lock); empty for nothing.
+  virtual std::string openNotice() const { return std::string(); }
 
   // Whether nextMessage also fills receivedTime with the arrival date the
   // format stores, where it stores one (left all zero where it does not).

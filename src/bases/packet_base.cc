@@ -5,6 +5,7 @@
 #include "bases/packet_format.h"
 #include "bases/text_lines.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
@@ -12,10 +13,6 @@ namespace {
 
 // The longest AREA line looked at; a longer one is text of a netmail.
 constexpr int AREA_LINE_MAX = 256;
-
-uint16_t decodeFixed16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -7,25 +7,19 @@
 #include "bases/dos_stamp.h"
 #include "bases/squish_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
-
-namespace {
-
-uint32_t decodeFixed32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-}  // namespace
 
 SquishBase::SquishBase(const std::string& path) : basePath_(path) {}
 
 SquishBase::~SquishBase() { close(); }
 
 int SquishBase::open() {
-  if (!dataFile_.open(findIgnoringCase(replaceExtension(basePath_, "sqd")))) return -1;
-  if (!indexFile_.open(findIgnoringCase(replaceExtension(basePath_, "sqi")))) return -1;
+  if (!dataFile_.open(findIgnoringCase(baseFilePath(basePath_, SQUISH_EXTENSIONS, "sqd"))))
+    return -1;
+  if (!indexFile_.open(findIgnoringCase(baseFilePath(basePath_, SQUISH_EXTENSIONS, "sqi"))))
+    return -1;
   return 1;
 }
 

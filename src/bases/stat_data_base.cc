@@ -1,14 +1,21 @@
 #include "bases/stat_data_base.h"
 
+#include <errno.h>
+#include <sys/file.h>
+
 #include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "bases/stat_data_format.h"
 #include "common/dates.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
@@ -33,14 +40,12 @@ uint32_t readNumber(BufferedFile& file, bool& present) {
   uint8_t bytes[STAT_DATA_NUMBER_SIZE] = {0, 0, 0, 0};
   present = file.read(bytes, STAT_DATA_NUMBER_SIZE) == STAT_DATA_NUMBER_SIZE;
   if (!present) return 0;
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return decodeFixed32(bytes);
 }
 
-// The longest record: the four texts at their maximum, each with a NUL,
-// and the four numbers.
-constexpr int RECORD_MAX = STAT_DATA_TAG_MAX + STAT_DATA_NAME_MAX + STAT_DATA_NAME_MAX +
-                           STAT_DATA_SUBJECT_MAX + 4 + 4 * STAT_DATA_NUMBER_SIZE;
+// The bytes a record is taken from: the longest record and room for a NUL
+// behind each of its four texts, which the searches of the texts may read.
+constexpr int RECORD_MAX = STAT_DATA_RECORD_SIZE_MAX + 4;
 
 // A record taken field by field where it lies in the file's buffer: the
 // same fields, and the same bytes used, as readStoredText and readNumber
@@ -49,10 +54,15 @@ struct RecordBytes {
   const uint8_t* at;
   int left;  // bytes from |at| to the end of the file or of the record's room
 
+  // False once a field ran past the end of the bytes at hand: the record
+  // was cut short.
+  bool whole = true;
+
   // readStoredText.
   void takeText(char* out, int maximum) {
     int room = maximum < left ? maximum : left;
     int length = nulIndex(room);
+    if (length == room && room < maximum) whole = false;
     copyShort(out, at, length);
     out[length] = '\0';
     int used = length < room ? length + 1 : length;
@@ -113,12 +123,12 @@ struct RecordBytes {
   uint32_t takeNumber(bool& present) {
     present = left >= STAT_DATA_NUMBER_SIZE;
     if (!present) {
+      whole = false;
       at += left;
       left = 0;
       return 0;
     }
-    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    uint32_t number = decodeFixed32(at);
     at += STAT_DATA_NUMBER_SIZE;
     left -= STAT_DATA_NUMBER_SIZE;
     return number;
@@ -181,8 +191,7 @@ struct WholeRecord {
   }
 
   uint32_t takeNumber() {
-    uint32_t number = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                      static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    uint32_t number = decodeFixed32(at);
     at += STAT_DATA_NUMBER_SIZE;
     return number;
   }
@@ -209,7 +218,27 @@ StatDataBase::~StatDataBase() { close(); }
 
 int StatDataBase::open() {
   file_ = std::make_unique<BufferedFile>(filePath_, READ_BUFFER_SIZE);
-  return file_->handle() == -1 ? -1 : 1;
+  if (file_->handle() == -1) return -1;
+  lockShared();
+  return 1;
+}
+
+void StatDataBase::lockShared() {
+  // A shared lock writes nothing; it keeps the writer's exclusive one off
+  // for the read, so that no record of an unfinished add is counted. A
+  // writer that holds its lock too long is not waited for without end.
+  auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
+  openNotice_.clear();
+  for (;;) {
+    if (flock(file_->handle(), LOCK_SH | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  openNotice_ =
+      filePath_ + ": read without its lock, which a writer held for " +
+      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(LOCK_WAIT).count()) +
+      " seconds: records being added may be missed";
 }
 
 int StatDataBase::nextMessage(MessageInfo& info) {
@@ -256,7 +285,9 @@ int StatDataBase::nextMessage(MessageInfo& info) {
   info.textSize = static_cast<int32_t>(record.takeNumber(present));
   record.takeNumber(present);
   file_->skip(available - record.left);
-  return 1;
+  // A record the end of the file cuts short is one a writer has not
+  // finished: it is not counted.
+  return record.whole ? 1 : 0;
 }
 
 int StatDataBase::nextMessageUnbuffered(MessageInfo& info) {
@@ -275,7 +306,7 @@ int StatDataBase::nextMessageUnbuffered(MessageInfo& info) {
   if (present) info.receivedTime = breakDownStoredSeconds(received);
   info.textSize = static_cast<int32_t>(readNumber(*file_, present));
   readNumber(*file_, present);
-  return 1;
+  return present ? 1 : 0;
 }
 
 int StatDataBase::close() {

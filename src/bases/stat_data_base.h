@@ -5,6 +5,7 @@
 // echo tag, names, subject, times written and received and a ready-made
 // text size, but no text.
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -16,26 +17,23 @@
 
 namespace arvelt {
 
-// One record, numbers little-endian: area tag (1 to 80 characters), sender
-// and addressee (up to 36 each) and subject (up to 72), each closed by a NUL
-// unless it has its maximum length; then time written and time received
-// (unsigned 32-bit seconds since 1970), text size (signed 32-bit) and a
-// 32-bit value not used.
-constexpr int STAT_DATA_TAG_MAX = 80;
-constexpr int STAT_DATA_NAME_MAX = 36;
-constexpr int STAT_DATA_SUBJECT_MAX = 72;
-constexpr int STAT_DATA_NUMBER_SIZE = 4;
+// How long a reader waits for a writer's lock before it reads anyway.
+constexpr std::chrono::seconds LOCK_WAIT{10};
 
 class StatDataBase : public MessageBase {
  public:
   explicit StatDataBase(const std::string& path);
   ~StatDataBase() override;
 
-  // -1 when the file cannot be opened (a directory never is).
+  // -1 when the file cannot be opened (a directory never is). Takes a
+  // shared lock on the file for the read, waiting up to LOCK_WAIT for a
+  // writer's add to finish; past that the file is read all the same, and
+  // openNotice() says so.
   int open() override;
-  // 0 at the end of the file or at a record whose area tag is empty. A
-  // record cut short still counts; the fields it lacks stay empty or zero.
+  // 0 at the end of the file, at a record whose area tag is empty and at a
+  // record cut short by the end of the file, which is not counted.
   int nextMessage(MessageInfo& info) override;
+  std::string openNotice() const override { return openNotice_; }
   int close() override;
   // The base holds no text: stores the empty text and returns -1.
   int readTextLine(char* buffer, int size) override;
@@ -43,10 +41,12 @@ class StatDataBase : public MessageBase {
  private:
   // nextMessage where the file could get no buffer: field by field.
   int nextMessageUnbuffered(MessageInfo& info);
+  void lockShared();
 
   std::string filePath_;
   std::unique_ptr<BufferedFile> file_;
   StoredTimeCalendar calendar_;
+  std::string openNotice_;
 };
 
 }  // namespace arvelt

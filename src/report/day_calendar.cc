@@ -8,14 +8,15 @@
 
 namespace arvelt {
 
-DayCalendar dayCalendar(SortedList<DayStat>& days) {
+DayCalendar dayCalendar(const SortedList<DayStat>& days) {
   DayCalendar calendar;
-  DayStat* oldest = days.last();
-  if (oldest == nullptr) return calendar;
+  if (days.count() == 0) return calendar;
+  const DayStat* oldest = days.back();
   CalendarSeconds start = dayStart(*oldest);
   std::tm first = oldest->date;
   std::tm last = first;
-  for (DayStat* day = oldest; day != nullptr; day = days.previous()) {
+  for (std::size_t i = static_cast<std::size_t>(days.count()); i-- > 0;) {
+    const DayStat* day = days.at(i);
     CalendarSeconds seconds = dayStart(*day);
     uint32_t index = calendar.days.empty() ? 0 : calendar.days.back().index + 1;
     if (seconds != INVALID_SECONDS && start != INVALID_SECONDS && seconds >= start) {

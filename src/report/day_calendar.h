@@ -40,9 +40,8 @@ struct DayCalendar {
 // Lays out |days| (the newest first, as listed). A day whose date cannot
 // be converted, or that does not come after the one before it, takes the
 // next place, so that every day has one; the months are those of the
-// oldest and newest days and every month between. Walks the list's
-// cursor.
-DayCalendar dayCalendar(SortedList<DayStat>& days);
+// oldest and newest days and every month between.
+DayCalendar dayCalendar(const SortedList<DayStat>& days);
 
 }  // namespace arvelt
 

@@ -1,6 +1,7 @@
 #include "report/histograms.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "report/printable_text.h"
 #include "report/report.h"
 #include "report/report_figures.h"
+#include "report/text_layout.h"
 
 namespace arvelt {
 
@@ -46,27 +48,24 @@ void printGap(const DayStat& older, const DayStat& newer, TextSink& out) {
 
 }  // namespace
 
-void printByDays(RunTotals& totals, const RunSettings& settings, char* barBuffer, TextSink& out) {
+void printByDays(const RunTotals& totals, const RunSettings& settings, char* barBuffer,
+                 TextSink& out) {
   out.print("\n ---- By days.");
   printUserOfTitle(settings, out);
   out.print("\n");
-  SortedList<DayStat>& days = totals.days;
+  const SortedList<DayStat>& days = totals.days;
   int32_t scale = 0;
-  for (DayStat* day = days.first(); day != nullptr; day = days.next()) {
-    scale = std::max(scale, day->count);
-  }
+  for (const DayStat* day : days) scale = std::max(scale, day->count);
   // Oldest first: the list holds the newest day at its head.
-  DayStat* day = days.last();
-  while (day != nullptr) {
+  for (std::size_t i = static_cast<std::size_t>(days.count()); i-- > 0;) {
+    const DayStat* day = days.at(i);
     makeBar(barBuffer, DAY_BAR_WIDTH, static_cast<uint32_t>(day->count),
             static_cast<uint32_t>(scale));
     out.print(" %02d.%02d %2s %3d \xB3%s\n", day->date.tm_mday, day->date.tm_mon + 1,
               shortWeekdayName(day->date.tm_wday), day->count, barBuffer);
-    DayStat* newer = days.previous();
-    if (newer != nullptr) printGap(*day, *newer, out);
-    day = newer;
+    if (i > 0) printGap(*day, *days.at(i - 1), out);
   }
-  out.print("              \xC0\xC4%.60s->\n", totals.ruleLine);
+  out.print("              \xC0\xC4%.60s->\n", RULE_LINE);
 }
 
 void printByWDay(const RunTotals& totals, const RunSettings& settings, char* barBuffer,
@@ -81,7 +80,7 @@ void printByWDay(const RunTotals& totals, const RunSettings& settings, char* bar
             static_cast<uint32_t>(scale));
     out.print(" %-3s \xB3%-60s\n", names[weekday], barBuffer);
   }
-  out.print("     \xC0\xC4%.65s->\n", totals.ruleLine);
+  out.print("     \xC0\xC4%.65s->\n", RULE_LINE);
 }
 
 void printHourHistogram(const int32_t counts[24], const char* title, TextSink& out) {

@@ -15,7 +15,8 @@ namespace arvelt {
 // Prints "By days": one row per listed day from the oldest to the newest,
 // a filler line for each missing day of a gap of two to four days, and a
 // break line for any other gap. |barBuffer| holds BAR_BUFFER_SIZE bytes.
-void printByDays(RunTotals& totals, const RunSettings& settings, char* barBuffer, TextSink& out);
+void printByDays(const RunTotals& totals, const RunSettings& settings, char* barBuffer,
+                 TextSink& out);
 
 // Prints "By WDay": one bar per weekday from Sunday to Saturday.
 void printByWDay(const RunTotals& totals, const RunSettings& settings, char* barBuffer,

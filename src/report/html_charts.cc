@@ -1,6 +1,7 @@
 #include "report/html_charts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <vector>
 
@@ -97,31 +98,27 @@ void printRows(HtmlPage& page, const std::vector<ChartRow>& rows, uint32_t scale
 
 }  // namespace
 
-void printHtmlByDays(HtmlPage& page, RunTotals& totals, const std::string& note) {
-  SortedList<DayStat>& days = totals.days;
+void printHtmlByDays(HtmlPage& page, const RunTotals& totals, const std::string& note) {
+  const SortedList<DayStat>& days = totals.days;
   int32_t scale = 0;
-  for (DayStat* day = days.first(); day != nullptr; day = days.next()) {
-    scale = std::max(scale, day->count);
-  }
+  for (const DayStat* day : days) scale = std::max(scale, day->count);
   // Oldest first, with the same lines between two days as the text chart.
   std::vector<ChartRow> rows;
-  DayStat* day = days.last();
-  while (day != nullptr) {
+  for (std::size_t i = static_cast<std::size_t>(days.count()); i-- > 0;) {
+    const DayStat* day = days.at(i);
     rows.push_back({ChartRow::COUNTED, day->date, nullptr, day->count});
-    DayStat* newer = days.previous();
-    if (newer != nullptr) {
-      uint32_t gap = daysBetween(*day, *newer);
-      if (gap < 1 || gap > LONGEST_FILLED_GAP) {
-        rows.push_back({ChartRow::BREAK, {}, nullptr, 0});
-      } else {
-        CalendarSeconds seconds = dayStart(*day);
-        for (uint32_t missing = 1; missing < gap; ++missing) {
-          seconds += DAY_SECONDS;
-          rows.push_back({ChartRow::MISSING, secondsToTimeCopy(seconds), nullptr, 0});
-        }
+    if (i == 0) break;
+    const DayStat* newer = days.at(i - 1);
+    uint32_t gap = daysBetween(*day, *newer);
+    if (gap < 1 || gap > LONGEST_FILLED_GAP) {
+      rows.push_back({ChartRow::BREAK, {}, nullptr, 0});
+    } else {
+      CalendarSeconds seconds = dayStart(*day);
+      for (uint32_t missing = 1; missing < gap; ++missing) {
+        seconds += DAY_SECONDS;
+        rows.push_back({ChartRow::MISSING, secondsToTimeCopy(seconds), nullptr, 0});
       }
     }
-    day = newer;
   }
   openHtmlSection(page, "by-days", "By days", note);
   openRowsChart(page, "Messages by day", rows.size());

@@ -15,8 +15,8 @@ namespace arvelt {
 
 // "By days": every listed day from the oldest to the newest, the days
 // missing in a short gap by their date alone and a mark for a longer one.
-// |note| (markup) goes beside the heading. Walks the days' cursor.
-void printHtmlByDays(HtmlPage& page, RunTotals& totals, const std::string& note);
+// |note| (markup) goes beside the heading.
+void printHtmlByDays(HtmlPage& page, const RunTotals& totals, const std::string& note);
 
 // "By WDay": the seven weekdays, Sunday first.
 void printHtmlByWDay(HtmlPage& page, const RunTotals& totals, const std::string& note);

@@ -78,7 +78,7 @@ void printMonthMarks(HtmlPage& page, const DayCalendar& calendar) {
 
 }  // namespace
 
-void printHtmlDaysChart(HtmlPage& page, RunTotals& totals, const std::string& note) {
+void printHtmlDaysChart(HtmlPage& page, const RunTotals& totals, const std::string& note) {
   DayCalendar calendar = dayCalendar(totals.days);
   int32_t top = 1;
   for (const CalendarDay& day : calendar.days) top = std::max(top, day.count);

@@ -19,8 +19,8 @@ constexpr uint32_t LONGEST_DAY_ROWS = 62;
 // The chart and the table of months of |totals|' days, as section
 // "by-days" with |note| (markup) beside its heading. The chart is drawn in
 // the page's own pixels, so that its text keeps its size on any screen;
-// each day's column rises to its count. Walks the days' cursor.
-void printHtmlDaysChart(HtmlPage& page, RunTotals& totals, const std::string& note);
+// each day's column rises to its count.
+void printHtmlDaysChart(HtmlPage& page, const RunTotals& totals, const std::string& note);
 
 }  // namespace arvelt
 

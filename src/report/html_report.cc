@@ -1,6 +1,5 @@
 #include "report/html_report.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "report/html_tables.h"
 #include "report/page_title.h"
 #include "report/report_figures.h"
+#include "report/report_sections.h"
 #include "settings/banner.h"
 
 namespace arvelt {
@@ -38,27 +38,25 @@ std::string topNote(int32_t topCount, const char* word) {
   return std::string(word) + " " + std::to_string(static_cast<uint32_t>(topCount));
 }
 
-void printSummary(HtmlPage& page, RunTotals& totals, const RunSettings& settings) {
+void printSummary(HtmlPage& page, const RunTotals& totals, const ReportFigures& figures,
+                  const RunSettings& settings) {
   std::string note;
   if (settings.echoTag) note = "Area: " + htmlText(*settings.echoTag, settings.utf8Codepage);
   appendNote(note, userNote(settings, "User"));
   openHtmlSection(page, "summary", "Summary", note);
   page << "<dl class=\"summary\">\n";
-  DayStat* newest = totals.days.first();
-  DayStat* oldest = totals.days.last();
-  if (newest != nullptr) {
+  if (figures.newest != nullptr) {
     page << "<dt>Period</dt><dd><time>";
-    page.date(oldest->date) << "</time> &ndash; <time>";
-    page.date(newest->date) << "</time></dd>\n";
+    page.date(figures.oldest->date) << "</time> &ndash; <time>";
+    page.date(figures.newest->date) << "</time></dd>\n";
   }
   page << "<dt>Messages</dt><dd>";
   page.figure(totals.messageCount) << "</dd>\n<dt>Users</dt><dd>";
   page.figure(totals.users.count()) << "</dd>\n";
-  uint32_t days = daysOfPeriod(totals);
-  if (days != 0) {
+  if (figures.days != 0) {
     page << "<dt>Days</dt><dd>";
-    page.figure(static_cast<int32_t>(days)) << "</dd>\n<dt>Msg per day</dt><dd>";
-    page.figure(messagesPerDay(totals)) << "</dd>\n";
+    page.figure(static_cast<int32_t>(figures.days)) << "</dd>\n<dt>Msg per day</dt><dd>";
+    page.figure(figures.messagesPerDay) << "</dd>\n";
   }
   if (settings.countText) {
     page << "<dt>Count: &ldquo;";
@@ -68,10 +66,86 @@ void printSummary(HtmlPage& page, RunTotals& totals, const RunSettings& settings
   page << "</dl>\n</section>\n";
 }
 
+// A stat data file keeps no quoted text: its page leaves out what would
+// be zeros for everyone, and says so once, under the first heading that
+// would have shown them.
+constexpr const char* NO_QUOTES =
+    "<p class=\"note\">A stat data file keeps no quoted text: the Quote and Q% columns and the "
+    "table by QPercent are left out.</p>\n";
+
+class HtmlRenderer : public SectionRenderer {
+ public:
+  HtmlRenderer(HtmlPage& page, const RunTotals& totals, const ReportFigures& figures,
+               const RunSettings& settings, bool quotes)
+      : page_(page),
+        totals_(totals),
+        figures_(figures),
+        settings_(settings),
+        quotes_(quotes),
+        userNote_(userNote(settings, "User")) {}
+
+  void summary() override { printSummary(page_, totals_, figures_, settings_); }
+
+  void sortedByName() override {
+    printHtmlNameTable(page_, totals_.users, figures_.nameSums, quotes_, quotes_ ? "" : NO_QUOTES);
+    saidNoQuotes_ = !quotes_;
+  }
+
+  void topTable(const TopTable& table) override {
+    if (!quotes_ && table.figure == TopFigure::kQuotePercent) {
+      if (!saidNoQuotes_) page_ << NO_QUOTES;
+      saidNoQuotes_ = true;
+      return;
+    }
+    std::string note;
+    if (table.userSide != nullptr) note = userNote(settings_, table.userSide);
+    appendNote(note, topNote(table.topCount, "Top"));
+    printHtmlTopTable(page_, table, note);
+  }
+
+  void subjesByName() override {
+    // Every subject: this table has no top count.
+    printHtmlSubjectTable(page_, "subjes-by-name", "Subjes by name", "", totals_.subjects,
+                          std::numeric_limits<int32_t>::max());
+  }
+
+  void subjesByTotal() override {
+    printHtmlSubjectTable(page_, "subjes-by-total", "Subjes by Total",
+                          topNote(settings_.topSubjesByTotal, "Top:"), totals_.subjectsByTotal,
+                          rowLimit(settings_.topSubjesByTotal));
+  }
+
+  void byDays() override {
+    if (figures_.days > LONGEST_DAY_ROWS) {
+      printHtmlDaysChart(page_, totals_, userNote_);
+    } else {
+      printHtmlByDays(page_, totals_, userNote_);
+    }
+  }
+  void byWDay() override { printHtmlByWDay(page_, totals_, userNote_); }
+
+  void byTime() override {
+    printHtmlHours(page_, totals_.writtenHourCounts, "by-time", "By time", userNote_);
+  }
+
+  void byRecTime() override {
+    printHtmlHours(page_, totals_.receivedHourCounts, "by-receive-time", "By receive time", "");
+  }
+
+ private:
+  HtmlPage& page_;
+  const RunTotals& totals_;
+  const ReportFigures& figures_;
+  const RunSettings& settings_;
+  bool quotes_;  // the base keeps quoted text
+  bool saidNoQuotes_ = false;
+  std::string userNote_;  // the chosen user beside a chart's heading
+};
+
 }  // namespace
 
-void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const RunSettings& settings,
-                     TextSink& out) {
+void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
+                     const RunSettings& settings, TextSink& out) {
   HtmlPage page(settings.utf8Codepage);
   std::string heading = pageHeading(selection, settings);
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -84,67 +158,16 @@ void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const Ru
   page << "</header>\n<main>\n";
   size_t empty = page.html().size();
 
-  // A stat data file keeps no quoted text: its page leaves out what would
-  // be zeros for everyone, and says so once.
-  bool quotes = selection.baseType != 'S';
-  const char* noQuotes =
-      "<p class=\"note\">A stat data file keeps no quoted text: the Quote and Q% columns "
-      "and the table by QPercent are left out.</p>\n";
-  bool saidNoQuotes = false;
-  if (settings.summary && totals.messageCount != 0) printSummary(page, totals, settings);
-  if (settings.sortByName && totals.users.count() != 0) {
-    printHtmlNameTable(page, totals.users, quotes, quotes ? "" : noQuotes);
-    saidNoQuotes = !quotes;
-  }
+  bool statData = selection.baseType == 'S';
+  ReportModel model(totals, settings, ReportForm::kHtml, statData);
+  HtmlRenderer renderer(page, totals, model.figures(), settings, !statData);
+  model.render(renderer);
+  page.insert(contents, htmlContents(page));
 
-  // The From table follows its view alone: the view exists only when its
-  // switch is on.
-  for (TopTable& section : topTables(totals, settings)) {
-    if (!section.enabled || section.list.count() == 0) continue;
-    if (!quotes && section.key == 'Q') {
-      if (!saidNoQuotes) page << noQuotes;
-      continue;
-    }
-    std::string note;
-    if (section.userSide != nullptr) note = userNote(settings, section.userSide);
-    appendNote(note, topNote(section.topCount, "Top"));
-    printHtmlTopTable(page, section, note);
-  }
-
-  if (settings.subjesByName && totals.subjects.count() != 0) {
-    // Every subject: this table has no top count.
-    printHtmlSubjectTable(page, "subjes-by-name", "Subjes by name", "", totals.subjects,
-                          std::numeric_limits<int32_t>::max());
-  }
-  if (settings.subjesByTotal && totals.subjectsByTotal.count() != 0) {
-    printHtmlSubjectTable(page, "subjes-by-total", "Subjes by Total",
-                          topNote(settings.topSubjesByTotal, "Top:"), totals.subjectsByTotal,
-                          rowLimit(settings.topSubjesByTotal));
-  }
-
-  if (settings.byDays && totals.days.count() != 0) {
-    if (daysOfPeriod(totals) > LONGEST_DAY_ROWS) {
-      printHtmlDaysChart(page, totals, userNote(settings, "User"));
-    } else {
-      printHtmlByDays(page, totals, userNote(settings, "User"));
-    }
-  }
-  if (settings.byWDay && *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7) > 0) {
-    printHtmlByWDay(page, totals, userNote(settings, "User"));
-  }
-  if (settings.byTime) {
-    printHtmlHours(page, totals.writtenHourCounts, "by-time", "By time",
-                   userNote(settings, "User"));
-  }
-  if (settings.byRecTime && selection.baseType == 'S') {
-    printHtmlHours(page, totals.receivedHourCounts, "by-receive-time", "By receive time", "");
-  }
   // Where the text report has its closing line alone, the page says why.
   if (page.html().size() == empty && totals.messageCount == 0 && totals.users.count() == 0) {
     page << "<p>No message was counted.</p>\n";
   }
-
-  page.insert(contents, htmlContents(page));
 
   std::string notice = NOTICE_TEXT;
   if (!notice.empty() && notice.back() == '\n') notice.pop_back();

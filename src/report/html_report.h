@@ -15,10 +15,9 @@ namespace arvelt {
 
 // Writes the page of a run to |out|, which must pass bytes on unconverted:
 // the page is UTF-8, converted from the code page of settings.utf8Codepage
-// (866, else 437). Walks the lists with their cursors but changes no
-// figure.
-void printHtmlReport(RunTotals& totals, const BaseSelection& selection, const RunSettings& settings,
-                     TextSink& out);
+// (866, else 437).
+void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
+                     const RunSettings& settings, TextSink& out);
 
 }  // namespace arvelt
 

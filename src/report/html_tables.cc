@@ -25,8 +25,8 @@ std::string sectionId(const char* title) {
 // them, which keeps the markup of a long table to little more than its
 // texts and figures.
 
-void printHtmlNameTable(HtmlPage& page, SortedList<UserStat>& users, bool quotes,
-                        std::string_view remark) {
+void printHtmlNameTable(HtmlPage& page, const SortedList<UserStat>& users,
+                        const NameTableSums& sums, bool quotes, std::string_view remark) {
   openHtmlSection(page, "sorted-by-name", "Sorted by name", "");
   page << remark;
   std::string head =
@@ -38,7 +38,7 @@ void printHtmlNameTable(HtmlPage& page, SortedList<UserStat>& users, bool quotes
   }
   head += "</tr></thead>";
   HtmlTable table(page, "", head, head);
-  for (UserStat* user = users.first(); user != nullptr; user = users.next()) {
+  for (const UserStat* user : users) {
     HtmlPage& row = table.row();
     row << "<td>";
     row.text(user->name) << "<td>";
@@ -53,7 +53,6 @@ void printHtmlNameTable(HtmlPage& page, SortedList<UserStat>& users, bool quotes
     }
     row << "\n";
   }
-  NameTableSums sums = nameTableSums(users);
   HtmlPage foot(page.codepage());
   foot << "<tfoot><tr><th scope=\"row\" colspan=\"2\">TOTAL</th><td>";
   foot.figure(sums.from) << "</td><td>";
@@ -62,7 +61,7 @@ void printHtmlNameTable(HtmlPage& page, SortedList<UserStat>& users, bool quotes
   page << "</section>\n";
 }
 
-void printHtmlTopTable(HtmlPage& page, TopTable& section, const std::string& note) {
+void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::string& note) {
   openHtmlSection(page, sectionId(section.title).c_str(), section.title, note);
   std::string head =
       "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">Name</th>"
@@ -77,9 +76,9 @@ void printHtmlTopTable(HtmlPage& page, TopTable& section, const std::string& not
   int32_t limit = rowLimit(section.topCount);
   int32_t k = 1;
   uint32_t scale = 0;
-  for (UserStat* user = section.list.first(); user != nullptr && k <= limit;
-       user = section.list.next()) {
-    int64_t value = topTableFigure(*user, section.key);
+  for (const UserStat* user : section.list) {
+    if (k > limit) break;
+    int64_t value = topTableFigure(*user, section.figure);
     if (k == 1) scale = static_cast<uint32_t>(value);
     if (value == 0) continue;
     HtmlPage& row = table.row();
@@ -98,15 +97,16 @@ void printHtmlTopTable(HtmlPage& page, TopTable& section, const std::string& not
 }
 
 void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
-                           const std::string& note, SortedList<SubjectStat>& list, int32_t limit) {
+                           const std::string& note, const SortedList<SubjectStat>& list,
+                           int32_t limit) {
   openHtmlSection(page, id, title, note);
   const char* head =
       "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">Subject</th>"
       "<th class=\"n\" scope=\"col\">Total</th></tr></thead>";
   HtmlTable table(page, "", head, head);
   int32_t number = 1;
-  for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
-       subject = list.next(), ++number) {
+  for (auto item = list.begin(); item != list.end() && number <= limit; ++item, ++number) {
+    const SubjectStat* subject = *item;
     HtmlPage& row = table.row();
     row << "<td>";
     row.text(subject->subject) << "<td>";

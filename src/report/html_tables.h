@@ -17,20 +17,21 @@
 namespace arvelt {
 
 // "Sorted by name": every user of |users| in list order and the TOTAL row
-// of the From and To counts. Without |quotes| (a base that keeps no quoted
+// of the From and To counts, |sums|. Without |quotes| (a base that keeps no quoted
 // text) the Quote and Q% columns are left out; |remark| (markup, may be
 // empty) stands under the heading.
-void printHtmlNameTable(HtmlPage& page, SortedList<UserStat>& users, bool quotes,
-                        std::string_view remark);
+void printHtmlNameTable(HtmlPage& page, const SortedList<UserStat>& users,
+                        const NameTableSums& sums, bool quotes, std::string_view remark);
 
 // One top table of users as section |section|, with |note| (markup)
 // beside its heading: users whose figure is 0 take no row, and only the
 // shown rows have bars.
-void printHtmlTopTable(HtmlPage& page, TopTable& section, const std::string& note);
+void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::string& note);
 
 // A table of subjects as section |id|: at most |limit| of |list|.
 void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
-                           const std::string& note, SortedList<SubjectStat>& list, int32_t limit);
+                           const std::string& note, const SortedList<SubjectStat>& list,
+                           int32_t limit);
 
 }  // namespace arvelt
 

@@ -1,6 +1,7 @@
 #include "report/json_report.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "common/flavor.h"
 #include "common/utf8_text.h"
 #include "report/report_figures.h"
+#include "report/report_sections.h"
 #include "settings/banner.h"
 
 namespace arvelt {
@@ -51,7 +53,7 @@ void appendEscaped(std::string& out, std::string_view text) {
         out.append("\\t");
         break;
       default:
-        if (byte < 0x20) {
+        if (byte < 0x20 || byte == 0x7F) {
           out.append("\\u00");
           out.push_back(HEX[byte >> 4]);
           out.push_back(HEX[byte & 0xF]);
@@ -101,22 +103,6 @@ void appendCounts(std::string& out, const int32_t* counts, int size) {
   out.push_back(']');
 }
 
-const char* baseWord(char baseType) {
-  switch (baseType) {
-    case 'M':
-      return "squish";
-    case 'J':
-      return "jam";
-    case 'Q':
-      return "hudson";
-    case 'O':
-      return "fido";
-    case 'S':
-    default:
-      return "sdf";
-  }
-}
-
 // The version as the closing line shows it, without its "ver." word.
 std::string_view versionNumber() {
   std::string_view version = VERSION_TEXT;
@@ -126,13 +112,14 @@ std::string_view versionNumber() {
 
 void appendArea(std::string& out, const BaseSelection& selection, const RunSettings& settings) {
   int codepage = settings.utf8Codepage;
+  const BaseKind& kind = *baseKindOf(selection);
   out.append("  \"area\": {\"type\": \"");
-  out.append(baseWord(selection.baseType));
+  out.append(kind.jsonWord);
   out.append("\", \"path\": ");
   std::string path;
   appendPathAsUtf8(path, selection.basePath, codepage);
   appendEscaped(out, path);
-  if (selection.baseType == 'Q') {
+  if (kind.takesBoardNumber) {
     out.append(", \"board\": ");
     appendInteger(out, selection.boardNumber);
   }
@@ -169,41 +156,36 @@ void appendSettings(std::string& out, const RunSettings& settings) {
   out.append("},\n");
 }
 
-void appendSummary(std::string& out, RunTotals& totals) {
-  // The span of days first: working it out carries the months of dates
-  // the calendar could not normalise, as the text report shows them.
-  uint32_t days = daysOfPeriod(totals);
+void appendSummary(std::string& out, const RunTotals& totals, const ReportFigures& figures) {
   out.append("  \"summary\": {\"messages\": ");
   appendInteger(out, totals.messageCount);
   out.append(", \"users\": ");
   appendInteger(out, totals.users.count());
   out.append(", \"days\": ");
-  appendInteger(out, days);
+  appendInteger(out, figures.days);
   out.append(", \"first\": ");
-  DayStat* oldest = totals.days.last();
-  if (oldest != nullptr) {
-    appendDate(out, oldest->date);
+  if (figures.oldest != nullptr) {
+    appendDate(out, figures.oldest->date);
   } else {
     out.append("null");
   }
   out.append(", \"last\": ");
-  DayStat* newest = totals.days.first();
-  if (newest != nullptr) {
-    appendDate(out, newest->date);
+  if (figures.newest != nullptr) {
+    appendDate(out, figures.newest->date);
   } else {
     out.append("null");
   }
   out.append(", \"messagesPerDay\": ");
-  appendInteger(out, messagesPerDay(totals));
+  appendInteger(out, figures.messagesPerDay);
   out.append(", \"countHits\": ");
   appendInteger(out, totals.countHits);
-  out.append("},\n");
+  out.append("}");
 }
 
-void appendUsers(std::string& out, RunTotals& totals, int codepage) {
+void appendUsers(std::string& out, const RunTotals& totals, int codepage) {
   out.append("  \"users\": [");
   const char* separator = "\n    ";
-  for (UserStat* user = totals.users.first(); user != nullptr; user = totals.users.next()) {
+  for (const UserStat* user : totals.users) {
     out.append(separator);
     separator = ",\n    ";
     out.append("{\"name\": ");
@@ -222,14 +204,13 @@ void appendUsers(std::string& out, RunTotals& totals, int codepage) {
     appendInteger(out, user->quotePercent);
     out.push_back('}');
   }
-  out.append(totals.users.count() != 0 ? "\n  ],\n" : "],\n");
+  out.append(totals.users.count() != 0 ? "\n  ]" : "]");
 }
 
-void appendSubjects(std::string& out, RunTotals& totals, int codepage) {
+void appendSubjects(std::string& out, const RunTotals& totals, int codepage) {
   out.append("  \"subjects\": [");
   const char* separator = "\n    ";
-  for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
-       subject = totals.subjects.next()) {
+  for (const SubjectStat* subject : totals.subjects) {
     out.append(separator);
     separator = ",\n    ";
     out.append("{\"subject\": ");
@@ -240,13 +221,16 @@ void appendSubjects(std::string& out, RunTotals& totals, int codepage) {
     appendInteger(out, subject->count);
     out.push_back('}');
   }
-  out.append(totals.subjects.count() != 0 ? "\n  ],\n" : "],\n");
+  out.append(totals.subjects.count() != 0 ? "\n  ]" : "]");
 }
 
-void appendDays(std::string& out, RunTotals& totals) {
+void appendDays(std::string& out, const RunTotals& totals) {
   out.append("  \"days\": [");
   const char* separator = "\n    ";
-  for (DayStat* day = totals.days.last(); day != nullptr; day = totals.days.previous()) {
+  // Oldest first: the list holds the newest day at its head.
+  const SortedList<DayStat>& days = totals.days;
+  for (std::size_t i = static_cast<std::size_t>(days.count()); i-- > 0;) {
+    const DayStat* day = days.at(i);
     out.append(separator);
     separator = ",\n    ";
     out.append("{\"date\": ");
@@ -255,8 +239,47 @@ void appendDays(std::string& out, RunTotals& totals) {
     appendInteger(out, day->count);
     out.push_back('}');
   }
-  out.append(totals.days.count() != 0 ? "\n  ],\n" : "],\n");
+  out.append(days.count() != 0 ? "\n  ]" : "]");
 }
+
+// The document's members after the area and the settings, one per section
+// the model lists, separated by a comma at the end of each line.
+class JsonRenderer : public SectionRenderer {
+ public:
+  JsonRenderer(std::string& out, const RunTotals& totals, const ReportFigures& figures,
+               int codepage)
+      : out_(out), totals_(totals), figures_(figures), codepage_(codepage) {}
+
+  void summary() override { appendSummary(next(), totals_, figures_); }
+  void sortedByName() override { appendUsers(next(), totals_, codepage_); }
+  // The orders of users and subjects by a figure: every figure is listed.
+  void topTable(const TopTable&) override {}
+  void subjesByName() override { appendSubjects(next(), totals_, codepage_); }
+  void subjesByTotal() override {}
+  void byDays() override { appendDays(next(), totals_); }
+  void byWDay() override {
+    appendCounts(next().append("  \"weekdays\": "), totals_.weekdayCounts, 7);
+  }
+  void byTime() override {
+    appendCounts(next().append("  \"hours\": "), totals_.writtenHourCounts, 24);
+  }
+  void byRecTime() override {
+    appendCounts(next().append("  \"receivedHours\": "), totals_.receivedHourCounts, 24);
+  }
+
+ private:
+  // The document, with the comma and line feed that end the member before.
+  std::string& next() {
+    if (members_++ != 0) out_.append(",\n");
+    return out_;
+  }
+
+  std::string& out_;
+  const RunTotals& totals_;
+  const ReportFigures& figures_;
+  int codepage_;
+  int members_ = 0;
+};
 
 }  // namespace
 
@@ -267,9 +290,8 @@ void appendJsonString(std::string& out, std::string_view text, int codepage) {
   appendEscaped(out, utf8);
 }
 
-void printJsonReport(RunTotals& totals, const BaseSelection& selection, const RunSettings& settings,
-                     TextSink& out) {
-  int codepage = settings.utf8Codepage;
+void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
+                     const RunSettings& settings, TextSink& out) {
   std::string document;
   document.append("{\n  \"program\": ");
   appendEscaped(document, programFlavor().programName);
@@ -278,19 +300,11 @@ void printJsonReport(RunTotals& totals, const BaseSelection& selection, const Ru
   document.append(",\n");
   appendArea(document, selection, settings);
   appendSettings(document, settings);
-  appendSummary(document, totals);
-  appendUsers(document, totals, codepage);
-  appendSubjects(document, totals, codepage);
-  appendDays(document, totals);
-  document.append("  \"weekdays\": ");
-  appendCounts(document, totals.weekdayCounts, 7);
-  document.append(",\n  \"hours\": ");
-  appendCounts(document, totals.writtenHourCounts, 24);
   // Only the stat data file records when a message arrived.
-  if (selection.baseType == 'S') {
-    document.append(",\n  \"receivedHours\": ");
-    appendCounts(document, totals.receivedHourCounts, 24);
-  }
+  ReportModel model(totals, settings, ReportForm::kJson,
+                    baseKindOf(selection)->stores.arrivalTimes);
+  JsonRenderer renderer(document, totals, model.figures(), settings.utf8Codepage);
+  model.render(renderer);
   document.append("\n}\n");
   out.write(document);
 }

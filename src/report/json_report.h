@@ -19,9 +19,8 @@ namespace arvelt {
 // Writes the document, ending with a line feed, to |out|, which must pass
 // bytes on unconverted: the texts are converted here, from code page 866
 // when settings.utf8Codepage is 866 and from code page 437 otherwise.
-// Walks the lists with their cursors but changes no figure.
-void printJsonReport(RunTotals& totals, const BaseSelection& selection, const RunSettings& settings,
-                     TextSink& out);
+void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
+                     const RunSettings& settings, TextSink& out);
 
 // Appends |text| to |out| as a JSON string: converted to UTF-8 from
 // |codepage| (as appendAsUtf8), in double quotes, with the quote, the

@@ -9,7 +9,9 @@
 #include "report/histograms.h"
 #include "report/printable_text.h"
 #include "report/report_figures.h"
+#include "report/report_sections.h"
 #include "report/subject_tables.h"
+#include "report/text_layout.h"
 #include "report/user_tables.h"
 #include "settings/banner.h"
 
@@ -20,30 +22,89 @@ namespace {
 // The widest name of a top table that still leaves a bar column.
 constexpr int32_t TOP_TABLE_WIDTH = 62;
 
-void printSummary(RunTotals& totals, const RunSettings& settings, TextSink& out) {
-  out.print(" ---- Summary.");
-  if (settings.echoTag) out.print("  Area: %s", printableText(*settings.echoTag).c_str());
-  if (settings.userName) out.print("  User: %s", printableText(*settings.userName).c_str());
-  out.print("\n");
-  DayStat* newest = totals.days.first();
-  DayStat* oldest = totals.days.last();
-  if (newest != nullptr) {
-    out.print("  Period: %02d.%02d.%02d - %02d.%02d.%02d\n", oldest->date.tm_mday,
-              oldest->date.tm_mon + 1, shortYear(oldest->date.tm_year), newest->date.tm_mday,
-              newest->date.tm_mon + 1, shortYear(newest->date.tm_year));
+class TextRenderer : public SectionRenderer {
+ public:
+  TextRenderer(const RunTotals& totals, const ReportFigures& figures, const RunSettings& settings,
+               TextSink& out)
+      : totals_(totals), figures_(figures), settings_(settings), out_(out) {
+    TextLayout layout = textLayout(totals);
+    nameColumn_ = std::clamp(layout.nameWidth, 0, 28);
+    topNameColumn_ = std::clamp(layout.nameWidth, 0, TOP_TABLE_WIDTH);
+    subjectColumn_ = layout.subjectWidth;
+    if (settings.userName) userName_ = printableText(*settings.userName);
   }
-  out.print("  Messages: %ld\n", static_cast<long>(totals.messageCount));
-  out.print("  Users: %ld\n", static_cast<long>(totals.users.count()));
-  uint32_t days = daysOfPeriod(totals);
-  if (days != 0) {
-    out.print("  Days: %d\n", static_cast<int32_t>(days));
-    out.print("  Msg per day: %ld\n", static_cast<long>(messagesPerDay(totals)));
+
+  void summary() override {
+    out_.print(" ---- Summary.");
+    if (settings_.echoTag) out_.print("  Area: %s", printableText(*settings_.echoTag).c_str());
+    if (settings_.userName) out_.print("  User: %s", userName_.c_str());
+    out_.print("\n");
+    const DayStat* oldest = figures_.oldest;
+    const DayStat* newest = figures_.newest;
+    if (newest != nullptr) {
+      out_.print("  Period: %02d.%02d.%02d - %02d.%02d.%02d\n", oldest->date.tm_mday,
+                 oldest->date.tm_mon + 1, shortYear(oldest->date.tm_year), newest->date.tm_mday,
+                 newest->date.tm_mon + 1, shortYear(newest->date.tm_year));
+    }
+    out_.print("  Messages: %ld\n", static_cast<long>(totals_.messageCount));
+    out_.print("  Users: %ld\n", static_cast<long>(totals_.users.count()));
+    if (figures_.days != 0) {
+      out_.print("  Days: %d\n", static_cast<int32_t>(figures_.days));
+      out_.print("  Msg per day: %ld\n", static_cast<long>(figures_.messagesPerDay));
+    }
+    if (settings_.countText) {
+      out_.print("  Count: %s - %u\n", printableText(*settings_.countText).c_str(),
+                 static_cast<unsigned>(totals_.countHits));
+    }
   }
-  if (settings.countText) {
-    out.print("  Count: %s - %u\n", printableText(*settings.countText).c_str(),
-              static_cast<unsigned>(totals.countHits));
+
+  void sortedByName() override {
+    printNameTable(totals_.users, figures_.nameSums, nameColumn_, RULE_LINE, out_);
   }
-}
+
+  void topTable(const TopTable& table) override {
+    out_.print("\n ---- %s.", table.title);
+    if (settings_.userName && table.userSide != nullptr) {
+      out_.print("  %s: %s.", table.userSide, userName_.c_str());
+    }
+    printTopTable(table.list, table.columnTitle, table.figure, topNameColumn_,
+                  TOP_TABLE_WIDTH - topNameColumn_, RULE_LINE, table.topCount, out_);
+  }
+
+  void subjesByName() override {
+    printSubjectsByName(totals_.subjects, subjectColumn_, RULE_LINE, out_);
+  }
+
+  void subjesByTotal() override {
+    printSubjectsByTotal(totals_.subjectsByTotal, subjectColumn_, RULE_LINE,
+                         settings_.topSubjesByTotal, out_);
+  }
+
+  void byDays() override { printByDays(totals_, settings_, bar_, out_); }
+  void byWDay() override { printByWDay(totals_, settings_, bar_, out_); }
+
+  void byTime() override {
+    std::string title = "\n ---- By time.";
+    if (settings_.userName) title += "  User: " + userName_;
+    title += "\n";
+    printHourHistogram(totals_.writtenHourCounts, title.c_str(), out_);
+  }
+
+  void byRecTime() override {
+    printHourHistogram(totals_.receivedHourCounts, "\n ---- By receive time.\n", out_);
+  }
+
+ private:
+  const RunTotals& totals_;
+  const ReportFigures& figures_;
+  const RunSettings& settings_;
+  TextSink& out_;
+  int32_t nameColumn_;
+  int32_t topNameColumn_;
+  int32_t subjectColumn_;
+  std::string userName_;  // printable; empty when no user was chosen
+  char bar_[BAR_BUFFER_SIZE];
+};
 
 }  // namespace
 
@@ -63,53 +124,11 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
   return buffer;
 }
 
-void printReport(RunTotals& totals, char baseType, const RunSettings& settings, TextSink& out) {
-  int32_t nameColumn = std::clamp(totals.nameWidth, 0, 28);
-  int32_t topNameColumn = std::clamp(totals.nameWidth, 0, TOP_TABLE_WIDTH);
-  int32_t barColumn = TOP_TABLE_WIDTH - topNameColumn;
-  int32_t subjectColumn = std::clamp(totals.subjectWidth, 0, 60);
-  const char* rule = totals.ruleLine;
-  char bar[BAR_BUFFER_SIZE];
-  std::string userName;
-  if (settings.userName) userName = printableText(*settings.userName);
-
-  if (settings.summary && totals.messageCount != 0) printSummary(totals, settings, out);
-  if (settings.sortByName && totals.users.count() != 0) {
-    printNameTable(totals.users, nameColumn, rule, out);
-  }
-
-  for (TopTable& section : topTables(totals, settings)) {
-    if (!section.enabled || section.list.count() == 0) continue;
-    out.print("\n ---- %s.", section.title);
-    if (settings.userName && section.userSide != nullptr) {
-      out.print("  %s: %s.", section.userSide, userName.c_str());
-    }
-    printTopTable(section.list, section.columnTitle, section.key, topNameColumn, barColumn, rule,
-                  section.topCount, out);
-  }
-
-  if (settings.subjesByName && totals.subjects.count() != 0) {
-    printSubjectsByName(totals.subjects, subjectColumn, rule, out);
-  }
-  if (settings.subjesByTotal && totals.subjectsByTotal.count() != 0) {
-    printSubjectsByTotal(totals.subjectsByTotal, subjectColumn, rule, settings.topSubjesByTotal,
-                         out);
-  }
-
-  if (settings.byDays && totals.days.count() != 0) printByDays(totals, settings, bar, out);
-  if (settings.byWDay && *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7) > 0) {
-    printByWDay(totals, settings, bar, out);
-  }
-  if (settings.byTime) {
-    std::string title = "\n ---- By time.";
-    if (settings.userName) title += "  User: " + userName;
-    title += "\n";
-    printHourHistogram(totals.writtenHourCounts, title.c_str(), out);
-  }
-  if (settings.byRecTime && baseType == 'S') {
-    printHourHistogram(totals.receivedHourCounts, "\n ---- By receive time.\n", out);
-  }
-
+void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
+                 TextSink& out) {
+  ReportModel model(totals, settings, ReportForm::kText, kind.stores.arrivalTimes);
+  TextRenderer renderer(totals, model.figures(), settings, out);
+  model.render(renderer);
   out.print("\n    %s%s %s", programFlavor().programName, VERSION_TEXT, NOTICE_TEXT);
 }
 

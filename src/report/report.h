@@ -6,15 +6,16 @@
 
 #include <cstdint>
 
+#include "bases/base_catalogue.h"
 #include "common/text_sink.h"
 #include "settings/run_settings.h"
 #include "stats/statistics.h"
 
 namespace arvelt {
 
-// Prints the whole report of a run. |baseType| is M, J, Q, O or S. Walks
-// the lists with their cursors but changes no figure.
-void printReport(RunTotals& totals, char baseType, const RunSettings& settings, TextSink& out);
+// Prints the whole report of a run over a base of kind |kind|.
+void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
+                 TextSink& out);
 
 // Room for the longest bar (62 cells) and its terminating zero.
 constexpr int BAR_BUFFER_SIZE = 63;

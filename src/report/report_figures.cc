@@ -1,6 +1,7 @@
 #include "report/report_figures.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
 
 #include "settings/run_settings.h"
@@ -22,54 +23,63 @@ uint32_t barCells(uint32_t width, uint32_t value, uint32_t scale) {
   return static_cast<uint32_t>(std::min<uint64_t>(cells, width));
 }
 
-std::array<TopTable, 5> topTables(RunTotals& totals, const RunSettings& settings) {
+std::array<TopTable, 5> topTables(const RunTotals& totals, const RunSettings& settings) {
   // The From table follows its view alone: the view exists only when its
   // switch is on.
   return {{
-      {true, "Sorted by From", "To", totals.usersByFrom, "From", 'F', settings.topByFrom},
-      {settings.sortByTo, "Sorted by To", "From", totals.usersByTo, " To", 'T', settings.topByTo},
-      {settings.sortByTotal, "Sorted by Total", nullptr, totals.usersByTotal, "Total", 'O',
-       settings.topByTotal},
-      {settings.sortBySize, "Sorted by Size", "To", totals.usersBySize, "Size", 'W',
+      {true, "Sorted by From", "To", totals.usersByFrom, "From", TopFigure::kFrom,
+       settings.topByFrom},
+      {settings.sortByTo, "Sorted by To", "From", totals.usersByTo, " To", TopFigure::kTo,
+       settings.topByTo},
+      {settings.sortByTotal, "Sorted by Total", nullptr, totals.usersByTotal, "Total",
+       TopFigure::kTotal, settings.topByTotal},
+      {settings.sortBySize, "Sorted by Size", "To", totals.usersBySize, "Size", TopFigure::kSize,
        settings.topBySize},
-      {settings.sortByQPercent, "Sorted by QPercent", "To", totals.usersByQPercent, " Q%", 'Q',
-       settings.topByQPercent},
+      {settings.sortByQPercent, "Sorted by QPercent", "To", totals.usersByQPercent, " Q%",
+       TopFigure::kQuotePercent, settings.topByQPercent},
   }};
 }
 
-int64_t messagesPerDay(RunTotals& totals) {
-  uint32_t days = daysOfPeriod(totals);
-  if (days == 0) return 0;
-  return static_cast<int64_t>(totals.messageCount) / static_cast<int32_t>(days);
-}
-
-NameTableSums nameTableSums(SortedList<UserStat>& users) {
+NameTableSums nameTableSums(const SortedList<UserStat>& users) {
   uint32_t fromSum = 0;
   uint32_t toSum = 0;
-  for (UserStat* user = users.first(); user != nullptr; user = users.next()) {
-    users.prefetchAhead(WALK_LOOKAHEAD);
+  for (std::size_t i = 0; const UserStat* user = users.at(i); ++i) {
+    users.prefetchItem(i + WALK_LOOKAHEAD);
     fromSum += static_cast<uint32_t>(user->fromCount);
     toSum += static_cast<uint32_t>(user->toCount);
   }
   return {static_cast<int32_t>(fromSum), static_cast<int32_t>(toSum)};
 }
 
-int64_t topTableFigure(const UserStat& user, char key) {
+ReportFigures reportFigures(const RunTotals& totals) {
+  ReportFigures figures;
+  figures.newest = totals.days.front();
+  figures.oldest = totals.days.back();
+  figures.days = daysOfPeriod(totals);
+  figures.messagesPerDay = figures.days == 0 ? 0
+                                             : static_cast<int64_t>(totals.messageCount) /
+                                                   static_cast<int32_t>(figures.days);
+  figures.nameSums = nameTableSums(totals.users);
+  return figures;
+}
+
+int64_t topTableFigure(const UserStat& user, TopFigure figure) {
   // Size is unsigned and stays so; the others are signed counts.
-  switch (key) {
-    case 'F':
+  switch (figure) {
+    case TopFigure::kFrom:
       return user.fromCount;
-    case 'T':
+    case TopFigure::kTo:
       return user.toCount;
-    case 'O':
+    case TopFigure::kTotal:
       return user.total;
-    case 'W':
+    case TopFigure::kSize:
       return user.writtenBytes;
-    case 'Q':
+    case TopFigure::kQuotePercent:
       return user.quotePercent;
-    default:
-      return 0;
+    case TopFigure::kNone:
+      break;
   }
+  return 0;
 }
 
 CalendarSeconds dayStart(const DayStat& day) {

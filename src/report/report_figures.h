@@ -23,18 +23,34 @@ int32_t rowLimit(int32_t topCount);
 // is 0. The product is held in 64 bits.
 uint32_t barCells(uint32_t width, uint32_t value, uint32_t scale);
 
-// Messages per day of the summary: messageCount ÷ days of the period,
-// truncated; 0 when no day is listed.
-int64_t messagesPerDay(RunTotals& totals);
-
 // The TOTAL row of "Sorted by name": the From and To counts of every user,
-// summed in unsigned arithmetic so that they wrap like the counters. Walks
-// |users| with its cursor.
+// summed in unsigned arithmetic so that they wrap like the counters.
 struct NameTableSums {
   int32_t from;
   int32_t to;
 };
-NameTableSums nameTableSums(SortedList<UserStat>& users);
+NameTableSums nameTableSums(const SortedList<UserStat>& users);
+
+// The figures of the summary and of the TOTAL row, worked out once for
+// every form of the report.
+struct ReportFigures {
+  const DayStat* oldest;  // of the listed days; nullptr when none is listed
+  const DayStat* newest;
+  uint32_t days;           // of the period, both ends counted; 0: no day listed
+  int64_t messagesPerDay;  // messageCount ÷ days, truncated; 0 when no day is listed
+  NameTableSums nameSums;
+};
+ReportFigures reportFigures(const RunTotals& totals);
+
+// The figure a top table ranks its users by.
+enum class TopFigure : uint8_t {
+  kNone,  // no figure: the table lists no user
+  kFrom,
+  kTo,
+  kTotal,
+  kSize,  // bytes written
+  kQuotePercent,
+};
 
 // One of the five top tables of users, which every report shows in the
 // same order and under the same switches.
@@ -42,18 +58,17 @@ struct TopTable {
   bool enabled;          // switched on; the From table whenever its view was made
   const char* title;     // "Sorted by From"
   const char* userSide;  // the side the chosen user is named from; nullptr: not named
-  SortedList<UserStat>& list;
+  const SortedList<UserStat>& list;
   const char* columnTitle;  // as the text table's column spells it: "From", " To"
-  char key;                 // of topTableFigure
+  TopFigure figure;
   int32_t topCount;
 };
 
 // The five top tables of |totals| as |settings| asks for them, From first.
-std::array<TopTable, 5> topTables(RunTotals& totals, const RunSettings& settings);
+std::array<TopTable, 5> topTables(const RunTotals& totals, const RunSettings& settings);
 
-// The figure a top table ranks by: F From, T To, O Total, W Size (bytes
-// written), Q quote percentage; 0 for any other key.
-int64_t topTableFigure(const UserStat& user, char key);
+// The |figure| of |user|; 0 for TopFigure::kNone.
+int64_t topTableFigure(const UserStat& user, TopFigure figure);
 
 // The seconds of a listed day at 00:00:00, and the whole days from an
 // older listed day to a newer one (unsigned, truncated). Gaps of 2 to

@@ -1,5 +1,6 @@
 #include "report/subject_tables.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -19,12 +20,13 @@ void printHeader(int w, const char* ruleLine, TextSink& out) {
 }
 
 // Prints the rows of |list| numbered from 1, no more than |limit|.
-void printRows(SortedList<SubjectStat>& list, int w, int32_t limit, TextSink& out) {
+void printRows(const SortedList<SubjectStat>& list, int w, int32_t limit, TextSink& out) {
   RowBuffer rows(out);
   int32_t number = 1;
-  for (SubjectStat* subject = list.first(); subject != nullptr && number <= limit;
-       subject = list.next(), ++number) {
-    list.prefetchAhead(WALK_LOOKAHEAD);
+  for (std::size_t i = 0; number <= limit; ++i, ++number) {
+    const SubjectStat* subject = list.at(i);
+    if (subject == nullptr) break;
+    list.prefetchItem(i + WALK_LOOKAHEAD);
     rows.text("\xB3");
     rows.number(number, 3);
     rows.text(".\xB3 ");
@@ -43,7 +45,7 @@ void printFooter(int w, const char* ruleLine, TextSink& out) {
 
 }  // namespace
 
-void printSubjectsByName(SortedList<SubjectStat>& subjects, int32_t subjectWidth,
+void printSubjectsByName(const SortedList<SubjectStat>& subjects, int32_t subjectWidth,
                          const char* ruleLine, TextSink& out) {
   out.print("\n ---- Subjes by name.\n");
   printHeader(subjectWidth, ruleLine, out);
@@ -52,7 +54,7 @@ void printSubjectsByName(SortedList<SubjectStat>& subjects, int32_t subjectWidth
   printFooter(subjectWidth, ruleLine, out);
 }
 
-void printSubjectsByTotal(SortedList<SubjectStat>& byTotal, int32_t subjectWidth,
+void printSubjectsByTotal(const SortedList<SubjectStat>& byTotal, int32_t subjectWidth,
                           const char* ruleLine, int32_t topCount, TextSink& out) {
   out.print("\n ---- Subjes by Total.");
   int32_t limit = rowLimit(topCount);

@@ -15,12 +15,12 @@ namespace arvelt {
 // Prints "Subjes by name": every subject of |subjects| in list order, cut
 // or filled to |subjectWidth| (at most 60). |ruleLine| holds at least
 // |subjectWidth| rule characters.
-void printSubjectsByName(SortedList<SubjectStat>& subjects, int32_t subjectWidth,
+void printSubjectsByName(const SortedList<SubjectStat>& subjects, int32_t subjectWidth,
                          const char* ruleLine, TextSink& out);
 
 // Prints "Subjes by Total": the subjects of |byTotal| in list order, at
 // most |topCount| of them unless it is NO_LIMIT.
-void printSubjectsByTotal(SortedList<SubjectStat>& byTotal, int32_t subjectWidth,
+void printSubjectsByTotal(const SortedList<SubjectStat>& byTotal, int32_t subjectWidth,
                           const char* ruleLine, int32_t topCount, TextSink& out);
 
 }  // namespace arvelt

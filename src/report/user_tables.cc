@@ -1,5 +1,6 @@
 #include "report/user_tables.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,8 +21,8 @@ std::string_view nameOf(const UserStat& user) {
 
 }  // namespace
 
-void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* ruleLine,
-                    TextSink& out) {
+void printNameTable(const SortedList<UserStat>& users, const NameTableSums& sums, int32_t nameWidth,
+                    const char* ruleLine, TextSink& out) {
   int w = nameWidth;
   out.print("\n ---- Sorted by name.\n");
   out.print(
@@ -40,8 +41,8 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
   {
     RowBuffer rows(out);
     int number = 1;
-    for (UserStat* user = users.first(); user != nullptr; user = users.next(), ++number) {
-      users.prefetchAhead(WALK_LOOKAHEAD);
+    for (std::size_t i = 0; const UserStat* user = users.at(i); ++i, ++number) {
+      users.prefetchItem(i + WALK_LOOKAHEAD);
       rows.text("\xB3");
       rows.number(number, 3);
       rows.text(".\xB3 ");
@@ -61,7 +62,6 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
       rows.text("\xB3\n");
     }
   }
-  NameTableSums sums = nameTableSums(users);
   out.print(
       "\xC3\xC4\xC4\xC4\xC4\xC5\xC4%.*"
       "s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -76,8 +76,9 @@ void printNameTable(SortedList<UserStat>& users, int32_t nameWidth, const char* 
       w, ruleLine);
 }
 
-void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key, int32_t nameWidth,
-                   int32_t barWidth, const char* ruleLine, int32_t topCount, TextSink& out) {
+void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, TopFigure figure,
+                   int32_t nameWidth, int32_t barWidth, const char* ruleLine, int32_t topCount,
+                   TextSink& out) {
   int n = nameWidth;
   int b = barWidth;
   int32_t limit = rowLimit(topCount);
@@ -91,9 +92,11 @@ void printTopTable(SortedList<UserStat>& list, const char* columnTitle, char key
     RowBuffer rows(out);
     int32_t k = 1;
     uint32_t scale = 0;
-    for (UserStat* user = list.first(); user != nullptr && k <= limit; user = list.next()) {
-      list.prefetchAhead(WALK_LOOKAHEAD);
-      int64_t value = topTableFigure(*user, key);
+    for (std::size_t i = 0; k <= limit; ++i) {
+      const UserStat* user = list.at(i);
+      if (user == nullptr) break;
+      list.prefetchItem(i + WALK_LOOKAHEAD);
+      int64_t value = topTableFigure(*user, figure);
       if (k == 1) scale = static_cast<uint32_t>(value);
       if (value == 0) continue;
       Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);

@@ -41,8 +41,17 @@ PurgeResult purgeBefore(StatDataFile& file, uint32_t firstKept) {
     result.failure = "cannot create " + temporary + ": " + std::strerror(errno);
     return result;
   }
+  // The new file takes the old one's owner, group and mode: a purge by
+  // root of a file another user adds to leaves it theirs.
   struct stat old;
-  if (fstat(file.handle(), &old) == 0) fchmod(handle, old.st_mode & 07777);
+  if (fstat(file.handle(), &old) != 0 || fchown(handle, old.st_uid, old.st_gid) != 0 ||
+      fchmod(handle, old.st_mode & 07777) != 0) {
+    result.failure = "cannot give " + temporary + " the owner and mode of " + file.path() + ": " +
+                     std::strerror(errno);
+    ::close(handle);
+    unlink(temporary.c_str());
+    return result;
+  }
 
   RecordScan scan(file.handle());
   ScannedRecord record;

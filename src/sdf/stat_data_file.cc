@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,18 +12,22 @@
 #include <cstring>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "sdf/stat_data_record.h"
 
 namespace arvelt {
 
 namespace {
 
-// The journal: "ARVSDFJ1", the size to cut back to (8 bytes), and a
-// checksum of those 16 bytes (8 bytes), little-endian. A journal that is
-// not whole was being written when a run was killed, before anything was
-// appended, and is only removed.
-constexpr char JOURNAL_MAGIC[] = "ARVSDFJ1";
-constexpr int JOURNAL_SIZE = 24;
+// The journal, little-endian: "ARVSDFJ2", the sizes to cut the file and
+// its duplicate index back to (8 bytes each; all ones for no index), the
+// device and inode of the file it belongs to (8 bytes each), and a
+// checksum of those 40 bytes (8 bytes). A journal cut short was being
+// written when a run was killed, before anything was appended, and is only
+// removed; a whole one of another file is left alone.
+constexpr char JOURNAL_MAGIC[] = "ARVSDFJ2";
+constexpr int JOURNAL_SIZE = 48;
+constexpr uint64_t NO_INDEX = ~uint64_t{0};
 // Records wait in memory up to this much before they are written.
 constexpr std::size_t WRITE_PIECE = 1 << 20;
 
@@ -32,16 +38,6 @@ uint64_t checksumOf(const uint8_t* bytes, int length) {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-void put64(uint8_t* out, uint64_t value) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t get64(const uint8_t* in) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | in[i];
-  return value;
 }
 
 std::string failure(const std::string& what, const std::string& path) {
@@ -92,9 +88,67 @@ bool cutTo(int handle, int64_t size) {
   return result == 0 && fsync(handle) == 0;
 }
 
+// The file |path| names, every symbolic link resolved; for a file still to
+// be created, its resolved directory and its name. False with |error| set
+// where there is none (a link to nothing is not followed into a new file).
+bool resolvePath(const std::string& path, bool create, std::string& resolved, std::string& error) {
+  char buffer[PATH_MAX];
+  if (realpath(path.c_str(), buffer) != nullptr) {
+    resolved = buffer;
+    return true;
+  }
+  int reason = errno;
+  struct stat link;
+  if (reason == ENOENT && create && lstat(path.c_str(), &link) == 0) {
+    error = path + ": a symbolic link to no file; left alone";
+    return false;
+  }
+  if (reason != ENOENT || !create || path.empty() || path.back() == '/') {
+    errno = reason;
+    error = failure("cannot open", path);
+    return false;
+  }
+  std::string directory = directoryOf(path);
+  if (realpath(directory.c_str(), buffer) == nullptr) {
+    error = failure("cannot open", path);
+    return false;
+  }
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  resolved = std::string(buffer) + (std::string(buffer) == "/" ? "" : "/") + name;
+  return true;
+}
+
+// Opens |path| without following a link at its last component and without
+// waiting on a FIFO; -1 and |error| set when it is no regular file with a
+// single name.
+int openRegular(const std::string& path, int flags, std::string& error) {
+  int handle = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (handle < 0) {
+    error = errno == ELOOP ? path + ": a symbolic link; left alone" : failure("cannot open", path);
+    return -1;
+  }
+  struct stat info;
+  if (fstat(handle, &info) != 0) {
+    error = failure("cannot read the size of", path);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = path + ": not a regular file; left alone";
+  } else if (info.st_nlink > 1) {
+    error = path + ": has " + std::to_string(info.st_nlink) +
+            " names (hard links), and a journal beside one of them would not be found beside " +
+            "the others; left alone";
+  } else {
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    return handle;
+  }
+  ::close(handle);
+  return -1;
+}
+
 }  // namespace
 
 std::string journalPathOf(const std::string& path) { return path + "-journal"; }
+
+std::string dupeIndexPathOf(const std::string& path) { return path + "-dupes"; }
 
 std::string purgeTemplateOf(const std::string& path) { return path + ".purge-XXXXXX"; }
 
@@ -102,84 +156,146 @@ StatDataFile::~StatDataFile() { close(); }
 
 void StatDataFile::close() {
   if (handle_ >= 0) ::close(handle_);
+  if (index_ >= 0) ::close(index_);
   handle_ = -1;
+  index_ = -1;
 }
 
 bool StatDataFile::open(const std::string& path, const Notice& notice, std::string& error,
-                        bool create) {
+                        bool create, bool withIndex) {
   close();
-  path_ = path;
-  journal_ = journalPathOf(path);
+  if (!resolvePath(path, create, path_, error)) return false;
+  journal_ = journalPathOf(path_);
+  indexPath_ = dupeIndexPathOf(path_);
+  // Nothing but a regular file is opened at all: a device could act on
+  // the open alone.
+  struct stat named;
+  if (stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    error = path_ + ": not a regular file; left alone";
+    return false;
+  }
   // A purge renames a new file over the old one while others wait for the
   // old one's lock: whoever gets a lock on a file that is no longer at
   // |path| tries again.
   for (;;) {
-    handle_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-    if (handle_ < 0) {
-      error = failure("cannot open", path);
-      return false;
-    }
+    handle_ = openRegular(path_, O_RDWR | (create ? O_CREAT : 0), error);
+    if (handle_ < 0) return false;
     int locked;
     do {
       locked = flock(handle_, LOCK_EX);
     } while (locked < 0 && errno == EINTR);
     if (locked < 0) {
-      error = failure("cannot lock", path);
+      error = failure("cannot lock", path_);
       close();
       return false;
     }
-    struct stat opened, named;
+    struct stat opened;
     if (fstat(handle_, &opened) != 0) {
-      error = failure("cannot read the size of", path);
+      error = failure("cannot read the size of", path_);
       close();
       return false;
     }
-    if (!S_ISREG(opened.st_mode)) {
-      error = path + ": not a regular file";
-      close();
-      return false;
-    }
-    if (stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+    if (stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
         named.st_ino == opened.st_ino) {
       size_ = opened.st_size;
+      device_ = opened.st_dev;
+      inode_ = opened.st_ino;
       break;
     }
     close();
   }
-  if (!repair(notice, error)) {
-    close();
+  // An index that is there is opened by every command, to be cut back
+  // with the file or trimmed by a purge; only an add creates one.
+  bool ready = openIndex(withIndex, error) && applyJournal(notice, error) && checkRecords(error) &&
+               removePurgeLeftovers(notice, error);
+  if (!ready) close();
+  return ready;
+}
+
+bool StatDataFile::openIndex(bool create, std::string& error) {
+  struct stat info;
+  if (!create && lstat(indexPath_.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = failure("cannot open", indexPath_);
+      return false;
+    }
+    indexSize_ = 0;
+    return true;
+  }
+  index_ = openRegular(indexPath_, O_RDWR | (create ? O_CREAT : 0), error);
+  if (index_ < 0) return false;
+  if (fstat(index_, &info) != 0) {
+    error = failure("cannot read the size of", indexPath_);
     return false;
   }
+  indexSize_ = info.st_size;
   return true;
 }
 
-bool StatDataFile::repair(const Notice& notice, std::string& error) {
-  int journal = ::open(journal_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (journal >= 0) {
-    uint8_t bytes[JOURNAL_SIZE];
-    ssize_t got = read(journal, bytes, JOURNAL_SIZE);
+bool StatDataFile::applyJournal(const Notice& notice, std::string& error) {
+  int journal = ::open(journal_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (journal < 0) {
+    if (errno == ENOENT) return true;
+    error = errno == ELOOP ? journal_ + ": a symbolic link, not a journal; left alone"
+                           : failure("cannot read", journal_);
+    return false;
+  }
+  struct stat info;
+  if (fstat(journal, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(journal);
-    bool whole = got == JOURNAL_SIZE && std::memcmp(bytes, JOURNAL_MAGIC, 8) == 0 &&
-                 get64(bytes + 16) == checksumOf(bytes, 16);
-    int64_t before = whole ? static_cast<int64_t>(get64(bytes + 8)) : size_;
-    if (whole && before < size_) {
-      if (!cutTo(handle_, before)) {
-        error = failure("cannot cut back", path_);
-        return false;
-      }
-      notice(path_ + ": cut back from " + std::to_string(size_) + " to " + std::to_string(before) +
-             " bytes: the records of an input whose adding did not " + "finish (found " + journal_ +
-             ")");
-      size_ = before;
-    }
-    if (!removeJournal(error)) return false;
-  } else if (errno != ENOENT) {
+    error = journal_ + ": not a regular file, not a journal; left alone";
+    return false;
+  }
+  uint8_t bytes[JOURNAL_SIZE + 1];
+  ssize_t got;
+  do {
+    got = read(journal, bytes, sizeof(bytes));
+  } while (got < 0 && errno == EINTR);
+  ::close(journal);
+  if (got < 0) {
     error = failure("cannot read", journal_);
     return false;
   }
+  std::size_t length = static_cast<std::size_t>(got);
+  bool whole = length == JOURNAL_SIZE && std::memcmp(bytes, JOURNAL_MAGIC, 8) == 0 &&
+               decodeFixed64(bytes + 40) == checksumOf(bytes, 40);
+  bool cutShort =
+      length < JOURNAL_SIZE && std::memcmp(bytes, JOURNAL_MAGIC, length < 8 ? length : 8) == 0;
+  if (cutShort) return removeJournal(error);
+  int64_t before = whole ? static_cast<int64_t>(decodeFixed64(bytes + 8)) : -1;
+  uint64_t indexBefore = whole ? decodeFixed64(bytes + 16) : 0;
+  bool ours =
+      whole && decodeFixed64(bytes + 24) == static_cast<uint64_t>(device_) &&
+      decodeFixed64(bytes + 32) == static_cast<uint64_t>(inode_) && before <= size_ &&
+      (indexBefore == NO_INDEX || index_ < 0 || indexBefore <= static_cast<uint64_t>(indexSize_));
+  if (!ours) {
+    error = journal_ + ": not the journal of " + path_ +
+            " (another file's, or no journal at all); left alone, and the file as it is";
+    return false;
+  }
+  if (before < size_) {
+    if (!cutTo(handle_, before)) {
+      error = failure("cannot cut back", path_);
+      return false;
+    }
+    notice(path_ + ": cut back from " + std::to_string(size_) + " to " + std::to_string(before) +
+           " bytes: the records of an input whose adding did not finish (found " + journal_ + ")");
+    size_ = before;
+  }
+  if (index_ >= 0) {
+    int64_t indexBack = indexBefore == NO_INDEX ? 0 : static_cast<int64_t>(indexBefore);
+    if (indexBack < indexSize_) {
+      if (!cutTo(index_, indexBack)) {
+        error = failure("cannot cut back", indexPath_);
+        return false;
+      }
+      indexSize_ = indexBack;
+    }
+  }
+  return removeJournal(error);
+}
 
-  if (!removePurgeLeftovers(notice, error)) return false;
-
+bool StatDataFile::checkRecords(std::string& error) {
   RecordScan scan(handle_);
   ScannedRecord record;
   while (scan.next(record)) {
@@ -188,17 +304,12 @@ bool StatDataFile::repair(const Notice& notice, std::string& error) {
     error = failure("cannot read", path_);
     return false;
   }
-  if (scan.cutShort()) {
-    int64_t whole = scan.wholeEnd();
-    if (!cutTo(handle_, whole)) {
-      error = failure("cannot cut", path_);
-      return false;
-    }
-    notice(path_ + ": cut off " + std::to_string(size_ - whole) + " bytes at byte " +
-           std::to_string(whole) + ": a record cut short by the end of the file");
-    size_ = whole;
-  }
-  return true;
+  if (scan.wholeEnd() == size_) return true;
+  error = path_ + ": not a stat data file: its records end at byte " +
+          std::to_string(scan.wholeEnd()) + " of " + std::to_string(size_) +
+          (scan.cutShort() ? " in a record cut short" : " at a record without an area tag") +
+          "; left as it is";
+  return false;
 }
 
 bool StatDataFile::removePurgeLeftovers(const Notice& notice, std::string& error) {
@@ -237,16 +348,18 @@ bool StatDataFile::removeJournal(std::string& error) {
   return syncDirectoryOf(journal_, error);
 }
 
-bool StatDataFile::begin(std::string& error) {
-  if (rollbackFailed_) {
-    error = path_ + ": left to be cut back by the next command";
-    return false;
-  }
+bool StatDataFile::writeJournal(std::string& error) {
   uint8_t bytes[JOURNAL_SIZE];
   std::memcpy(bytes, JOURNAL_MAGIC, 8);
-  put64(bytes + 8, static_cast<uint64_t>(size_));
-  put64(bytes + 16, checksumOf(bytes, 16));
-  int journal = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  encodeFixed64(bytes + 8, static_cast<uint64_t>(size_));
+  encodeFixed64(bytes + 16, index_ >= 0 ? static_cast<uint64_t>(indexSize_) : NO_INDEX);
+  encodeFixed64(bytes + 24, static_cast<uint64_t>(device_));
+  encodeFixed64(bytes + 32, static_cast<uint64_t>(inode_));
+  encodeFixed64(bytes + 40, checksumOf(bytes, 40));
+  // Whatever stands at the name now was put there by someone else: the
+  // journal is a new file of its own, never one a link names.
+  int journal =
+      ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (journal < 0) {
     error = failure("cannot create", journal_);
     return false;
@@ -260,8 +373,17 @@ bool StatDataFile::begin(std::string& error) {
     unlink(journal_.c_str());
     return false;
   }
-  if (!syncDirectoryOf(journal_, error)) return false;
+  return syncDirectoryOf(journal_, error);
+}
+
+bool StatDataFile::begin(std::string& error) {
+  if (rollbackFailed_) {
+    error = path_ + ": left to be cut back by the next command";
+    return false;
+  }
+  if (!writeJournal(error)) return false;
   sizeBefore_ = size_;
+  indexSizeBefore_ = indexSize_;
   pending_.clear();
   inInput_ = true;
   return true;
@@ -293,6 +415,16 @@ bool StatDataFile::append(const std::string& bytes, std::string& error) {
   return pending_.size() < WRITE_PIECE || writePending(error);
 }
 
+bool StatDataFile::appendIndex(const std::string& bytes, std::string& error) {
+  if (index_ < 0 || bytes.empty()) return true;
+  if (!writeAll(index_, bytes.data(), bytes.size(), indexSize_)) {
+    error = failure("cannot write", indexPath_);
+    return false;
+  }
+  indexSize_ += static_cast<int64_t>(bytes.size());
+  return true;
+}
+
 void StatDataFile::startWriteback(int64_t offset, std::size_t length) {
   // The disk starts on each piece at once, so that the flush at the end
   // waits for the last piece only; commit's fsync is what counts.
@@ -305,6 +437,10 @@ bool StatDataFile::commit(std::string& error) {
     error = failure("cannot flush", path_);
     return false;
   }
+  if (index_ >= 0 && indexSize_ != indexSizeBefore_ && fsync(index_) != 0) {
+    error = failure("cannot flush", indexPath_);
+    return false;
+  }
   inInput_ = false;
   return removeJournal(error);
 }
@@ -312,12 +448,15 @@ bool StatDataFile::commit(std::string& error) {
 bool StatDataFile::rollback(std::string& error) {
   pending_.clear();
   inInput_ = false;
-  if (!cutTo(handle_, sizeBefore_)) {
+  bool indexBack = index_ < 0 || indexSize_ == indexSizeBefore_ || cutTo(index_, indexSizeBefore_);
+  if (!cutTo(handle_, sizeBefore_) || !indexBack) {
     rollbackFailed_ = true;
-    error = failure("cannot cut back", path_) + " (" + journal_ + " is kept for the next command)";
+    error = failure("cannot cut back", indexBack ? path_ : indexPath_) + " (" + journal_ +
+            " is kept for the next command)";
     return false;
   }
   size_ = sizeBefore_;
+  indexSize_ = indexSizeBefore_;
   return removeJournal(error);
 }
 
@@ -327,6 +466,17 @@ bool StatDataFile::replaceWith(const std::string& replacement, std::string& erro
     return false;
   }
   return syncDirectoryOf(path_, error);
+}
+
+bool StatDataFile::rewriteIndex(int64_t from, const std::string& entries, std::string& error) {
+  if (index_ < 0) return true;
+  if (!writeAll(index_, entries.data(), entries.size(), from) ||
+      !cutTo(index_, from + static_cast<int64_t>(entries.size()))) {
+    error = failure("cannot write", indexPath_);
+    return false;
+  }
+  indexSize_ = from + static_cast<int64_t>(entries.size());
+  return true;
 }
 
 }  // namespace arvelt

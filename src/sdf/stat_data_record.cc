@@ -5,11 +5,13 @@
 
 #include <cstring>
 
+#include "common/little_endian.h"
+
 namespace arvelt {
 
 namespace {
 
-// Reads are this large; a record is at most RECORD_SIZE_MAX bytes.
+// Reads are this large; a record is at most STAT_DATA_RECORD_SIZE_MAX bytes.
 constexpr std::size_t SCAN_BUFFER_SIZE = 1 << 20;
 
 // Puts |text| at |out| as a record holds it; returns the bytes put.
@@ -19,10 +21,6 @@ std::size_t putText(char* out, const char* text, int maximum) {
   if (length == static_cast<std::size_t>(maximum)) return length;
   out[length] = '\0';
   return length + 1;
-}
-
-void putNumber(char* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
 // Days from 1970-01-01 to the given day of the Gregorian calendar, as the
@@ -56,16 +54,17 @@ int textField(const uint8_t* at, std::size_t available, int maximum, int& used) 
 
 void appendRecord(std::string& out, const MessageInfo& info, uint32_t writtenSeconds,
                   uint32_t receivedSeconds, int32_t textSize) {
-  char record[RECORD_SIZE_MAX];
-  std::size_t length = putText(record, info.areaTag, RECORD_TAG_MAX);
-  length += putText(record + length, info.fromName, RECORD_NAME_MAX);
-  length += putText(record + length, info.toName, RECORD_NAME_MAX);
-  length += putText(record + length, info.subject, RECORD_SUBJECT_MAX);
-  putNumber(record + length, writtenSeconds);
-  putNumber(record + length + 4, receivedSeconds);
-  putNumber(record + length + 8, static_cast<uint32_t>(textSize));
-  putNumber(record + length + 12, 0);
-  out.append(record, length + RECORD_NUMBERS_SIZE);
+  char record[STAT_DATA_RECORD_SIZE_MAX];
+  std::size_t length = putText(record, info.areaTag, STAT_DATA_TAG_MAX);
+  length += putText(record + length, info.fromName, STAT_DATA_NAME_MAX);
+  length += putText(record + length, info.toName, STAT_DATA_NAME_MAX);
+  length += putText(record + length, info.subject, STAT_DATA_SUBJECT_MAX);
+  uint8_t* numbers = reinterpret_cast<uint8_t*>(record + length);
+  encodeFixed32(numbers + STAT_DATA_WRITTEN_OFFSET, writtenSeconds);
+  encodeFixed32(numbers + STAT_DATA_RECEIVED_OFFSET, receivedSeconds);
+  encodeFixed32(numbers + STAT_DATA_TEXT_SIZE_OFFSET, static_cast<uint32_t>(textSize));
+  encodeFixed32(numbers + STAT_DATA_UNUSED_OFFSET, 0);
+  out.append(record, length + STAT_DATA_NUMBERS_SIZE);
 }
 
 uint32_t storedSecondsOf(const std::tm& t) {
@@ -104,7 +103,7 @@ bool RecordScan::fill(int wanted) {
 }
 
 bool RecordScan::next(ScannedRecord& record) {
-  if (!fill(RECORD_SIZE_MAX)) return false;
+  if (!fill(STAT_DATA_RECORD_SIZE_MAX)) return false;
   const uint8_t* at = buffer_.data() + start_;
   std::size_t available = buffer_.size() - start_;
   if (available == 0) return false;
@@ -113,7 +112,8 @@ bool RecordScan::next(ScannedRecord& record) {
     return false;
   }
   std::size_t used = 0;
-  for (int maximum : {RECORD_TAG_MAX, RECORD_NAME_MAX, RECORD_NAME_MAX, RECORD_SUBJECT_MAX}) {
+  for (int maximum :
+       {STAT_DATA_TAG_MAX, STAT_DATA_NAME_MAX, STAT_DATA_NAME_MAX, STAT_DATA_SUBJECT_MAX}) {
     int fieldUsed = 0;
     if (textField(at + used, available - used, maximum, fieldUsed) < 0) {
       cutShort_ = true;
@@ -121,15 +121,12 @@ bool RecordScan::next(ScannedRecord& record) {
     }
     used += static_cast<std::size_t>(fieldUsed);
   }
-  if (available - used < RECORD_NUMBERS_SIZE) {
+  if (available - used < STAT_DATA_NUMBERS_SIZE) {
     cutShort_ = true;
     return false;
   }
-  const uint8_t* received = at + used + 4;
-  record.receivedSeconds =
-      static_cast<uint32_t>(received[0]) | static_cast<uint32_t>(received[1]) << 8 |
-      static_cast<uint32_t>(received[2]) << 16 | static_cast<uint32_t>(received[3]) << 24;
-  used += RECORD_NUMBERS_SIZE;
+  record.receivedSeconds = decodeFixed32(at + used + STAT_DATA_RECEIVED_OFFSET);
+  used += STAT_DATA_NUMBERS_SIZE;
   record.offset = offset_;
   record.length = static_cast<int>(used);
   record.bytes = at;

@@ -10,19 +10,9 @@
 #include <vector>
 
 #include "bases/message_base.h"
+#include "bases/stat_data_format.h"
 
 namespace arvelt {
-
-// Longest texts of a record: area tag, sender, addressee, subject. A text
-// of its maximum length is written without a NUL, as the reader takes it.
-constexpr int RECORD_TAG_MAX = 80;
-constexpr int RECORD_NAME_MAX = 36;
-constexpr int RECORD_SUBJECT_MAX = 72;
-// Behind the texts: time written, time received (unsigned seconds since
-// 1970), text size (signed) and a value not used (0), 4 bytes each.
-constexpr int RECORD_NUMBERS_SIZE = 16;
-constexpr int RECORD_SIZE_MAX =
-    RECORD_TAG_MAX + 2 * RECORD_NAME_MAX + RECORD_SUBJECT_MAX + RECORD_NUMBERS_SIZE;
 
 // Appends the record of |info| (its areaTag must not be empty) to |out|.
 void appendRecord(std::string& out, const MessageInfo& info, uint32_t writtenSeconds,

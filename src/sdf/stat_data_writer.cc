@@ -2,9 +2,8 @@
 
 #include <cstring>
 
+#include "measure/text_measure.h"
 #include "sdf/stat_data_record.h"
-#include "settings/run_settings.h"
-#include "stats/message_digest.h"
 
 namespace arvelt {
 
@@ -28,8 +27,8 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   AppendResult result;
   if (!file.begin(result.failure)) return result;
   base.setArrivalWanted(options.arrivalFromBase);
-  // The text is measured as the statistics measure a counted author's.
-  const RunSettings settings;
+  // The text is measured as the statistics measure a counted author's,
+  // with no count string.
   const int64_t readLimit = base.textReadLimit();
   int64_t textRead = 0;
   MessageInfo info;
@@ -37,7 +36,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   std::string error;
   int64_t count = 0;
   while (base.nextMessage(info) == 1) {
-    TextMeasure text = measureMessageText(base, settings);
+    TextMeasure text = measureMessageText(base, std::nullopt);
     textRead += text.bytesRead;
     if (readLimit >= 0 && textRead > readLimit) {
       return fail(file, count,

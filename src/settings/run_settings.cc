@@ -56,12 +56,12 @@ char upperAsciiLetter(char c) {
 
 void printError(const char* token) { consolePrint("Error: %s\n", token); }
 
-void applyPeriod(RunSettings& settings, const char* token) {
+bool applyPeriod(RunSettings& settings, const char* token) {
   CalendarSeconds start;
   CalendarSeconds end;
   if (!parsePeriod(token + 1, start, end)) {
     printError(token);
-    return;
+    return false;
   }
   settings.periodStart = start;
   settings.periodEnd = end;
@@ -71,13 +71,14 @@ void applyPeriod(RunSettings& settings, const char* token) {
   consolePrint("Date: %.24s - ", text);
   formatAscTime(secondsToTime(end), text);
   consolePrint("%.24s\n", text);
+  return true;
 }
 
-void applyTop(RunSettings& settings, const char* token) {
+bool applyTop(RunSettings& settings, const char* token) {
   int32_t top = readAtoi(token + 1);
   if (top == 0) {
     printError(token);
-    return;
+    return false;
   }
   settings.topByFrom = top;
   settings.topByTo = top;
@@ -86,25 +87,27 @@ void applyTop(RunSettings& settings, const char* token) {
   settings.topByQPercent = top;
   settings.topSubjesByTotal = top;
   consolePrint("Top = %d\n", top);
+  return true;
 }
 
 // Switches the conversion of everything written from now on, report and
 // console alike, and echoes the setting (after switching, so the echo is
 // converted too).
-void applyUtf8(RunSettings& settings, const char* token) {
+bool applyUtf8(RunSettings& settings, const char* token) {
   int codepage = utf8KeywordCodepage(token);
   if (codepage == UTF8_BAD_CODEPAGE) {
     printError(token);
-    return;
+    return false;
   }
   settings.utf8Codepage = codepage;
   reportSink().setCodepage(codepage);
   consoleSink().setCodepage(codepage);
   if (token[4] == ':') {
     consolePrint("Utf8: On Codepage: %d\n", codepage);
-    return;
+    return true;
   }
   consolePrint("Utf8: %s\n", onOffText(codepage != 0));
+  return true;
 }
 
 }  // namespace
@@ -137,67 +140,68 @@ bool applySwitch(const char* token, const char* keyword, bool& field, int32_t* t
   return true;
 }
 
-void applyKeyword(RunSettings& settings, const char* token) {
+bool applyKeyword(RunSettings& settings, const char* token) {
   for (const SwitchKeyword& s : SWITCHES) {
     int32_t* top = s.top != nullptr ? &(settings.*s.top) : nullptr;
-    if (applySwitch(token, s.keyword, settings.*s.field, top)) return;
+    if (applySwitch(token, s.keyword, settings.*s.field, top)) return true;
   }
-  // The two report forms beside the text: switching one on switches the
-  // other off, so that standard output is always one document.
-  if (applySwitch(token, "Html", settings.html, nullptr)) {
-    if (settings.html) settings.json = false;
-    return;
+  // The two report forms beside the text: switching one on puts it in
+  // place of the other; switching it off leaves the text report, unless
+  // the other form is on.
+  for (ReportForm form : {ReportForm::kHtml, ReportForm::kJson}) {
+    bool on = settings.reportForm == form;
+    if (!applySwitch(token, form == ReportForm::kHtml ? "Html" : "Json", on, nullptr)) continue;
+    if (on) {
+      settings.reportForm = form;
+    } else if (settings.reportForm == form) {
+      settings.reportForm = ReportForm::kText;
+    }
+    return true;
   }
-  if (applySwitch(token, "Json", settings.json, nullptr)) {
-    if (settings.json) settings.html = false;
-    return;
-  }
-  if (applySwitch(token, "ShowPath", settings.showPath, nullptr)) return;
+  if (applySwitch(token, "ShowPath", settings.showPath, nullptr)) return true;
   // Before the one-letter options: "Utf8" must never reach 'u'.
   if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
-    applyUtf8(settings, token);
-    return;
+    return applyUtf8(settings, token);
   }
   if (compareNoCase(token, "NoSubjes") == 0) {
     settings.statMask &= static_cast<uint8_t>(~STAT_SUBJECT);
     consolePrint("Subj list: off\n");
-    return;
+    return true;
   }
   if (compareNoCasePrefix(token, "EchoTag", 7) == 0) {
     if (token[7] != ':') {
       printError(token);
-      return;
+      return false;
     }
     settings.echoTag = std::string(token + 8);
     consolePrint("EchoTag = %s\n", settings.echoTag->c_str());
-    return;
+    return true;
   }
   switch (upperAsciiLetter(token[0])) {
     case 'C':
       if (token[1] == '\0') {
         printError(token);
-        return;
+        return false;
       }
       settings.countText = underscoresToBlanks(token + 1);
       consolePrint("Count = %s\n", settings.countText->c_str());
-      return;
+      return true;
     case 'M':
-      applyPeriod(settings, token);
-      return;
+      return applyPeriod(settings, token);
     case 'T':
-      applyTop(settings, token);
-      return;
+      return applyTop(settings, token);
     case 'U':
       if (token[1] == '\0') {
         printError(token);
-        return;
+        return false;
       }
       settings.userName = underscoresToBlanks(token + 1);
       consolePrint("User = %s\n", settings.userName->c_str());
-      return;
+      return true;
     default:
+      // A warning only: @-files written for other versions still run.
       consolePrint("Param \"%s\" ignored.\n", token);
-      return;
+      return true;
   }
 }
 

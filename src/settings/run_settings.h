@@ -21,6 +21,11 @@ constexpr uint8_t STAT_TO = 2;
 constexpr uint8_t STAT_TIME = 4;
 constexpr uint8_t STAT_SUBJECT = 8;
 
+// The form of the report on standard output: the text report, an HTML
+// page or a JSON document. One of them, so standard output is always one
+// document.
+enum class ReportForm { kText, kHtml, kJson };
+
 struct RunSettings {
   bool summary = true;
   bool sortByName = true;
@@ -54,10 +59,7 @@ struct RunSettings {
   // 0: output as stored (CP437); 437 or 866: converted to UTF-8.
   int utf8Codepage = 0;
 
-  // The form of the report on standard output: an HTML page or a JSON
-  // document in place of the text report. At most one is on.
-  bool html = false;
-  bool json = false;
+  ReportForm reportForm = ReportForm::kText;
 
   // The web page names the base by its path on this system, not by its
   // file or directory name alone.
@@ -65,8 +67,10 @@ struct RunSettings {
 };
 
 // Applies one token that is not a base word and prints its echo or error
-// line. An unusable token is reported, never fatal.
-void applyKeyword(RunSettings& settings, const char* token);
+// line. Returns false after an "Error:" line (a keyword or option with a
+// value it cannot take), which leaves the settings as they were; a token
+// that fits nothing is "ignored" with a warning and returns true.
+bool applyKeyword(RunSettings& settings, const char* token);
 
 // Applies |token| when it begins with |keyword| (letter case ignored):
 // sets |field| (and |top| after ":N", when the keyword has one), prints

@@ -1,6 +1,6 @@
 #include "stats/accumulate.h"
 
-#include <cstring>
+#include <cstddef>
 
 #include "common/dates.h"
 
@@ -21,17 +21,17 @@ void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortT
   totals.textBytesRead += digest.text.bytesRead;
 }
 
-void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType) {
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores) {
   const MessageInfo& info = digest.info;
   if (digest.mask & STAT_TO) ++listUser(totals, info.toName, digest.toHash)->toCount;
   if (digest.mask & STAT_FROM) {
     UserStat* author = listUser(totals, info.fromName, digest.fromHash);
     ++author->fromCount;
-    if (baseType == 'S') {
-      author->writtenBytes += static_cast<uint32_t>(info.textSize);
-    } else {
+    if (stores.texts) {
       author->writtenBytes += digest.text.writtenBytes;
       author->quotedBytes += digest.text.quotedBytes;
+    } else {
+      author->writtenBytes += static_cast<uint32_t>(info.textSize);
     }
   }
 }
@@ -42,22 +42,21 @@ void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
   }
 }
 
-void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores,
                 bool shortTimeCounters) {
   addMessageTimes(totals, digest, shortTimeCounters);
-  addMessageUsers(totals, digest, baseType);
+  addMessageUsers(totals, digest, stores);
   addMessageSubject(totals, digest);
 }
 
 void sortUsers(RunTotals& totals, const RunSettings& settings) {
-  for (UserStat* user = totals.users.first(); user != nullptr; user = totals.users.next()) {
-    totals.users.prefetchAhead(WALK_LOOKAHEAD);
+  const SortedList<UserStat>& users = totals.users;
+  for (std::size_t i = 0; UserStat* user = users.at(i); ++i) {
+    users.prefetchItem(i + WALK_LOOKAHEAD);
     user->total = user->fromCount + user->toCount;
     // Unsigned 32-bit, as the figure has always been computed.
     uint32_t sum = user->writtenBytes + user->quotedBytes;
     user->quotePercent = sum == 0 ? 0 : static_cast<int32_t>(user->quotedBytes * 100u / sum);
-    int32_t length = static_cast<int32_t>(std::strlen(user->name));
-    if (length > totals.nameWidth) totals.nameWidth = length;
     if (settings.sortByFrom) totals.usersByFrom.insertOrdered(user, compareByFrom);
     if (settings.sortByTo) totals.usersByTo.insertOrdered(user, compareByTo);
     if (settings.sortByTotal) totals.usersByTotal.insertOrdered(user, compareByTotal);
@@ -67,27 +66,13 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
 }
 
 void sortSubjects(RunTotals& totals, const RunSettings& settings) {
-  if (settings.subjesByTotal || settings.json) {
-    // The table by total lists equal counts in the order of the names, and
-    // the JSON document lists every subject in that order.
-    for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
-         subject = totals.subjects.next()) {
-      totals.subjects.prefetchAhead(WALK_LOOKAHEAD);
-      int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
-      if (length > totals.subjectWidth) totals.subjectWidth = length;
-      if (settings.subjesByTotal) totals.subjectsByTotal.insertOrdered(subject, compareByCount);
-    }
-  } else {
-    // The width alone needs no order: the subjects are not sorted by name
-    // unless a table by name or the JSON document asks for it.
-    for (const SubjectStat& subject : totals.subjectRecords) {
-      int32_t length = static_cast<int32_t>(std::strlen(subject.subject));
-      if (length > totals.subjectWidth) totals.subjectWidth = length;
-    }
+  // The table by total lists equal counts in the order of the names.
+  if (!settings.subjesByTotal) return;
+  const SortedList<SubjectStat>& subjects = totals.subjects;
+  for (std::size_t i = 0; SubjectStat* subject = subjects.at(i); ++i) {
+    subjects.prefetchItem(i + WALK_LOOKAHEAD);
+    totals.subjectsByTotal.insertOrdered(subject, compareByCount);
   }
-  if (totals.subjectWidth > 60) totals.subjectWidth = 60;
-  std::memset(totals.ruleLine, 0xC4, 80);
-  totals.ruleLine[80] = '\0';
 }
 
 }  // namespace arvelt

@@ -36,9 +36,9 @@ namespace arvelt {
 }
 
 // Adds |digest| to |totals| as its mask says: time statistics, recipient,
-// author with the measure of their text (or the stored text size for the
-// stat data file, |baseType| S) and subject, in this order.
-void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
+// author with the measure of their text (or the stored text size where the
+// base |stores| no texts) and subject, in this order.
+void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores,
                 bool shortTimeCounters);
 
 // The three parts of addMessage. Each changes its own records of |totals|
@@ -46,12 +46,11 @@ void addMessage(RunTotals& totals, const MessageDigest& digest, char baseType,
 // messages in the walk's order: the time statistics, the days, the count
 // hits and the text read; the users; the subjects.
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters);
-void addMessageUsers(RunTotals& totals, const MessageDigest& digest, char baseType);
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
 void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
 
-// Sets each user's total and quote percentage, the widths and the rule
-// line, and builds the sorted views whose tables are switched on. Prints
-// the phase messages between the users and the subjects.
+// Sets each user's total and quote percentage, and builds the sorted
+// views whose tables are switched on.
 void sortUsers(RunTotals& totals, const RunSettings& settings);
 void sortSubjects(RunTotals& totals, const RunSettings& settings);
 

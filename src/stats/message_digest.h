@@ -10,22 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bases/base_catalogue.h"
 #include "bases/message_base.h"
+#include "measure/text_measure.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {
-
-// The measure of one author's text.
-struct TextMeasure {
-  // 32-bit and wrapping, as the user's counters are: added up in any
-  // grouping they give the same figures.
-  uint32_t writtenBytes = 0;
-  uint32_t quotedBytes = 0;
-  uint32_t countHits = 0;
-  // Each piece read counted with one byte more for its line end: what was
-  // read, not what was measured, bounds a walk's work.
-  int64_t bytesRead = 0;
-};
 
 struct MessageDigest {
   MessageInfo info;
@@ -40,21 +30,13 @@ struct MessageDigest {
 
 // Completes |digest|, whose info the base has just filled with its
 // current message: strips the reply prefix, classifies it, hashes what is
-// counted and, when the author is counted, measures the text (except for
-// the stat data file, |baseType| S, which keeps a text size instead).
-void digestMessage(MessageDigest& digest, MessageBase& base, char baseType,
+// counted and, when the author is counted, measures the text where the
+// base |stores| texts (the stat data file keeps a text size instead).
+void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
                    const RunSettings& settings);
 
-// The measure of the current message's text, as digestMessage takes it
-// for a counted author: for a writer that keeps the measure and needs
-// nothing else of the digest.
-TextMeasure measureMessageText(MessageBase& base, const RunSettings& settings);
-
-// Measures one text line, the characters before its terminator: skips
-// kludge and "SEEN-BY:" lines, adds the length to the quoted or the
-// written bytes, and counts every (overlapping) occurrence of the count
-// string.
-void measureTextLine(std::string_view line, const RunSettings& settings, TextMeasure& measure);
+// The count string of |settings| as the text measure takes it.
+CountText countTextOf(const RunSettings& settings);
 
 }  // namespace arvelt
 

@@ -2,12 +2,11 @@
 #define ARVELT_STATS_SORTED_LIST_H_
 
 // The ordered container of the statistics: item references kept in the
-// order of a compare callback, with one built-in cursor for walking it
-// forwards and backwards. Order, tie order and cursor behave like the plain
-// sorted list they stand for: an item goes after every listed item it ties
-// with, and insertions never move the cursor. Inside, a sorted vector;
-// insertions made while no walk is under way are gathered and merged in at
-// once, in n log n, when the list is next walked or searched.
+// order of a compare callback, walked by index or iterator. Order and tie
+// order behave like the plain sorted list they stand for: an item goes
+// after every listed item it ties with. Inside, a sorted vector;
+// insertions are gathered and merged in at once, in n log n, when the
+// list is next walked or searched.
 
 #include <algorithm>
 #include <array>
@@ -20,7 +19,7 @@
 
 namespace arvelt {
 
-// How far ahead of its cursor a walk over many records asks for them.
+// How far ahead of the item it is at a walk over many records asks for them.
 constexpr std::size_t WALK_LOOKAHEAD = 16;
 
 // Compares (new item, listed item): negative when the new item belongs
@@ -35,31 +34,28 @@ class SortedList {
   SortedList(const SortedList&) = delete;
   SortedList& operator=(const SortedList&) = delete;
 
-  // Walking: each moves the cursor and returns the item it then stands
-  // on, or nullptr when it stands on no entry.
-  T* first() {
+  // Walking, by index or by iterator, from the head. A walk takes in the
+  // insertions gathered since the last one first, so the list is const to
+  // its readers: the report walks it as often as it likes.
+  using const_iterator = typename std::vector<T*>::const_iterator;
+  const_iterator begin() const {
     settle();
-    cursor_ = items_.empty() ? NONE : 0;
-    return at(cursor_);
+    return items_.begin();
   }
-  T* next() {
-    if (cursor_ == NONE) return nullptr;
-    if (++cursor_ >= items_.size()) cursor_ = NONE;
-    return at(cursor_);
-  }
-  T* last() {
+  const_iterator end() const {
     settle();
-    cursor_ = items_.empty() ? NONE : items_.size() - 1;
-    return at(cursor_);
+    return items_.end();
   }
-  // From the head the cursor falls off (none); from none it goes to the last.
-  T* previous() {
-    if (cursor_ == NONE) return last();
-    if (cursor_ == 0) {
-      cursor_ = NONE;
-      return nullptr;
-    }
-    return at(--cursor_);
+  // The item at |index| (from 0 at the head), nullptr past the end.
+  T* at(std::size_t index) const {
+    settle();
+    return index < items_.size() ? items_[index] : nullptr;
+  }
+  // The head and the tail; nullptr in an empty list.
+  T* front() const { return at(0); }
+  T* back() const {
+    settle();
+    return items_.empty() ? nullptr : items_.back();
   }
 
   // Inserts |item| after every listed item it ties with; returns it.
@@ -88,13 +84,13 @@ class SortedList {
 
   int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
 
-  // Asks the memory for the record of the item |ahead| entries past the
-  // cursor, when there is one, so that a walk that reads every record (in
-  // an order that is not the records') need not wait for each in turn.
-  // Always inlined (see stats/prefetch.h).
-  [[gnu::always_inline]] void prefetchAhead(std::size_t ahead) const {
-    if (cursor_ == NONE || ahead >= items_.size() - cursor_) return;
-    prefetchObject(items_[cursor_ + ahead]);
+  // Asks the memory for the record of the item at |index|, when there is
+  // one, so that a walk that reads every record (in an order that is not
+  // the records') need not wait for each in turn: a walk at |i| asks for
+  // i + WALK_LOOKAHEAD. Call at() or begin() first. Always inlined (see
+  // stats/prefetch.h).
+  [[gnu::always_inline]] void prefetchItem(std::size_t index) const {
+    if (index < items_.size()) prefetchObject(items_[index]);
   }
 
   // Two words for an item that order as the list's callback does wherever
@@ -122,14 +118,10 @@ class SortedList {
   }
 
  private:
-  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-
   struct Keyed {
     SortKey key;
     T* item;
   };
-
-  T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
 
   // The order the callback gives, as the list has always asked it: is |a|
   // before |b|?
@@ -141,30 +133,18 @@ class SortedList {
                             [this](T* listed, T* wanted) { return less(listed, wanted); });
   }
 
-  // Takes |item| in. While the cursor stands on an entry it is placed at
-  // once, after the items it ties with, so that the cursor stays on its
-  // entry; otherwise it waits for the next walk or search.
+  // Takes |item| in; it waits for the next walk or search.
   void gather(T* item, CompareFn<T> compare) {
     compare_ = compare;
-    if (cursor_ == NONE) {
-      gathered_.push_back(item);
-      return;
-    }
-    auto after = std::upper_bound(items_.begin(), items_.end(), item,
-                                  [this](T* wanted, T* listed) { return less(wanted, listed); });
-    insertAt(after, item);
+    gathered_.push_back(item);
   }
 
-  void insertAt(typename std::vector<T*>::iterator place, T* item) {
-    std::size_t index = static_cast<std::size_t>(place - items_.begin());
-    items_.insert(place, item);
-    if (cursor_ != NONE && cursor_ >= index) ++cursor_;
-  }
+  void insertAt(typename std::vector<T*>::iterator place, T* item) { items_.insert(place, item); }
 
   // Merges the gathered items in, each after the listed items it ties with
   // and after those gathered before it: where one insertion after another
-  // would have put them. The cursor stands on no entry meanwhile.
-  void settle() {
+  // would have put them.
+  void settle() const {
     if (gathered_.empty()) return;
     auto before = [this](T* a, T* b) { return less(a, b); };
     if (key_ != nullptr) {
@@ -194,7 +174,7 @@ class SortedList {
   // pass stable, and a pass skipped where every item has the same byte):
   // a list of tens of thousands of names costs a few passes over it
   // instead of some dozen compares of every item.
-  void sortGatheredByKey() {
+  void sortGatheredByKey() const {
     std::size_t count = gathered_.size();
     std::vector<Keyed> keyed;
     keyed.reserve(count);
@@ -223,7 +203,8 @@ class SortedList {
   // (numbered subjects) are so told apart by words side by side. |spare|
   // is the scratch of sortByKey.
   using KeyedIterator = typename std::vector<Keyed>::iterator;
-  void sortTies(KeyedIterator begin, KeyedIterator end, int depth, std::vector<Keyed>& spare) {
+  void sortTies(KeyedIterator begin, KeyedIterator end, int depth,
+                std::vector<Keyed>& spare) const {
     for (KeyedIterator start = begin; start != end;) {
       KeyedIterator stop = start + 1;
       while (stop != end && sameKey(*stop, *start)) ++stop;
@@ -352,9 +333,9 @@ class SortedList {
   bool keyIsWhole_ = false;
   DeeperKeyFn deeperKey_ = nullptr;
   int depths_ = 1;
-  std::vector<T*> items_;     // in order
-  std::vector<T*> gathered_;  // inserted since, in insertion order
-  std::size_t cursor_ = NONE;
+  // Settled by the first walk after an insertion, which may be a reader's.
+  mutable std::vector<T*> items_;     // in order
+  mutable std::vector<T*> gathered_;  // inserted since, in insertion order
 };
 
 }  // namespace arvelt

@@ -293,12 +293,15 @@ DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash) {
   return listNew(totals.days, totals.dayRecords, compareDays, totals.dayIndex, hash);
 }
 
-uint32_t daysOfPeriod(RunTotals& totals) {
-  DayStat* newest = totals.days.first();
+uint32_t daysOfPeriod(const RunTotals& totals) {
+  const DayStat* newest = totals.days.front();
   if (newest == nullptr) return 0;
-  DayStat* oldest = totals.days.last();
-  CalendarSeconds newestSeconds = normalizeTime(newest->date);
-  CalendarSeconds oldestSeconds = normalizeTime(oldest->date);
+  const DayStat* oldest = totals.days.back();
+  // Of copies: the listed dates are in normal form, as the bases give them.
+  std::tm newestDate = newest->date;
+  std::tm oldestDate = oldest->date;
+  CalendarSeconds newestSeconds = normalizeTime(newestDate);
+  CalendarSeconds oldestSeconds = normalizeTime(oldestDate);
   return (newestSeconds - oldestSeconds) / 86400u + 1u;
 }
 

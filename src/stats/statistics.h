@@ -97,9 +97,6 @@ struct RunTotals {
   int32_t messageCount = 0;
   uint32_t countHits = 0;
   int64_t textBytesRead = 0;  // of the authors' texts, each line with its end
-  int32_t nameWidth = 0;      // longest name, uncapped
-  int32_t subjectWidth = 0;   // longest subject, capped at 60
-  char ruleLine[81] = {};     // 80 bytes 0xC4 after the sorting phase
 };
 
 // The listed record of |name|, |subject| or the day of |written|; a new
@@ -123,7 +120,7 @@ DayStat* listDay(RunTotals& totals, const std::tm& written, uint64_t hash);
 
 // The span in days from the earliest to the latest listed day, both
 // counted; 0 when no day is listed.
-uint32_t daysOfPeriod(RunTotals& totals);
+uint32_t daysOfPeriod(const RunTotals& totals);
 
 // The fold and the pass of the listing hash of a field.
 

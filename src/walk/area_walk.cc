@@ -23,7 +23,7 @@ enum class Step { kNextMessage, kLimitReached, kAborted };
 
 // The walk's own state, in one place.
 struct Walk {
-  char baseType;
+  BaseStores stores;
   const RunSettings& settings;
   RunTotals& totals;
   bool shortCounters;
@@ -50,7 +50,7 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
     if (walk.followed) {
       addMessageTimes(walk.totals, digest, walk.shortCounters);
     } else {
-      addMessage(walk.totals, digest, walk.baseType, walk.shortCounters);
+      addMessage(walk.totals, digest, walk.stores, walk.shortCounters);
     }
   }
   ++walk.number;
@@ -75,11 +75,11 @@ void addDigests(const RunTotals& totals, const MessageDigest* digests, int64_t c
 // The counting threads of |walk|: the users, and the subjects.
 std::vector<ShardFollower> countingFollowers(Walk& walk) {
   RunTotals& totals = walk.totals;
-  char baseType = walk.baseType;
-  return {[&totals, baseType](const MessageDigest* digests, int64_t count) {
+  BaseStores stores = walk.stores;
+  return {[&totals, stores](const MessageDigest* digests, int64_t count) {
             addDigests(
                 totals, digests, count, STAT_TO | STAT_FROM,
-                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, baseType); });
+                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, stores); });
           },
           [&totals](const MessageDigest* digests, int64_t count) {
             addDigests(totals, digests, count, STAT_SUBJECT,
@@ -127,12 +127,10 @@ Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageIn
 constexpr int64_t READ_AHEAD = 8;
 
 // Walks the rest of |base| alone. |written| holds the time written of the
-// header the last nextMessage left (all zero before the first), and at the
-// end that of the header a walk reading and counting in turn leaves: the
-// last message counted, or what the nextMessage that found the end left.
-// A nextMessage that gives a message sets every field anew, so of the
-// header the read before left only the time written, which the read that
-// finds the end may leave as it was, is handed on to each read.
+// last message read (all zero before the first), and at the end that of
+// the last message counted, which the final progress line names. Each
+// read is handed the time written of the message before it, as a reader
+// that reads and counts in turn would leave it in its one record.
 Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   MessageDigest ahead[READ_AHEAD];
   // The place of message |n| in |ahead|; unsigned, so the remainder is a mask.
@@ -148,11 +146,10 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
       MessageDigest& digest = slot(read);
       digest.info.writtenTime = read == 0 ? written : slot(read - 1).info.writtenTime;
       if (base.nextMessage(digest.info) == 0) {
-        written = digest.info.writtenTime;
         ended = true;
         break;
       }
-      digestMessage(digest, base, walk.baseType, walk.settings);
+      digestMessage(digest, base, walk.stores, walk.settings);
       prefetchSlots(walk.totals, digest, parts);
       ++read;
     }
@@ -163,25 +160,23 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
     const MessageDigest& digest = slot(counted);
     Step step = countMessage(walk, digest);
     ++counted;
-    if (step != Step::kNextMessage) {
-      written = digest.info.writtenTime;
-      return step;
-    }
+    written = digest.info.writtenTime;
+    if (step != Step::kNextMessage) return step;
   }
 }
 
 }  // namespace
 
-bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
-              RunTotals& totals) {
-  Walk walk{baseType, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
+bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
+              const WalkPlan& plan, RunTotals& totals) {
+  Walk walk{stores, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
   MessageDigest current;
   current.info.clear();
   beginKeyboardPolling();
   Step step = Step::kNextMessage;
   if (plan.readerThreads > 0) {
     ShardReaders readers(
-        base, baseType, settings, plan, walk.textLimit,
+        base, stores, settings, plan, walk.textLimit,
         plan.countingThreads ? countingFollowers(walk) : std::vector<ShardFollower>());
     walk.followed = plan.countingThreads;
     if (readers.running()) step = countShards(walk, readers, base, current.info);

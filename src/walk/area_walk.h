@@ -5,6 +5,7 @@
 // text read limit, and the counting of each message into the run's
 // statistics, read alone or with reader threads ahead.
 
+#include "bases/base_catalogue.h"
 #include "bases/message_base.h"
 #include "settings/run_settings.h"
 #include "stats/statistics.h"
@@ -12,11 +13,11 @@
 
 namespace arvelt {
 
-// Walks every message of |base| (of type letter |baseType|) into |totals|
+// Walks every message of |base|, which stores |stores|, into |totals|
 // as |plan| says; the counts and the console are the same for every plan.
 // False when Esc ended the walk ("Aborted.." is on the console).
-bool walkArea(MessageBase& base, char baseType, const RunSettings& settings, const WalkPlan& plan,
-              RunTotals& totals);
+bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
+              const WalkPlan& plan, RunTotals& totals);
 
 }  // namespace arvelt
 

@@ -51,10 +51,10 @@ WalkPlan planWalk(const MessageBase& base) {
   return plan;
 }
 
-ShardReaders::ShardReaders(const MessageBase& base, char baseType, const RunSettings& settings,
+ShardReaders::ShardReaders(const MessageBase& base, BaseStores stores, const RunSettings& settings,
                            const WalkPlan& plan, int64_t textLimit,
                            std::vector<ShardFollower> followers)
-    : baseType_(baseType),
+    : stores_(stores),
       settings_(settings),
       shardRecords_(plan.shardRecords < 1 ? 1 : plan.shardRecords),
       textLimit_(textLimit),
@@ -227,7 +227,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
       shard.finished = true;
       break;
     }
-    digestMessage(digest, reader, baseType_, settings_);
+    digestMessage(digest, reader, stores_, settings_);
     unpublished += digest.text.bytesRead;
     // Added in steps: before they stop, the readers together overrun the
     // limit by at most a step and a message's text each.

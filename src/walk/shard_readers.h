@@ -60,7 +60,7 @@ class ShardReaders {
   // Starts the reader threads over readers of |base| (which the threads
   // never touch), and a thread for each of |followers|. |textLimit| is the
   // base's text read limit (-1: none).
-  ShardReaders(const MessageBase& base, char baseType, const RunSettings& settings,
+  ShardReaders(const MessageBase& base, BaseStores stores, const RunSettings& settings,
                const WalkPlan& plan, int64_t textLimit, std::vector<ShardFollower> followers = {});
   // Stops the threads and waits for them.
   ~ShardReaders();
@@ -98,7 +98,7 @@ class ShardReaders {
   // Makes |slot| (of shard |number|) free for reading; mutex_ held.
   void freeSlot(Slot& slot, int64_t number);
 
-  const char baseType_;
+  const BaseStores stores_;
   const RunSettings& settings_;
   const int64_t shardRecords_;
   const int64_t textLimit_;

@@ -318,14 +318,12 @@ TEST(HudsonBaseTest, MissingFiles) {
     const char* name;
     const char* missing;
     bool asDirectory;
-    int messages;
+    int messages;  // -1: the base does not open
   };
   const Case cases[] = {
-      {"no index", "msgidx.bbs", false, 0},
-      {"index is a directory", "msgidx.bbs", true, 0},
-      {"no headers", "msghdr.bbs", false, 0},
-      {"no text", "msgtxt.bbs", false, 2},
-      {"text is a directory", "msgtxt.bbs", true, 2},
+      {"no index", "msgidx.bbs", false, -1},   {"index is a directory", "msgidx.bbs", true, -1},
+      {"no headers", "msghdr.bbs", false, -1}, {"headers are a directory", "msghdr.bbs", true, -1},
+      {"no text", "msgtxt.bbs", false, 2},     {"text is a directory", "msgtxt.bbs", true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,6 +333,10 @@ TEST(HudsonBaseTest, MissingFiles) {
     std::remove(path.c_str());
     if (c.asDirectory) dir.makeDirectory(c.missing);
     HudsonBase base(dir.path(), 5);
+    if (c.messages < 0) {
+      EXPECT_EQ(-1, base.open());
+      continue;
+    }
     EXPECT_EQ(1, base.open());
     MessageInfo info;
     int count = 0;
@@ -345,7 +347,7 @@ TEST(HudsonBaseTest, MissingFiles) {
     EXPECT_EQ(c.messages, count);
   }
   TempDir empty;
-  EXPECT_TRUE(senders(empty.path() + "/nowhere", 5).empty());
+  EXPECT_EQ(-1, HudsonBase(empty.path() + "/nowhere", 5).open());
 }
 
 TEST(HudsonBaseTest, FindsUpperCaseFileNames) {

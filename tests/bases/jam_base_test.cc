@@ -356,8 +356,10 @@ TEST_F(JamBaseTest, PathNamesTheAreaWithOrWithoutExtension) {
     const char* files;  // stem of the three files
     const char* path;   // given to the reader
   } cases[] = {
-      {"area", "area"}, {"area", "area.jhr"}, {"area", "area.JDX"}, {"area", "area.sqd"},
-      {"AREA", "area"}, {"AREA", "AREA.JHR"}, {"Area", "aREA.jdt"}, {"area", "AREA"},
+      {"area", "area"},         {"area", "area.jhr"},         {"area", "area.JDX"},
+      {"fido.sqd", "fido.sqd"}, {"fido.sysop", "fido.sysop"}, {"fido.sysop", "fido.sysop.jHr"},
+      {"AREA", "area"},         {"AREA", "AREA.JHR"},         {"Area", "aREA.jdt"},
+      {"area", "AREA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.files) + " opened as " + c.path);
@@ -375,7 +377,7 @@ TEST_F(JamBaseTest, PathNamesTheAreaWithOrWithoutExtension) {
   }
 }
 
-TEST_F(JamBaseTest, MissingFilesReadAsEmpty) {
+TEST_F(JamBaseTest, MissingFiles) {
   JamArea area = jamArea({{"a", "b", "c", 0, "text\r"}, {"d", "e", "f", 0, "more\r"}});
   MessageInfo info;
   {
@@ -408,13 +410,28 @@ TEST_F(JamBaseTest, MissingFilesReadAsEmpty) {
     writeJamArea(dir.path(), "area", area);
     ASSERT_EQ(0, unlink((dir.path() + "/" + missing).c_str()));
     JamBase base(dir.path() + "/area");
-    EXPECT_EQ(1, base.open());
-    EXPECT_EQ(0, base.nextMessage(info));
+    EXPECT_EQ(-1, base.open());
+  }
+  {
+    SCOPED_TRACE("index file is a directory");
+    TempDir dir;
+    writeJamArea(dir.path(), "area", area);
+    ASSERT_EQ(0, unlink((dir.path() + "/area.jdx").c_str()));
+    dir.makeDirectory("area.jdx");
+    JamBase base(dir.path() + "/area");
+    EXPECT_EQ(-1, base.open());
   }
   {
     SCOPED_TRACE("no files at all");
     TempDir dir;
     JamBase base(dir.path() + "/nothing");
+    EXPECT_EQ(-1, base.open());
+  }
+  {
+    SCOPED_TRACE("empty files: an empty area");
+    TempDir dir;
+    for (const char* name : {"area.jhr", "area.jdt", "area.jdx"}) dir.writeFile(name, "");
+    JamBase base(dir.path() + "/area");
     EXPECT_EQ(1, base.open());
     EXPECT_EQ(0, base.nextMessage(info));
   }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/run_settings.h"
-#include "stats/message_digest.h"
+#include "measure/text_measure.h"
 #include "support/packet_writer.h"
 #include "support/temp_dir.h"
 
@@ -62,7 +61,7 @@ TEST(PacketBaseTest, ReadsEchomailAndNetmail) {
   EXPECT_STREQ("Bo Ek", info.fromName);
   EXPECT_EQ(125, info.writtenTime.tm_year);
   // Measured as the walk measures it, through the reader's buffer.
-  TextMeasure measure = measureMessageText(base, RunSettings());
+  TextMeasure measure = measureMessageText(base, std::nullopt);
   EXPECT_EQ(5u, measure.writtenBytes);
   EXPECT_EQ(0u, measure.quotedBytes);
   EXPECT_EQ(0, base.nextMessage(info));
@@ -171,14 +170,13 @@ TEST(PacketBaseTest, MeasureAcrossTheReadersBuffer) {
   PacketBase byLine(path);
   ASSERT_EQ(1, measured.open());
   ASSERT_EQ(1, byLine.open());
-  RunSettings settings;
   MessageInfo info;
   int count = 0;
   while (measured.nextMessage(info) == 1) {
     ASSERT_EQ(1, byLine.nextMessage(info));
     TextMeasure expected;
-    for (const std::string& l : textLines(byLine)) measureTextLine(l, settings, expected);
-    TextMeasure got = measureMessageText(measured, settings);
+    for (const std::string& l : textLines(byLine)) measureTextLine(l, std::nullopt, expected);
+    TextMeasure got = measureMessageText(measured, std::nullopt);
     ASSERT_EQ(expected.writtenBytes, got.writtenBytes) << "message " << count;
     ASSERT_EQ(expected.quotedBytes, got.quotedBytes) << "message " << count;
     ++count;

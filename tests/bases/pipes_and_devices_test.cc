@@ -41,9 +41,9 @@ TEST_P(SpecialFilesRegressionTest, PipesAndDevicesReadAsMissing) {
       }
       ProgramRun run = runCommand(command, directory);
       ASSERT_NE(124, run.status) << "the run did not end";
-      EXPECT_EQ(0, run.status) << run.err;
-      EXPECT_TRUE(run.err.find("Can't open area!\n") != std::string::npos ||
-                  run.out.find("never writes to them.\n") != std::string::npos)
+      bool unopened = run.err.find("Can't open area!\n") != std::string::npos;
+      EXPECT_EQ(unopened ? 2 : 0, run.status) << run.err;
+      EXPECT_TRUE(unopened || run.out.find("never writes to them.\n") != std::string::npos)
           << run.err;
     }
   }

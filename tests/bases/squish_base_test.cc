@@ -273,10 +273,16 @@ TEST(SquishBaseTest, PathNamesTheAreaWithOrWithoutExtension) {
     const char* index;
     const char* path;  // given to the reader
   } cases[] = {
-      {"area.sqd", "area.sqi", "area"},     {"area.sqd", "area.sqi", "area.sqd"},
-      {"area.sqd", "area.sqi", "area.SQI"}, {"area.sqd", "area.sqi", "area.jhr"},
-      {"AREA.SQD", "AREA.SQI", "area"},     {"AREA.SQD", "AREA.SQI", "AREA.SQD"},
-      {"AREA.SQD", "AREA.SQI", "area.sqd"}, {"area.sqd", "area.sqi", "AREA.SQD"},
+      {"area.sqd", "area.sqi", "area"},
+      {"area.sqd", "area.sqi", "area.sqd"},
+      {"area.sqd", "area.sqi", "area.SQI"},
+      {"area.jhr.sqd", "area.jhr.sqi", "area.jhr"},
+      {"fido.sysop.sqd", "fido.sysop.sqi", "fido.sysop"},
+      {"fido.sysop.sqd", "fido.sysop.sqi", "fido.sysop.Sqd"},
+      {"AREA.SQD", "AREA.SQI", "area"},
+      {"AREA.SQD", "AREA.SQI", "AREA.SQD"},
+      {"AREA.SQD", "AREA.SQI", "area.sqd"},
+      {"area.sqd", "area.sqi", "AREA.SQD"},
       {"Area.Sqd", "aREA.sQI", "area"},
   };
   for (const Case& c : cases) {

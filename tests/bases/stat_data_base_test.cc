@@ -48,12 +48,6 @@ Walk walkFile(const std::string& bytes) {
 
 bool sameTime(const std::tm& a, const std::tm& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
-bool allZero(const std::tm& t) {
-  std::tm zero;
-  std::memset(&zero, 0, sizeof(zero));
-  return sameTime(t, zero);
-}
-
 TEST(StatDataBaseTest, ReadsRecordsOfSeveralAreasInFileOrder) {
   Walk walk = walkFile(statDataFile({
       {"FIDO.SYSOP", "John Doe", "All", "Hello", SEPTEMBER_2001, JUNE_1996, 1234, 0xFFFFFFFFu},
@@ -131,7 +125,8 @@ TEST(StatDataBaseTest, FullLengthTextFollowedByNulPutsTheRestOutOfStep) {
   StatDataRecord record{"AREA", std::string(36, 'F'), "Bob", "Subject", 0, 0, 0x1234, 0};
   record.alwaysNul = true;
   Walk walk = walkFile(statDataFile({record}));
-  ASSERT_EQ(2u, walk.messages.size());
+  // The bytes left over make a record cut short, which is not counted.
+  ASSERT_EQ(1u, walk.messages.size());
   const MessageInfo& info = walk.messages[0];
   EXPECT_EQ(std::string(36, 'F'), info.fromName);
   EXPECT_STREQ("", info.toName);  // the NUL left over from the name
@@ -140,28 +135,22 @@ TEST(StatDataBaseTest, FullLengthTextFollowedByNulPutsTheRestOutOfStep) {
   EXPECT_TRUE(sameTime(breakDownStoredSeconds(0x6A627553u), info.writtenTime));   // "Subj"
   EXPECT_TRUE(sameTime(breakDownStoredSeconds(0x00746365u), info.receivedTime));  // "ect\0"
   EXPECT_EQ(0, info.textSize);
-  // The left-over text size is taken for the area tag of one more record.
-  EXPECT_STREQ("\x34\x12", walk.messages[1].areaTag);
-  EXPECT_STREQ("", walk.messages[1].fromName);
 }
 
-// A record cut at every length still counts; what it lacks stays empty or
-// zero, and a number cut short is not taken at all.
-TEST(StatDataBaseTest, RecordCutShortStillCounts) {
-  std::string record = statDataFile({{"AREA", "From", "To", "Subj", JUNE_1996, 0, 4660, 0}});
-  const std::size_t numbers = 5 + 5 + 3 + 5;  // where the time written begins
-  for (std::size_t cut = 1; cut < record.size(); ++cut) {
+// A record cut at any length is one a writer has not finished (a report
+// read during an add): it is not counted, and the whole records before it
+// are.
+TEST(StatDataBaseTest, RecordCutShortIsNotCounted) {
+  std::string first = statDataFile({{"AREA", "From", "To", "Subj", JUNE_1996, 0, 4660, 0}});
+  std::string record = statDataFile({{"NEXT", "Bob", "Al", "Hi", JUNE_1996, 0, 77, 0}});
+  for (std::size_t cut = 0; cut <= record.size(); ++cut) {
     SCOPED_TRACE(cut);
-    Walk walk = walkFile(record.substr(0, cut));
-    ASSERT_EQ(1u, walk.messages.size());
-    const MessageInfo& info = walk.messages[0];
-    EXPECT_EQ(std::string("AREA").substr(0, cut), info.areaTag);
-    EXPECT_EQ(std::string("From").substr(0, cut < 5 ? 0 : cut - 5), info.fromName);
-    EXPECT_EQ(std::string("Subj").substr(0, cut < 13 ? 0 : cut - 13), info.subject);
-    EXPECT_EQ(cut >= numbers + 4, info.writtenTime.tm_year == 96);
-    EXPECT_EQ(cut < numbers + 4, allZero(info.writtenTime));
-    EXPECT_EQ(cut < numbers + 8, allZero(info.receivedTime));
-    EXPECT_EQ(cut >= numbers + 12 ? 4660 : 0, info.textSize);
+    Walk walk = walkFile(first + record.substr(0, cut));
+    ASSERT_EQ(cut == record.size() ? 2u : 1u, walk.messages.size());
+    EXPECT_EQ(4660, walk.messages[0].textSize);
+    if (cut == record.size()) {
+      EXPECT_EQ(77, walk.messages[1].textSize);
+    }
   }
 }
 

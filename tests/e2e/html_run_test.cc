@@ -74,7 +74,7 @@ TEST(HtmlRunTest, NoPageWhereTheTextReportPrintsNothing) {
   } cases[] = {
       {"usage", {"Html"}, 1},
       {"usage of /?", {"Html", "/?"}, 1},
-      {"missing area", {"fido", "missing", "Html"}, 0},
+      {"missing area", {"fido", "missing", "Html"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

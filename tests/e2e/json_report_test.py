@@ -35,7 +35,7 @@ AREAS = [
     ["squish", "examples/squish/sysop"],
     ["jam", "examples/jam/sysop"],
     ["hudson", "1", "examples/hudson"],
-    ["hudson", "300", "examples/hudson"],  # no board of that number: nothing counted
+    ["hudson", "3", "examples/hudson"],  # no message on that board: nothing counted
     ["sdf", "examples/sdf/stat.sdf"],
     ["fido", "tests/e2e/areas/tosser_msg"],
     ["jam", "tests/e2e/areas/tosser_jam/tosser"],
@@ -348,7 +348,7 @@ def check_empty_and_silent(context):
            "summary of an empty run: %r" % summary)
     expect(doc["users"] == doc["subjects"] == doc["days"] == [] and doc["hours"] == [0] * 24
            and doc["weekdays"] == [0] * 7, "lists of an empty run")
-    for args, want in ((["Json"], 1), (["Json", "fido", "no/such/area"], 0),
+    for args, want in ((["Json"], 1), (["Json", "fido", "no/such/area"], 2),
                        (["Json", "fido"], 1)):
         status, data, err = run(bin_dir, source, "arvelt2", args)
         expect(status == want and data == b"", "%r printed %r (status %d)" % (args, data[:40],

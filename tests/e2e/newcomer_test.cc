@@ -304,10 +304,10 @@ TEST(NewcomerTest, ConfigFileChangesNoSetting) {
       &RunSettings::sortByTotal,    &RunSettings::sortByTo,     &RunSettings::sortBySize,
       &RunSettings::sortByQPercent, &RunSettings::subjesByName, &RunSettings::subjesByTotal,
       &RunSettings::byDays,         &RunSettings::byWDay,       &RunSettings::byTime,
-      &RunSettings::byRecTime,      &RunSettings::periodSet,    &RunSettings::html,
-      &RunSettings::json,
+      &RunSettings::byRecTime,      &RunSettings::periodSet,
   };
   for (const bool RunSettings::*field : switches) EXPECT_EQ(defaults.*field, settings.*field);
+  EXPECT_EQ(defaults.reportForm, settings.reportForm);
   const int32_t RunSettings::*tops[] = {
       &RunSettings::topByFrom,    &RunSettings::topByTo,       &RunSettings::topByTotal,
       &RunSettings::topBySize,    &RunSettings::topByQPercent, &RunSettings::topSubjesByTotal,

@@ -160,7 +160,7 @@ TEST(JsonReportTest, StringsAreEscapedAndConverted) {
       {"C:\\FIDO\\", 0, "\"C:\\\\FIDO\\\\\""},
       {"\b\f\n\r\t", 0, "\"\\b\\f\\n\\r\\t\""},
       {"\x01\x1b[2J\x1f", 0, "\"\\u0001\\u001b[2J\\u001f\""},
-      {"del\x7f", 0, "\"del\x7f\""},
+      {"del\x7f", 0, "\"del\\u007f\""},
       {"J\x94rg \xe1", 437, "\"J\xc3\xb6rg \xc3\x9f\""},
       {"J\x94rg", 0, "\"J\xc3\xb6rg\""},
       {"\x94\x8e", 866, "\"\xd0\xa4\xd0\x9e\""},

@@ -52,7 +52,7 @@ class ReportTest : public ::testing::Test {
   std::string report(RunTotals& totals, const RunSettings& settings, char baseType = 'M') {
     std::string text;
     TextSink sink(&text);
-    printReport(totals, baseType, settings, sink);
+    printReport(totals, *baseKindOfLetter(baseType), settings, sink);
     return text;
   }
 };

@@ -98,28 +98,19 @@ inline DayStat* addDay(RunTotals& totals, int year, int month, int day, int32_t 
 }
 
 // What the sorting phase adds: the views (unless |buildViews| is false, as
-// with their switches off), built in name order so that ties keep it; the
-// widths (the subject width capped at 60) and the rule.
+// with their switches off), built in name order so that ties keep it.
 inline void finishSorting(RunTotals& totals, bool buildViews = true) {
-  for (UserStat* user = totals.users.first(); user != nullptr; user = totals.users.next()) {
-    int32_t length = static_cast<int32_t>(std::strlen(user->name));
-    if (length > totals.nameWidth) totals.nameWidth = length;
-    if (!buildViews) continue;
+  if (!buildViews) return;
+  for (UserStat* user : totals.users) {
     totals.usersByFrom.insertOrdered(user, compareByFrom);
     totals.usersByTo.insertOrdered(user, compareByTo);
     totals.usersByTotal.insertOrdered(user, compareByTotal);
     totals.usersBySize.insertOrdered(user, compareBySize);
     totals.usersByQPercent.insertOrdered(user, compareByQPercent);
   }
-  for (SubjectStat* subject = totals.subjects.first(); subject != nullptr;
-       subject = totals.subjects.next()) {
-    int32_t length = static_cast<int32_t>(std::strlen(subject->subject));
-    if (length > totals.subjectWidth) totals.subjectWidth = length;
-    if (buildViews) totals.subjectsByTotal.insertOrdered(subject, compareByCount);
+  for (SubjectStat* subject : totals.subjects) {
+    totals.subjectsByTotal.insertOrdered(subject, compareByCount);
   }
-  if (totals.subjectWidth > 60) totals.subjectWidth = 60;
-  std::memset(totals.ruleLine, 0xC4, 80);
-  totals.ruleLine[80] = '\0';
 }
 
 }  // namespace testing_report

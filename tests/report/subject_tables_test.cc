@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "report/text_layout.h"
 #include "report_test_support.h"
 #include "settings/run_settings.h"
 
@@ -36,8 +37,8 @@ class SubjectTablesTest : public ::testing::Test {
   std::string byTotal(int32_t topCount) {
     std::string text;
     TextSink sink(&text);
-    printSubjectsByTotal(totals_.subjectsByTotal, totals_.subjectWidth, totals_.ruleLine, topCount,
-                         sink);
+    printSubjectsByTotal(totals_.subjectsByTotal, textLayout(totals_).subjectWidth, RULE_LINE,
+                         topCount, sink);
     return text;
   }
 
@@ -47,7 +48,7 @@ class SubjectTablesTest : public ::testing::Test {
 TEST_F(SubjectTablesTest, ByNameListsEverySubject) {
   std::string text;
   TextSink sink(&text);
-  printSubjectsByName(totals_.subjects, totals_.subjectWidth, totals_.ruleLine, sink);
+  printSubjectsByName(totals_.subjects, textLayout(totals_).subjectWidth, RULE_LINE, sink);
   EXPECT_EQ(cp437(std::string("\n ---- Subjes by name.\n") + HEADER +
                   "│  1.│ Alpha│      3│\n"
                   "│  2.│ beta │12345678│\n"
@@ -85,7 +86,7 @@ TEST(SubjectTablesLongTest, SubjectsAreCutToSixty) {
   addSubject(totals, longSubject.c_str(), 2);
   addSubject(totals, "Hi", 1);
   finishSorting(totals);
-  ASSERT_EQ(60, totals.subjectWidth);
+  ASSERT_EQ(60, textLayout(totals).subjectWidth);
   std::string rule = repeat("─", 61);
   std::string header = "┌────┬" + rule + "┬───────┐\n" + "│  ⁿ │ Name" + std::string(56, ' ') +
                        "│ Total │\n" + "├────┼" + rule + "┼───────┤\n";
@@ -95,10 +96,10 @@ TEST(SubjectTablesLongTest, SubjectsAreCutToSixty) {
 
   std::string text;
   TextSink sink(&text);
-  printSubjectsByName(totals.subjects, totals.subjectWidth, totals.ruleLine, sink);
+  printSubjectsByName(totals.subjects, textLayout(totals).subjectWidth, RULE_LINE, sink);
   EXPECT_EQ(cp437("\n ---- Subjes by name.\n" + header + rows + footer), text);
   text.clear();
-  printSubjectsByTotal(totals.subjectsByTotal, totals.subjectWidth, totals.ruleLine, NO_LIMIT,
+  printSubjectsByTotal(totals.subjectsByTotal, textLayout(totals).subjectWidth, RULE_LINE, NO_LIMIT,
                        sink);
   EXPECT_EQ(cp437("\n ---- Subjes by Total.\n" + header + rows + footer), text);
 }
@@ -109,10 +110,10 @@ TEST(SubjectTablesManyTest, OnlyTheTopTableStopsAt32767Rows) {
   finishSorting(totals);
   std::string text;
   TextSink sink(&text);
-  printSubjectsByName(totals.subjects, totals.subjectWidth, totals.ruleLine, sink);
+  printSubjectsByName(totals.subjects, textLayout(totals).subjectWidth, RULE_LINE, sink);
   EXPECT_NE(std::string::npos, text.find(cp437("│32768.│ 132768│      1│\n└")));
   text.clear();
-  printSubjectsByTotal(totals.subjectsByTotal, totals.subjectWidth, totals.ruleLine, NO_LIMIT,
+  printSubjectsByTotal(totals.subjectsByTotal, textLayout(totals).subjectWidth, RULE_LINE, NO_LIMIT,
                        sink);
   EXPECT_NE(std::string::npos, text.find(cp437("│32767.│ 132767│      1│\n└")));
 }

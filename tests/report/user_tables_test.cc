@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/report.h"
+#include "report/text_layout.h"
 #include "report_test_support.h"
 #include "settings/run_settings.h"
 
@@ -18,19 +19,19 @@ using testing_report::cp437;
 using testing_report::finishSorting;
 using testing_report::repeat;
 
-std::string nameTable(RunTotals& totals, int32_t width) {
+std::string nameTable(const RunTotals& totals, int32_t width) {
   std::string text;
   TextSink sink(&text);
-  printNameTable(totals.users, width, totals.ruleLine, sink);
+  printNameTable(totals.users, nameTableSums(totals.users), width, RULE_LINE, sink);
   return text;
 }
 
-std::string topTable(SortedList<UserStat>& list, const char* column, char key, RunTotals& totals,
-                     int32_t topCount) {
+std::string topTable(const SortedList<UserStat>& list, const char* column, TopFigure figure,
+                     RunTotals& totals, int32_t topCount) {
   std::string text;
   TextSink sink(&text);
-  printTopTable(list, column, key, totals.nameWidth, 62 - totals.nameWidth, totals.ruleLine,
-                topCount, sink);
+  int32_t nameWidth = textLayout(totals).nameWidth;
+  printTopTable(list, column, figure, nameWidth, 62 - nameWidth, RULE_LINE, topCount, sink);
   return text;
 }
 
@@ -61,7 +62,7 @@ TEST(NameTableTest, LongNamesAreCutToTheColumn) {
           "and\x1b[2J\x7f",
           1, 0);
   finishSorting(totals);
-  ASSERT_EQ(30, totals.nameWidth);
+  ASSERT_EQ(30, textLayout(totals).nameWidth);
   std::string rule = repeat("─", 29);
   EXPECT_EQ(
       cp437("\n ---- Sorted by name.\n"
@@ -124,12 +125,13 @@ TEST_F(TopTableTest, TopCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.topCount);
-    EXPECT_EQ(c.expected, topTable(totals_.usersByFrom, "From", 'F', totals_, c.topCount));
+    EXPECT_EQ(c.expected,
+              topTable(totals_.usersByFrom, "From", TopFigure::kFrom, totals_, c.topCount));
   }
 }
 
 TEST_F(TopTableTest, AllFiguresZeroLeavesNoRow) {
-  std::string table = topTable(totals_.usersByTo, "From", 'T', totals_, NO_LIMIT);
+  std::string table = topTable(totals_.usersByTo, "From", TopFigure::kTo, totals_, NO_LIMIT);
   EXPECT_EQ(expected(""), table);
 }
 
@@ -138,23 +140,26 @@ TEST(TopTableKeyTest, EachKeyShowsItsFigure) {
   addUser(totals, "Al", 1, 2, 4, 0, 5);
   finishSorting(totals);
   struct Case {
-    char key;
+    TopFigure ranked;
     const char* column;
     const char* header;
     const char* figure;  // "" for no row
   } cases[] = {
-      {'F', "From", " From ", "     1"},  {'T', " To", "  To  ", "     2"},
-      {'O', "Total", " Total", "     3"}, {'W', "Size", " Size ", "     4"},
-      {'Q', " Q%", "  Q%  ", "     5"},   {'X', "From", " From ", ""},
+      {TopFigure::kFrom, "From", " From ", "     1"},
+      {TopFigure::kTo, " To", "  To  ", "     2"},
+      {TopFigure::kTotal, "Total", " Total", "     3"},
+      {TopFigure::kSize, "Size", " Size ", "     4"},
+      {TopFigure::kQuotePercent, " Q%", "  Q%  ", "     5"},
+      {TopFigure::kNone, "From", " From ", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.column);
     std::string rows;
     if (*c.figure) rows = std::string("│  1.│ Al│") + c.figure + "│" + repeat("▄", 60) + "│\n";
     EXPECT_EQ(cp437("\n┌────┬───┬──────┬" + repeat("─", 60) + "┐\n" + "│  ⁿ │ Name│" + c.header +
                     "│ -> " + std::string(56, ' ') + "│\n" + "├────┼───┼──────┼" + repeat("─", 60) +
                     "┤\n" + rows + "└────┴───┴──────┴" + repeat("─", 60) + "┘\n"),
-              topTable(totals.usersByFrom, c.column, c.key, totals, NO_LIMIT));
+              topTable(totals.usersByFrom, c.column, c.ranked, totals, NO_LIMIT));
   }
 }
 
@@ -163,8 +168,8 @@ TEST(TopTableKeyTest, SizeIsUnsignedAndASmallFigureGetsTheCornerBar) {
   addUser(totals, "Very Long Name Of Usr\x1b", 0, 0, 3000000000u);  // 22 characters
   addUser(totals, "Small", 0, 0, 1);
   finishSorting(totals);
-  ASSERT_EQ(22, totals.nameWidth);
-  std::string text = topTable(totals.usersBySize, "Size", 'W', totals, NO_LIMIT);
+  ASSERT_EQ(22, textLayout(totals).nameWidth);
+  std::string text = topTable(totals.usersBySize, "Size", TopFigure::kSize, totals, NO_LIMIT);
   std::string rows = "│  1.│ Very Long Name Of Usr?│3000000000│" + repeat("▄", 40) + "│\n" +
                      "│  2.│ Small                 │     1│┌" + std::string(39, ' ') + "│\n";
   EXPECT_EQ(cp437("\n┌────┬─" + repeat("─", 22) + "┬──────┬" + repeat("─", 40) + "┐\n" +

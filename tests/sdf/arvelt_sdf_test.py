@@ -256,6 +256,17 @@ class ImportTest(WorkDir):
         records, _ = records_of(self.read())
         self.assertEqual(4 * 40, len(records))
 
+    def test_dotted_base_names_as_tossers_write_them(self):
+        for extension in ("jhr", "jdt", "jdx"):
+            shutil.copy(os.path.join(SOURCE, "examples", "jam", "sysop." + extension),
+                        self.path("fido.sysop." + extension))
+        for name in ("fido.sysop", "fido.sysop.JHR", "fido.sysop.jdx"):
+            with self.subTest(name=name):
+                target = self.path(name + ".sdf")
+                result = sdf("import", target, "--tag", "T", "jam", self.path(name))
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn(b"40 records added", result.stderr)
+
     def test_several_areas_in_one_file(self):
         result = sdf("import", self.file, "--tag", "BOTH", "jam", "examples/jam/sysop",
                      "squish", "examples/squish/sysop", cwd=SOURCE)
@@ -274,7 +285,16 @@ class FaultsTest(WorkDir):
                           ["import", self.file, "jam", "x"],
                           ["import", self.file, "--tag", "T", "hudson", "x", "y"],
                           ["purge", self.file], ["purge", self.file, "--before", "2024-02-30"],
-                          ["purge", self.file, "--before", "24-01-01"]):
+                          ["purge", self.file, "--before", "24-01-01"],
+                          ["add", "--bogus", self.file, "p.pkt"], ["add", self.file, "-x"],
+                          ["purge", self.file, "--before"],
+                          ["import", self.file, "--tag", "T", "--frob", "jam", "x"],
+                          ["import", self.file, "--tag", "T", "hudson", "65537", "x"],
+                          ["import", self.file, "--tag", "T", "hudson", "256", "x"],
+                          ["import", self.file, "--tag", "T", "hudson", "-1", "x"],
+                          ["import", self.file, "--tag", "T", "hudson", "0", "x"],
+                          ["import", self.file, "--tag", "T", "jam", "x", "squish"],
+                          ["import", self.file, "--tag", "T", "jam", "squish", "x"]):
             with self.subTest(arguments=arguments):
                 result = sdf(*arguments)
                 self.assertEqual(2, result.returncode, result.stderr)
@@ -393,15 +413,249 @@ class FaultsTest(WorkDir):
         self.assertGreater(cuts, 0)
         print("killed adds: %d of %d cut back" % (cuts, round_number), file=sys.stderr)
 
-    def test_record_cut_short_is_cut_off(self):
+    def test_files_that_are_no_stat_data_file_are_left_as_they_are(self):
+        packet = self.packet("a.pkt")
+        other = self.packet("b.pkt")
+        self.assertEqual(0, sdf("add", self.file, packet).returncode)
+        whole = self.read()
+        jam = os.path.join(SOURCE, "examples", "jam", "sysop")
+        shutil.copy(jam + ".jhr", self.path("area.jhr"))
+        shutil.copy(jam + ".jdt", self.path("area.jdt"))
+        shutil.copy(jam + ".jdx", self.path("area.jdx"))
+        with open(self.path("README.md"), "wb") as f:
+            f.write(b"# A text file\n\nWith some lines of text in it.\n" * 20)
+        cases = [
+            # The FILE forgotten in a hook line: the first packet is taken
+            # for it.
+            ("a packet", "a.pkt", None, ["add", self.path("a.pkt"), other]),
+            ("a text file purged", "README.md", None,
+             ["purge", self.path("README.md"), "--before", "2024-01-01"]),
+            ("a JAM data file", "area.jdt", None, ["add", self.path("area.jdt"), packet]),
+            ("the JAM header being imported", "area.jhr", b"is also an input",
+             ["import", self.path("area.jhr"), "--tag", "T", "jam", self.path("area")]),
+            ("a packet added to itself", "a.pkt", b"is also an input",
+             ["add", self.path("a.pkt"), self.path("a.pkt")]),
+            ("records cut short", "cut.sdf", b"in a record cut short", None),
+            ("records that stop early", "early.sdf", b"at a record without an area tag", None),
+        ]
+        with open(self.path("cut.sdf"), "wb") as f:
+            f.write(whole + b"FAULT.TEST\0Half a rec")
+        with open(self.path("early.sdf"), "wb") as f:
+            f.write(whole + b"\0" + whole)
+        for name, target, said, arguments in cases:
+            for command in ([arguments] if arguments else
+                            [["add", self.path(target), packet],
+                             ["purge", self.path(target), "--before", "2024-01-01"]]):
+                with self.subTest(case=name, command=command[0]):
+                    before = self.read(target)
+                    result = sdf(*command)
+                    self.assertEqual(1, result.returncode, result.stderr)
+                    self.assertIn(target.encode(), result.stderr)
+                    if said:
+                        self.assertIn(said, result.stderr)
+                    self.assertNotIn(b"added to", result.stderr)
+                    self.assertEqual(before, self.read(target))
+                    self.assertFalse(os.path.exists(self.path(target) + "-journal"))
+
+    def test_planted_journal_links_never_write_their_target(self):
+        packets = [self.packet("p%02d.pkt" % i, "RACE.%d" % i) for i in range(50)]
+        victim = self.path("victim")
+        with open(victim, "wb") as f:
+            f.write(b"precious\n")
+        journal = self.file + "-journal"
+        stop = []
+
+        def plant():
+            # From the first packet's commit on, between every two packets.
+            while not stop and not (os.path.exists(self.file) and os.path.getsize(self.file)):
+                pass
+            while not stop:
+                try:
+                    os.symlink(victim, journal)
+                except FileExistsError:
+                    pass
+
+        import threading
+        planter = threading.Thread(target=plant)
+        planter.start()
+        try:
+            result = sdf("add", self.file, *packets, timeout=120)
+        finally:
+            stop.append(True)
+            planter.join()
+        self.assertEqual(b"precious\n", self.read("victim"))
+        self.assertTrue(os.path.islink(journal))
+        # Every packet was added whole or not at all, and said so.
+        records, end = records_of(self.read())
+        self.assertEqual(len(self.read()), end)
+        added = result.stderr.count(b"30 records added")
+        self.assertEqual(30 * added, len(records))
+        self.assertEqual(50, added + result.stderr.count(b"nothing added"))
+        # A link standing at the name when a command starts is no journal.
+        result = sdf("add", self.file, packets[0])
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"a symbolic link, not a journal; left alone", result.stderr)
+        self.assertEqual(b"precious\n", self.read("victim"))
+
+    def test_journal_fifo_and_a_fifo_for_file_fail_at_once(self):
+        packet = self.packet("a.pkt")
+        os.mkfifo(self.file + "-journal")
+        os.mkfifo(self.path("fifo.sdf"))
+        for target, said in ((self.file, b"-journal: not a regular file"),
+                             (self.path("fifo.sdf"), b"fifo.sdf: not a regular file")):
+            with self.subTest(target=target):
+                result = sdf("add", target, packet, timeout=20)
+                self.assertEqual(1, result.returncode)
+                self.assertIn(said, result.stderr)
+        # The lock was given back: the next add, the FIFO gone, works.
+        os.unlink(self.file + "-journal")
+        self.assertEqual(0, sdf("add", self.file, packet, timeout=20).returncode)
+
+    def test_closed_standard_descriptors(self):
+        packet = self.packet("a.pkt")
+        self.assertEqual(0, sdf("add", self.path("open.sdf"), packet).returncode)
+        for closed in ("2>&-", "<&- >&- 2>&-"):
+            with self.subTest(closed=closed):
+                if os.path.exists(self.file):
+                    os.unlink(self.file)
+                command = "'%s' add '%s' '%s' %s" % (os.path.join(BIN, "arvelt-sdf"),
+                                                    self.file, packet, closed)
+                self.assertEqual(0, subprocess.run(command, shell=True).returncode)
+                self.assertEqual(self.read("open.sdf"), self.read())
+
+    def test_journal_belongs_to_the_file_not_the_name(self):
+        big = self.packet("big.pkt", "LINKED.BIG", 20000)
+        small = self.packet("small.pkt", "LINKED.SMALL", 3)
+        link = self.path("link.sdf")
+        os.symlink("stat.sdf", link)
+        # A link to no file is not followed into a new one.
+        result = sdf("add", link, small)
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"a symbolic link to no file", result.stderr)
+        self.assertEqual(0, sdf("add", self.file, small).returncode)
+        self.assertTrue(os.path.islink(link))
+        committed = self.read()
+        journal = self.file + "-journal"
+        # Killed while its journal stands, through the link.
+        for _ in range(20):
+            killed = subprocess.Popen([os.path.join(BIN, "arvelt-sdf"), "add", link, big],
+                                      stderr=subprocess.DEVNULL)
+            def written():
+                try:
+                    return os.path.getsize(journal) > 0
+                except OSError:
+                    return False
+            while killed.poll() is None and not written():
+                pass
+            killed.send_signal(signal.SIGKILL)
+            killed.wait()
+            if written():
+                break
+        self.assertTrue(os.path.exists(journal))
+        self.assertFalse(os.path.exists(link + "-journal"))
+        # A different file put under the name is not cut by that journal.
+        with open(self.path("other.sdf"), "wb") as f:
+            f.write(committed * 3)
+        os.rename(self.file, self.path("killed.sdf"))
+        os.rename(self.path("other.sdf"), self.file)
+        result = sdf("add", self.file, small)
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"not the journal of", result.stderr)
+        self.assertEqual(committed * 3, self.read())
+        self.assertTrue(os.path.exists(journal))
+        # The killed file back in place: the real name rolls back what the
+        # link began, and the link sees the same records.
+        os.rename(self.path("killed.sdf"), self.file)
+        result = sdf("add", self.file, small)
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertEqual(committed * 2, self.read())
+        self.assertFalse(os.path.exists(journal))
+        # A second name of the file could miss a journal beside the first.
+        os.link(self.file, self.path("hard.sdf"))
+        for name in (self.file, self.path("hard.sdf")):
+            result = sdf("add", name, small)
+            self.assertEqual(1, result.returncode)
+            self.assertIn(b"has 2 names", result.stderr)
+        self.assertEqual(committed * 2, self.read())
+
+    def test_purge_through_a_link_keeps_the_link_owner_and_mode(self):
+        old = self.packet("old.pkt", messages=4)
+        march_first = time.mktime((2024, 3, 1, 12, 0, 0, 0, 0, -1))
+        os.utime(old, (march_first, march_first))
+        self.assertEqual(0, sdf("add", "--mtime", self.file, old).returncode)
+        self.assertEqual(0, sdf("add", self.file, self.packet("new.pkt", messages=6)).returncode)
+        os.chmod(self.file, 0o640)
+        if os.geteuid() == 0:
+            os.chown(self.file, 1234, 5678)
+        link = self.path("link.sdf")
+        os.symlink(self.file, link)
+        result = sdf("purge", link, "--before", "2024-03-02")
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertIn(b"6 records kept, 4 dropped", result.stderr)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(self.file, os.readlink(link))
+        info = os.stat(self.file)
+        self.assertEqual(0o640, info.st_mode & 0o7777)
+        if os.geteuid() == 0:
+            self.assertEqual((1234, 5678), (info.st_uid, info.st_gid))
+        self.assertEqual(6, len(records_of(self.read())[0]))
+
+    def test_report_waits_for_an_add_and_counts_whole_records(self):
+        import fcntl
         self.assertEqual(0, sdf("add", self.file, self.packet("a.pkt")).returncode)
         whole = self.read()
+        first = records_of(whole)[0][0]
         with open(self.file, "ab") as f:
-            f.write(b"FAULT.TEST\0Half a rec")
-        result = sdf("add", self.file, self.path("a.pkt"))
-        self.assertEqual(0, result.returncode)
-        self.assertIn(b"cut off 21 bytes", result.stderr)
-        self.assertEqual(whole * 2, self.read())
+            # An add halfway through its first record, under its lock.
+            fcntl.flock(f, fcntl.LOCK_EX)
+            f.write(whole[:40])
+            f.flush()
+            reader = subprocess.Popen([os.path.join(BIN, "arvelt2"), "sdf", self.file],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      stdin=subprocess.DEVNULL)
+            time.sleep(0.5)
+            self.assertIsNone(reader.poll())
+            f.write(whole[40:])
+            f.flush()
+            fcntl.flock(f, fcntl.LOCK_UN)
+            out, err = reader.communicate(timeout=20)
+        self.assertIn(b"Messages: 60", out)
+        self.assertNotIn(b"without its lock", err)
+        # A writer that keeps its lock: read after ten seconds, saying so,
+        # and a record cut short is not counted.
+        with open(self.file, "ab") as f:
+            fcntl.flock(f, fcntl.LOCK_EX)
+            f.write(whole[:40])
+            f.flush()
+            start = time.monotonic()
+            result = run(os.path.join(BIN, "arvelt2"), "sdf", self.file,
+                         stdin=subprocess.DEVNULL, timeout=30)
+            waited = time.monotonic() - start
+        self.assertGreaterEqual(waited, 9.5)
+        self.assertIn(b"read without its lock", result.stderr)
+        self.assertIn(b"Messages: 60", result.stdout)
+        self.assertNotIn(b"Messages: 61", result.stdout)
+        self.assertTrue(first)
+
+    def test_help_version_and_counts_in_english(self):
+        for word in ("--help", "--version"):
+            with self.subTest(word=word):
+                result = sdf(word)
+                self.assertEqual(0, result.returncode)
+                self.assertEqual(b"", result.stderr)
+                self.assertTrue(result.stdout.startswith(
+                    b"usage: arvelt-sdf" if word == "--help" else b"arvelt-sdf 0.12a\n"))
+        one = make_packet(self.path("one.pkt"), "ONE", messages=1)
+        result = sdf("add", self.file, one, one.replace("one", "two"))
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"one.pkt: 1 record added", result.stderr)
+        self.assertIn(b"two.pkt: cannot be opened: No such file or directory", result.stderr)
+        # "--" ends the options: a FILE may start with "-".
+        result = sdf("add", "--", "-dash.sdf", one, cwd=self.dir)
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertTrue(os.path.exists(self.path("-dash.sdf")))
+        result = sdf("purge", self.file, "--before", "2000-01-01")
+        self.assertIn(b"1 record kept, 0 dropped", result.stderr)
 
     def test_purge_leftovers_and_a_missing_file(self):
         result = sdf("purge", self.file, "--before", "2024-01-01")

@@ -194,17 +194,23 @@ TEST(StatDataWriterTest, NextCommandRepairsWhatAKilledRunLeft) {
 
   struct Case {
     const char* name;
-    bool begun;           // the killed run had begun an input (its journal is written)
-    std::string behind;   // bytes it left behind the whole records
-    std::string journal;  // in place of the journal begin() wrote
-    const char* said;     // nullptr: nothing to say
+    bool begun;                     // the killed run had begun an input (its journal is written)
+    std::string behind;             // bytes it left behind the whole records
+    std::string journal;            // in place of the journal begin() wrote
+    const char* said;               // nullptr: nothing to say
+    const char* refused = nullptr;  // the open fails, saying this, and changes nothing
   };
   const std::vector<Case> cases = {
       {"records of an unfinished input", true, whole, "", "cut back from"},
       {"a record of an unfinished input cut short", true, whole.substr(0, 30), "", "cut back"},
       {"journal only", true, "", "", nullptr},
       {"journal cut short", false, "", "ARVSD", nullptr},
-      {"a record cut short", false, whole.substr(0, 20), "", "cut off 20 bytes"},
+      // No journal names those bytes: they are not this writer's to cut.
+      {"a record cut short", false, whole.substr(0, 20), "", nullptr, "in a record cut short"},
+      {"an empty area tag", false, std::string(1, '\0') + whole, "", nullptr,
+       "at a record without an area tag"},
+      {"a journal of another program", false, "", std::string(48, 'J'), nullptr,
+       "not the journal of"},
       {"whole records", false, "", "", nullptr},
   };
   for (const Case& c : cases) {
@@ -226,6 +232,13 @@ TEST(StatDataWriterTest, NextCommandRepairsWhatAKilledRunLeft) {
     Said said;
     StatDataFile next;
     std::string error;
+    if (c.refused != nullptr) {
+      EXPECT_FALSE(next.open(path, said.notice(), error));
+      EXPECT_NE(std::string::npos, error.find(c.refused)) << error;
+      EXPECT_EQ(whole + c.behind, readFileBytes(path));
+      EXPECT_EQ(c.journal.empty(), access(journalPathOf(path).c_str(), F_OK) != 0);
+      continue;
+    }
     ASSERT_TRUE(next.open(path, said.notice(), error)) << error;
     EXPECT_EQ(whole, readFileBytes(path));
     EXPECT_NE(0, access(journalPathOf(path).c_str(), F_OK));

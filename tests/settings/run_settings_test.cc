@@ -31,7 +31,7 @@ TEST(RunSettingsTest, Defaults) {
   EXPECT_TRUE(s.summary && s.sortByName && s.sortByFrom && s.sortByTo && s.sortByTotal &&
               s.sortBySize && s.byDays && s.byWDay && s.byTime);
   EXPECT_FALSE(s.sortByQPercent || s.subjesByName || s.subjesByTotal || s.byRecTime);
-  EXPECT_FALSE(s.html || s.json);
+  EXPECT_EQ(ReportForm::kText, s.reportForm);
   EXPECT_EQ(std::vector<int32_t>(6, NO_LIMIT), tops(s));
   EXPECT_EQ(0xFF, s.statMask);
   EXPECT_FALSE(s.userName || s.echoTag || s.countText || s.periodSet);
@@ -163,23 +163,30 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"echotag:R50_SYSOP"},
        "EchoTag = R50_SYSOP\n",
        [](auto& s) { EXPECT_EQ("R50_SYSOP", *s.echoTag); }},
-      {"html on", {"html"}, "Html: On\n", [](auto& s) { EXPECT_TRUE(s.html && !s.json); }},
+      {"html on",
+       {"html"},
+       "Html: On\n",
+       [](auto& s) { EXPECT_EQ(ReportForm::kHtml, s.reportForm); }},
       {"json switches html off",
        {"Html+", "JSON"},
        "Html: On\nJson: On\n",
-       [](auto& s) { EXPECT_TRUE(s.json && !s.html); }},
+       [](auto& s) { EXPECT_EQ(ReportForm::kJson, s.reportForm); }},
       {"html switches json off",
        {"Json", "Html:3"},
        "Json: On\nHtml: On\n",
-       [](auto& s) { EXPECT_TRUE(s.html && !s.json); }},
+       [](auto& s) { EXPECT_EQ(ReportForm::kHtml, s.reportForm); }},
+      {"off of the other form keeps this one",
+       {"Json", "Html-"},
+       "Json: On\nHtml: Off\n",
+       [](auto& s) { EXPECT_EQ(ReportForm::kJson, s.reportForm); }},
       {"off leaves the other off",
        {"Json", "Html-", "Json-"},
        "Json: On\nHtml: Off\nJson: Off\n",
-       [](auto& s) { EXPECT_FALSE(s.html || s.json); }},
+       [](auto& s) { EXPECT_EQ(ReportForm::kText, s.reportForm); }},
       {"show path",
        {"showpath", "ShowPath-", "SHOWPATH"},
        "ShowPath: On\nShowPath: Off\nShowPath: On\n",
-       [](auto& s) { EXPECT_TRUE(s.showPath && !s.html); }},
+       [](auto& s) { EXPECT_TRUE(s.showPath && s.reportForm == ReportForm::kText); }},
       {"top of all tables",
        {"t10"},
        "Top = 10\n",

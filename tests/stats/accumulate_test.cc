@@ -42,8 +42,9 @@ void countMessage(RunTotals& totals, const MessageInfo& info, MessageBase& base,
                   const RunSettings& settings) {
   MessageDigest digest;
   digest.info = info;
-  digestMessage(digest, base, baseType, settings);
-  addMessage(totals, digest, baseType, false);
+  BaseStores stores = baseKindOfLetter(baseType)->stores;
+  digestMessage(digest, base, stores, settings);
+  addMessage(totals, digest, stores, false);
 }
 
 MessageInfo message(const char* from, const char* to, const char* subject) {
@@ -61,47 +62,6 @@ MessageInfo message(const char* from, const char* to, const char* subject) {
   return info;
 }
 
-TEST(AccumulateTest, TextLinesAreQuotesWrittenTextOrSkipped) {
-  RunSettings settings;
-  settings.countText = "aa";
-  struct Case {
-    const char* line;
-    uint32_t written, quoted, hits;
-  } cases[] = {
-      {">quoted", 0, 7, 0},
-      {"      > six blanks", 0, 18, 0},
-      {"       > seven blanks", 21, 0, 0},
-      {"plain aaaa", 10, 0, 3},
-      {"AAAA", 4, 0, 0},
-      {"\x01MSGID: 1:2/3 aaaa", 0, 0, 0},
-      {"SEEN-BY: 1/2 aa", 0, 0, 0},
-      {"SEEN-BY:", 0, 0, 0},
-      {"SEEN-BY", 7, 0, 0},
-      {"SEEN-BY;", 8, 0, 0},
-      {"Seen-by: 1/2", 12, 0, 0},
-      {"\n\x01PID: x", 8, 0, 0},
-      {"", 0, 0, 0},
-      // The first seven characters, of lines shorter and longer than eight.
-      {">", 0, 1, 0},
-      {"abcdef>", 0, 7, 0},
-      {"abcdef>x", 0, 8, 0},
-      {"abcdefg>", 8, 0, 0},
-      {"abcdefg>>>>", 11, 0, 0},
-      // Bytes a '>' away by one bit or by one, on both sides of the seventh.
-      {"\xbe\xbe\xbe\xbe\xbe\xbe\xbe>", 8, 0, 0},
-      {"=?=?=?=>", 8, 0, 0},
-      {"\xff\xff\xff\xff\xff\xff>\xff", 0, 8, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    TextMeasure measure;
-    measureTextLine(c.line, settings, measure);
-    EXPECT_EQ(c.written, measure.writtenBytes);
-    EXPECT_EQ(c.quoted, measure.quotedBytes);
-    EXPECT_EQ(c.hits, measure.countHits);
-  }
-}
-
 TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   RunSettings settings;
   RunTotals totals;
@@ -109,7 +69,7 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   MessageInfo info = message("Same Name", "SAME NAME", "Topic");
   countMessage(totals, info, base, 'O', settings);
   ASSERT_EQ(1, totals.users.count());
-  UserStat* user = totals.users.first();
+  UserStat* user = totals.users.front();
   // The recipient is listed first, so its spelling survives.
   EXPECT_STREQ("SAME NAME", user->name);
   EXPECT_EQ(1, user->fromCount);
@@ -120,8 +80,8 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   EXPECT_EQ(1, totals.weekdayCounts[1]);
   EXPECT_EQ(1, totals.writtenHourCounts[11]);
   EXPECT_EQ(1, totals.receivedHourCounts[0]);
-  EXPECT_EQ(1, totals.subjects.first()->count);
-  EXPECT_EQ(1, totals.days.first()->count);
+  EXPECT_EQ(1, totals.subjects.front()->count);
+  EXPECT_EQ(1, totals.days.front()->count);
 }
 
 TEST(AccumulateTest, StatDataFileAddsTheStoredTextSizeAndReadsNoText) {
@@ -133,7 +93,7 @@ TEST(AccumulateTest, StatDataFileAddsTheStoredTextSizeAndReadsNoText) {
   info.textSize = 1234;
   settings.statMask = STAT_FROM;
   countMessage(totals, info, base, 'S', settings);
-  UserStat* author = totals.users.first();
+  UserStat* author = totals.users.front();
   EXPECT_EQ(1234u, author->writtenBytes);
   EXPECT_EQ(0u, author->quotedBytes);
   EXPECT_EQ(0u, totals.countHits);
@@ -179,14 +139,11 @@ TEST(AccumulateTest, SortingPhaseComputesTotalsPercentagesAndViews) {
   sortSubjects(totals, settings);
 
   std::string order;
-  for (UserStat* user = totals.usersByFrom.first(); user; user = totals.usersByFrom.next()) {
+  for (const UserStat* user : totals.usersByFrom) {
     order += std::string(user->name) + "=" + std::to_string(user->quotePercent) + " ";
   }
   EXPECT_EQ("Bob=0 alice=33 Carol=25 dave=0 ", order);
-  EXPECT_EQ(5, totals.nameWidth);
-  EXPECT_EQ(60, totals.subjectWidth);
   EXPECT_EQ(1, totals.subjectsByTotal.count());
-  EXPECT_EQ(std::string(80, '\xC4'), totals.ruleLine);
   EXPECT_EQ(0, totals.usersByQPercent.count());  // its table is off by default
 }
 

@@ -1,7 +1,7 @@
-// SortedList against the plain sorted list it stands for: a singly linked
-// list with linear insertion, written out here from the rules. Random runs
-// of insertions (gathered while no walk is under way, placed at once during
-// one) and walks in both directions must give the same items every step.
+// SortedList against the plain sorted list it stands for: a list with
+// linear insertion, written out here from the rules. Random runs of
+// insertions (gathered until the next walk) and walks, whole or to one
+// index, must give the same items every step.
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,13 @@ struct Item {
 int byKey(Item* newItem, Item* listed) { return newItem->key - listed->key; }
 
 // The list as the rules tell it: insertOrdered goes before the first item
-// it is less than, insertUnique stops at the first item not less; the
-// cursor is an index, -1 for none.
+// it is less than, insertUnique stops at the first item not less.
 class ModelList {
  public:
   Item* insertOrdered(Item* item) {
     std::size_t at = 0;
     while (at < items_.size() && byKey(item, items_[at]) >= 0) ++at;
-    place(at, item);
+    items_.insert(items_.begin() + static_cast<long>(at), item);
     return item;
   }
   Item* insertUnique(Item* item) {
@@ -38,32 +37,20 @@ class ModelList {
       if (c == 0) return items_[at];
       if (c < 0) break;
     }
-    place(at, item);
+    items_.insert(items_.begin() + static_cast<long>(at), item);
     return item;
   }
-  Item* first() { return at(cursor_ = items_.empty() ? -1 : 0); }
-  Item* next() {
-    if (cursor_ < 0) return nullptr;
-    cursor_ = cursor_ + 1 < static_cast<long>(items_.size()) ? cursor_ + 1 : -1;
-    return at(cursor_);
-  }
-  Item* last() { return at(cursor_ = static_cast<long>(items_.size()) - 1); }
-  Item* previous() {
-    if (cursor_ < 0) return last();
-    return at(--cursor_);
-  }
+  Item* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
   int count() const { return static_cast<int>(items_.size()); }
+  const std::vector<Item*>& items() const { return items_; }
 
  private:
-  void place(std::size_t index, Item* item) {
-    items_.insert(items_.begin() + static_cast<long>(index), item);
-    if (cursor_ >= static_cast<long>(index)) ++cursor_;
-  }
-  Item* at(long index) const { return index >= 0 ? items_[index] : nullptr; }
-
   std::vector<Item*> items_;
-  long cursor_ = -1;
 };
+
+std::vector<Item*> walk(const SortedList<Item>& list) {
+  return std::vector<Item*>(list.begin(), list.end());
+}
 
 TEST(SortedListModelTest, EveryStepAgreesWithThePlainList) {
   std::mt19937 random(5);
@@ -85,22 +72,15 @@ TEST(SortedListModelTest, EveryStepAgreesWithThePlainList) {
         } else {
           ASSERT_EQ(model.insertOrdered(item), list.insertOrdered(item, byKey)) << step;
         }
-      } else if (action == 5) {
-        ASSERT_EQ(model.first(), list.first()) << step;
-      } else if (action == 6) {
-        ASSERT_EQ(model.last(), list.last()) << step;
-      } else if (action == 7 || action == 8) {
-        ASSERT_EQ(model.next(), list.next()) << step;
+      } else if (action < 8) {
+        std::size_t index = random() % (items.size() + 1);
+        ASSERT_EQ(model.at(index), list.at(index)) << step;
       } else {
-        ASSERT_EQ(model.previous(), list.previous()) << step;
+        ASSERT_EQ(model.items(), walk(list)) << step;
       }
       ASSERT_EQ(model.count(), list.count());
     }
-    std::vector<Item*> walked;
-    for (Item* item = list.first(); item != nullptr; item = list.next()) walked.push_back(item);
-    std::vector<Item*> expected;
-    for (Item* item = model.first(); item != nullptr; item = model.next()) expected.push_back(item);
-    ASSERT_EQ(expected, walked);
+    ASSERT_EQ(model.items(), walk(list));
   }
 }
 
@@ -117,20 +97,15 @@ TEST(SortedListModelTest, UnlistedItemsGoWhereInsertUniqueWouldPutThem) {
     // A walk now and then places what was gathered; later insertions
     // gather again.
     if (i % 997 == 0) {
-      ASSERT_EQ(model.first(), list.first());
+      ASSERT_EQ(model.at(0), list.front());
     }
     if (i % 997 == 1) {
-      ASSERT_EQ(model.last(), list.last());
-      ASSERT_EQ(model.next(), list.next());
+      ASSERT_EQ(model.at(i), list.back());
+      ASSERT_EQ(model.at(1), list.at(1));
     }
   }
   ASSERT_EQ(model.count(), list.count());
-  std::vector<Item*> walked;
-  for (Item* item = list.last(); item != nullptr; item = list.previous()) walked.push_back(item);
-  std::vector<Item*> expected;
-  for (Item* item = model.last(); item != nullptr; item = model.previous())
-    expected.push_back(item);
-  ASSERT_EQ(expected, walked);
+  ASSERT_EQ(model.items(), walk(list));
 }
 
 }  // namespace

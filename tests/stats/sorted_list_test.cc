@@ -1,4 +1,4 @@
-// The ordered container: order, tie order, uniqueness and the cursor.
+// The ordered container: order, tie order, uniqueness and the walks.
 
 #include "stats/sorted_list.h"
 
@@ -20,24 +20,24 @@ struct Item {
 
 int byKey(Item* newItem, Item* listed) { return newItem->key - listed->key; }
 
-std::string forwards(SortedList<Item>& list) {
+std::string forwards(const SortedList<Item>& list) {
   std::string out;
-  for (Item* item = list.first(); item != nullptr; item = list.next()) out += item->label;
+  for (const Item* item : list) out += item->label;
   return out;
 }
 
-std::string backwards(SortedList<Item>& list) {
+std::string backwards(const SortedList<Item>& list) {
   std::string out;
-  for (Item* item = list.last(); item != nullptr; item = list.previous()) out += item->label;
+  for (std::size_t i = static_cast<std::size_t>(list.count()); i-- > 0;) out += list.at(i)->label;
   return out;
 }
 
 TEST(SortedListTest, EmptyListWalksToNothing) {
-  SortedList<Item> list;
-  EXPECT_EQ(nullptr, list.first());
-  EXPECT_EQ(nullptr, list.next());
-  EXPECT_EQ(nullptr, list.last());
-  EXPECT_EQ(nullptr, list.previous());
+  const SortedList<Item> list;
+  EXPECT_EQ(nullptr, list.front());
+  EXPECT_EQ(nullptr, list.back());
+  EXPECT_EQ(nullptr, list.at(0));
+  EXPECT_TRUE(list.begin() == list.end());
   EXPECT_EQ(0, list.count());
 }
 
@@ -61,33 +61,18 @@ TEST(SortedListTest, InsertUniqueReturnsTheListedItem) {
   EXPECT_EQ("zx", forwards(list));
 }
 
-TEST(SortedListTest, CursorFallsOffBothEnds) {
-  std::vector<Item> items = {{1, "a"}, {2, "b"}, {3, "c"}};
-  SortedList<Item> list;
-  for (Item& item : items) list.insertOrdered(&item, byKey);
-
-  EXPECT_EQ(&items[2], list.last());
-  EXPECT_EQ(nullptr, list.next());
-  EXPECT_EQ(nullptr, list.next());
-  // From no entry, previous goes to the last one.
-  EXPECT_EQ(&items[2], list.previous());
-
-  EXPECT_EQ(&items[0], list.first());
-  EXPECT_EQ(nullptr, list.previous());
-  EXPECT_EQ(&items[2], list.previous());
-}
-
-TEST(SortedListTest, InsertionDoesNotMoveTheCursor) {
-  std::vector<Item> items = {{1, "a"}, {3, "c"}, {2, "b"}, {0, "z"}};
+TEST(SortedListTest, InsertionsBetweenWalksAreMergedIn) {
+  std::vector<Item> items = {{1, "a"}, {3, "c"}, {2, "b"}, {0, "z"}, {3, "d"}};
   SortedList<Item> list;
   list.insertOrdered(&items[0], byKey);
   list.insertOrdered(&items[1], byKey);
-  EXPECT_EQ(&items[0], list.first());
-  list.insertOrdered(&items[2], byKey);
-  list.insertOrdered(&items[3], byKey);
-  EXPECT_EQ(&items[2], list.next());
-  EXPECT_EQ(&items[0], list.previous());
-  EXPECT_EQ(&items[3], list.previous());
+  EXPECT_EQ(&items[0], list.front());
+  EXPECT_EQ(&items[1], list.back());
+  for (std::size_t i = 2; i < items.size(); ++i) list.insertOrdered(&items[i], byKey);
+  EXPECT_EQ(5, list.count());
+  EXPECT_EQ("zabcd", forwards(list));
+  EXPECT_EQ(&items[2], list.at(2));
+  EXPECT_EQ(nullptr, list.at(5));
 }
 
 TEST(SortedListTest, ManyInsertionsStayOrdered) {
@@ -97,7 +82,7 @@ TEST(SortedListTest, ManyInsertionsStayOrdered) {
   for (Item& item : items) list.insertOrdered(&item, byKey);
   int previousKey = -1;
   const Item* previousItem = nullptr;
-  for (Item* item = list.first(); item != nullptr; item = list.next()) {
+  for (const Item* item : list) {
     ASSERT_LE(previousKey, item->key);
     // Equal keys keep the order in which they were inserted.
     if (previousKey == item->key) {
@@ -121,10 +106,8 @@ TEST(SortedListTest, SortKeyGivesTheOrderOfTheCallback) {
     return SortedList<Item>::SortKey{static_cast<uint64_t>(item->key / 16), 0};
   });
   SortedList<Item> plain;
-  auto walk = [](SortedList<Item>& list) {
-    std::vector<const Item*> order;
-    for (Item* item = list.first(); item != nullptr; item = list.next()) order.push_back(item);
-    return order;
+  auto walk = [](const SortedList<Item>& list) {
+    return std::vector<const Item*>(list.begin(), list.end());
   };
   for (std::size_t half : {items.size() / 2, items.size()}) {
     for (std::size_t i = half == items.size() ? items.size() / 2 : 0; i < half; ++i) {
@@ -174,10 +157,8 @@ TEST(SortedListTest, LongListsOfNamesSortByTheirWordsAsByTheCallback) {
     keyed.insertOrdered(&item, byName);
     plain.insertOrdered(&item, byName);
   }
-  std::vector<const Named*> expected;
-  for (Named* item = plain.first(); item != nullptr; item = plain.next()) expected.push_back(item);
-  std::vector<const Named*> order;
-  for (Named* item = keyed.first(); item != nullptr; item = keyed.next()) order.push_back(item);
+  std::vector<const Named*> expected(plain.begin(), plain.end());
+  std::vector<const Named*> order(keyed.begin(), keyed.end());
   ASSERT_EQ(expected, order);
 }
 

@@ -161,14 +161,10 @@ TEST(StatisticsTest, ListsByNameSortAsByTheirNamesAlone) {
   for (SubjectStat& subject : totals.subjectRecords) {
     subjects.insertOrdered(&subject, compareNames);
   }
-  for (UserStat *a = totals.users.first(), *b = users.first(); a != nullptr || b != nullptr;
-       a = totals.users.next(), b = users.next()) {
-    ASSERT_EQ(b, a);
-  }
-  for (SubjectStat *a = totals.subjects.first(), *b = subjects.first();
-       a != nullptr || b != nullptr; a = totals.subjects.next(), b = subjects.next()) {
-    ASSERT_EQ(b, a);
-  }
+  ASSERT_EQ(std::vector<UserStat*>(users.begin(), users.end()),
+            std::vector<UserStat*>(totals.users.begin(), totals.users.end()));
+  ASSERT_EQ(std::vector<SubjectStat*>(subjects.begin(), subjects.end()),
+            std::vector<SubjectStat*>(totals.subjects.begin(), totals.subjects.end()));
 }
 
 TEST(StatisticsTest, UsersAreOneRecordPerFoldedNameKeepingTheFirstSpelling) {
@@ -187,7 +183,7 @@ TEST(StatisticsTest, DaysAreListedLatestFirstAndShareOneRecordPerDay) {
   ++listDay(totals, dayTime(1996, 6, 1, 23, 55))->count;
   ++listDay(totals, dayTime(1996, 6, 2, 1, 0))->count;
   std::string order;
-  for (DayStat* day = totals.days.first(); day != nullptr; day = totals.days.next()) {
+  for (const DayStat* day : totals.days) {
     order += std::to_string(day->date.tm_mday) + "x" + std::to_string(day->count) + " ";
     EXPECT_EQ(0, day->date.tm_hour);
   }
@@ -203,7 +199,7 @@ TEST(StatisticsTest, InvalidDatesShareOneDayThatSortsFirst) {
   listDay(totals, broken);
   listDay(totals, broken);
   EXPECT_EQ(2, totals.days.count());
-  EXPECT_EQ(0, totals.days.first()->date.tm_year);
+  EXPECT_EQ(0, totals.days.front()->date.tm_year);
 }
 
 // The lists by a count sort by a key of the count alone: the order, equal
@@ -241,20 +237,17 @@ TEST(StatisticsTest, ListsByCountSortAsByTheirComparators) {
       list.keyed.insertOrdered(&user, list.compare);
       plain.insertOrdered(&user, list.compare);
     }
-    for (UserStat *a = list.keyed.first(), *b = plain.first(); a != nullptr || b != nullptr;
-         a = list.keyed.next(), b = plain.next()) {
-      ASSERT_EQ(b, a);
-    }
+    ASSERT_EQ(std::vector<UserStat*>(plain.begin(), plain.end()),
+              std::vector<UserStat*>(list.keyed.begin(), list.keyed.end()));
   }
   SortedList<SubjectStat> plain;
   for (SubjectStat& subject : totals.subjectRecords) {
     totals.subjectsByTotal.insertOrdered(&subject, compareByCount);
     plain.insertOrdered(&subject, compareByCount);
   }
-  for (SubjectStat *a = totals.subjectsByTotal.first(), *b = plain.first();
-       a != nullptr || b != nullptr; a = totals.subjectsByTotal.next(), b = plain.next()) {
-    ASSERT_EQ(b, a);
-  }
+  ASSERT_EQ(
+      std::vector<SubjectStat*>(plain.begin(), plain.end()),
+      std::vector<SubjectStat*>(totals.subjectsByTotal.begin(), totals.subjectsByTotal.end()));
 }
 
 TEST(StatisticsTest, ValueComparatorsSortLargestFirst) {

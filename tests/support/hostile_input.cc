@@ -9,12 +9,12 @@
 #include "bases/packet_base.h"
 #include "bases/stat_data_base.h"
 #include "common/flavor.h"
+#include "measure/text_measure.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
 #include "settings/command_line.h"
 #include "settings/period.h"
 #include "settings/run_settings.h"
-#include "stats/message_digest.h"
 #include "support/hostile_areas.h"
 #include "support/output_capture.h"
 #include "support/packet_writer.h"
@@ -186,7 +186,10 @@ std::string runAtFileInput(const FuzzParts& input, const std::string& directory)
   if (selection.baseType != 0 && std::strchr("MJQOS", selection.baseType) == nullptr) {
     return "base type outside M, J, Q, O and S";
   }
-  if (selection.baseType == 'Q' && selection.boardNumber == 0) return "Hudson board 0 accepted";
+  if (selection.baseType == 'Q' &&
+      (selection.boardNumber < HUDSON_FIRST_BOARD || selection.boardNumber > HUDSON_LAST_BOARD)) {
+    return "Hudson board outside 1 to 255 accepted";
+  }
   return "";
 }
 
@@ -232,7 +235,7 @@ std::string runPacketInput(const FuzzParts& input, const std::string& directory)
         if (++messages > messageLimit) return "more messages than the packet can hold";
         if (info.areaTag[0] == '\0') return "a message without an area tag";
         if (input.options[1] & 1) {
-          measureMessageText(base, RunSettings());
+          measureMessageText(base, std::nullopt);
           continue;
         }
         int64_t calls = 0;

@@ -35,10 +35,11 @@ WalkOutput walkAndReport(MessageBase& base, char baseType, const RunSettings& se
   testing::OutputCapture capture;
   RunTotals totals;
   if (base.open() == -1) return {};
-  if (walkArea(base, baseType, settings, plan, totals)) {
+  const BaseKind& kind = *baseKindOfLetter(baseType);
+  if (walkArea(base, kind.stores, settings, plan, totals)) {
     sortUsers(totals, settings);
     sortSubjects(totals, settings);
-    printReport(totals, baseType, settings, reportSink());
+    printReport(totals, kind, settings, reportSink());
   }
   consoleSink().flush();
   reportSink().flush();
@@ -124,7 +125,8 @@ TEST(ShardReadersTest, ShardsHandBackEveryMessageInOrderAndWhereTheWalkGoesOn) {
   ASSERT_EQ(23, base.indexRecords());
 
   RunSettings settings;
-  ShardReaders readers(base, 'J', settings, WalkPlan{3, 4}, base.textReadLimit());
+  ShardReaders readers(base, baseKindOfLetter('J')->stores, settings, WalkPlan{3, 4},
+                       base.textReadLimit());
   ASSERT_TRUE(readers.running());
   std::vector<std::string> authors;
   std::vector<int64_t> counts;

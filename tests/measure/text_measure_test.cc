@@ -1,11 +1,12 @@
-// The measure of an author's text, taken where the lines lie in the
+// The measure of a line: quotes, written text, skipped lines and count
+// hits. The measure of an author's text, taken where the lines lie in the
 // reader's buffer, is the measure of the pieces readTextLine stores: over
 // random texts dense with line ends, NULs, kludges, quotes and count hits,
 // lines around the piece size, texts that cross the end of the file's
 // buffer or of a Hudson text block, texts of single message files, and
 // Squish control information of any shape and stored length.
 
-#include "stats/message_digest.h"
+#include "measure/text_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ std::string randomControl(std::mt19937& random) {
 
 // The measure of the pieces of |base|'s current text as readTextLine
 // stores them, each up to its first NUL.
-TextMeasure measureOfStoredLines(MessageBase& base, const RunSettings& settings) {
+TextMeasure measureOfStoredLines(MessageBase& base, const CountText& countText) {
   TextMeasure measure;
   char buffer[128];
   for (int call = 0; call < 100000; ++call) {
@@ -71,36 +72,75 @@ TextMeasure measureOfStoredLines(MessageBase& base, const RunSettings& settings)
     int stored = base.readTextLine(buffer, 80);
     if (stored < 0) break;
     measure.bytesRead += stored + 1;
-    measureTextLine(std::string_view(buffer, std::strlen(buffer)), settings, measure);
+    measureTextLine(std::string_view(buffer, std::strlen(buffer)), countText, measure);
   }
   return measure;
 }
 
 // Measures |messages| messages both ways; their texts together come to at
 // least |minimumTotal| bytes.
-void expectSameMeasures(MessageBase& measured, MessageBase& stored, char baseType, int messages,
+void expectSameMeasures(MessageBase& measured, MessageBase& stored, int messages,
                         int64_t minimumTotal = 512 * 1024) {
-  RunSettings settings;
-  settings.countText = "aa";
+  const CountText countText = "aa";
   ASSERT_EQ(1, measured.open());
   ASSERT_EQ(1, stored.open());
-  MessageDigest digest;
+  MessageInfo measuredInfo;
   MessageInfo info;
   int64_t total = 0;
   for (int i = 0; i < messages; ++i) {
     SCOPED_TRACE("message " + std::to_string(i));
-    ASSERT_EQ(1, measured.nextMessage(digest.info));
+    ASSERT_EQ(1, measured.nextMessage(measuredInfo));
     ASSERT_EQ(1, stored.nextMessage(info));
-    digestMessage(digest, measured, baseType, settings);
-    TextMeasure expected = measureOfStoredLines(stored, settings);
+    TextMeasure got = measureMessageText(measured, countText);
+    TextMeasure expected = measureOfStoredLines(stored, countText);
     total += expected.bytesRead;
-    EXPECT_EQ(expected.writtenBytes, digest.text.writtenBytes);
-    EXPECT_EQ(expected.quotedBytes, digest.text.quotedBytes);
-    EXPECT_EQ(expected.countHits, digest.text.countHits);
-    EXPECT_EQ(expected.bytesRead, digest.text.bytesRead);
+    EXPECT_EQ(expected.writtenBytes, got.writtenBytes);
+    EXPECT_EQ(expected.quotedBytes, got.quotedBytes);
+    EXPECT_EQ(expected.countHits, got.countHits);
+    EXPECT_EQ(expected.bytesRead, got.bytesRead);
   }
   // By default well past the file buffer's end: texts crossed it.
   EXPECT_GE(total, minimumTotal);
+}
+
+TEST(TextMeasureTest, LinesAreQuotesWrittenTextOrSkipped) {
+  const CountText countText = "aa";
+  struct Case {
+    const char* line;
+    uint32_t written, quoted, hits;
+  } cases[] = {
+      {">quoted", 0, 7, 0},
+      {"      > six blanks", 0, 18, 0},
+      {"       > seven blanks", 21, 0, 0},
+      {"plain aaaa", 10, 0, 3},
+      {"AAAA", 4, 0, 0},
+      {"\x01MSGID: 1:2/3 aaaa", 0, 0, 0},
+      {"SEEN-BY: 1/2 aa", 0, 0, 0},
+      {"SEEN-BY:", 0, 0, 0},
+      {"SEEN-BY", 7, 0, 0},
+      {"SEEN-BY;", 8, 0, 0},
+      {"Seen-by: 1/2", 12, 0, 0},
+      {"\n\x01PID: x", 8, 0, 0},
+      {"", 0, 0, 0},
+      // The first seven characters, of lines shorter and longer than eight.
+      {">", 0, 1, 0},
+      {"abcdef>", 0, 7, 0},
+      {"abcdef>x", 0, 8, 0},
+      {"abcdefg>", 8, 0, 0},
+      {"abcdefg>>>>", 11, 0, 0},
+      // Bytes a '>' away by one bit or by one, on both sides of the seventh.
+      {"\xbe\xbe\xbe\xbe\xbe\xbe\xbe>", 8, 0, 0},
+      {"=?=?=?=>", 8, 0, 0},
+      {"\xff\xff\xff\xff\xff\xff>\xff", 0, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TextMeasure measure;
+    measureTextLine(c.line, countText, measure);
+    EXPECT_EQ(c.written, measure.writtenBytes);
+    EXPECT_EQ(c.quoted, measure.quotedBytes);
+    EXPECT_EQ(c.hits, measure.countHits);
+  }
 }
 
 // Enough text that a good many messages cross the end of the 256 KiB
@@ -144,7 +184,7 @@ TEST(TextMeasureTest, SquishTextsInPlaceMeasureAsTheirStoredLines) {
   testing::TempDir dir;
   testing::writeSquishArea(dir.path(), "area", testing::squishArea(messages));
   SquishBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
-  expectSameMeasures(measured, stored, 'M', MESSAGES);
+  expectSameMeasures(measured, stored, MESSAGES);
 }
 
 TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
@@ -162,7 +202,7 @@ TEST(TextMeasureTest, JamTextsInPlaceMeasureAsTheirStoredLines) {
   testing::TempDir dir;
   testing::writeJamArea(dir.path(), "area", testing::jamArea(messages));
   JamBase measured(dir.path() + "/area"), stored(dir.path() + "/area");
-  expectSameMeasures(measured, stored, 'J', MESSAGES);
+  expectSameMeasures(measured, stored, MESSAGES);
 }
 
 TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
@@ -196,7 +236,7 @@ TEST(TextMeasureTest, HudsonTextsInPlaceMeasureAsTheirStoredLines) {
   testing::TempDir dir;
   testing::writeHudsonArea(dir.path(), area);
   HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
-  expectSameMeasures(measured, stored, 'H', MESSAGES);
+  expectSameMeasures(measured, stored, MESSAGES);
 }
 
 // A text without its NUL runs to the end of the file, which may cut a
@@ -217,7 +257,7 @@ TEST(TextMeasureTest, HudsonTextsCutByTheFilesEndMeasureAsTheirStoredLines) {
     damaged.text.resize(cut);
     testing::writeHudsonArea(dir.path(), damaged);
     HudsonBase measured(dir.path(), 1), stored(dir.path(), 1);
-    expectSameMeasures(measured, stored, 'H', 1, cut > 1 ? 1 : 0);
+    expectSameMeasures(measured, stored, 1, cut > 1 ? 1 : 0);
   }
 }
 
@@ -235,7 +275,7 @@ TEST(TextMeasureTest, FidoTextsInPlaceMeasureAsTheirStoredLines) {
     testing::writeFidoMessage(dir.path(), std::to_string(i + 1) + ".msg", message);
   }
   FidoBase measured(dir.path()), stored(dir.path());
-  expectSameMeasures(measured, stored, 'F', FILES);
+  expectSameMeasures(measured, stored, FILES);
 }
 
 // The count string's hits in one line, against a plain search at every
@@ -250,10 +290,8 @@ uint32_t hitsOfPlainSearch(std::string_view line, std::string_view wanted) {
 }
 
 uint32_t countedHits(const std::string& line, const std::string& wanted) {
-  RunSettings settings;
-  settings.countText = wanted;
   TextMeasure measure;
-  measureTextLine(line, settings, measure);
+  measureTextLine(line, wanted, measure);
   return measure.countHits;
 }
 

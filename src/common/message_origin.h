@@ -1,0 +1,85 @@
+#ifndef ARVELT_COMMON_MESSAGE_ORIGIN_H_
+#define ARVELT_COMMON_MESSAGE_ORIGIN_H_
+
+// Where a message comes from and what wrote it, as its own lines tell: the
+// address in the last parentheses of its " * Origin:" line, else the one of
+// its MSGID kludge, else the one its header keeps; the program of its PID
+// kludge, else of its tear line ("--- "). Every line is hostile: nothing is
+// read past its end, and what is not an address counts as unknown.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/fido_address.h"
+
+namespace arvelt {
+
+// The longest program text kept (name and version), without its NUL.
+constexpr int PROGRAM_LENGTH = 47;
+
+struct MessageOrigin {
+  FidoAddress address;
+  bool addressKnown = false;
+  // The PID or tear line text, blanks around it dropped, cut to
+  // PROGRAM_LENGTH; empty: unknown.
+  char program[PROGRAM_LENGTH + 1] = {};
+};
+
+// A program text split into its name, the words up to the first that
+// begins with a digit, and its version, the rest; blanks between them are
+// dropped, and either may be empty.
+struct ProgramParts {
+  std::string_view name;
+  std::string_view version;
+};
+ProgramParts splitProgram(std::string_view program);
+
+// The address of an Origin line (the whole line, " * Origin:" included)
+// or of a MSGID kludge's text (what follows "MSGID:"); false where the
+// line gives none.
+bool originLineAddress(std::string_view line, FidoAddress& address);
+bool msgidAddress(std::string_view text, FidoAddress& address);
+
+// Gathers the lines of one message's text as a reader hands them over,
+// in pieces of at most a line each, and the kludges a header keeps apart
+// from the text (JAM's subfields, Squish's control information).
+class OriginCollector {
+ public:
+  // Forgets everything gathered: done before each message.
+  void reset();
+  // One piece of the text. |continues| where the piece goes on with the
+  // line of the piece before (the reader split a long line).
+  void takePiece(std::string_view piece, bool continues);
+  // One kludge kept apart from the text, without its ^A ("PID: ...").
+  void takeKludge(std::string_view kludge);
+  // The origin and program found; |header| (nullptr: none) is the origin
+  // address the header keeps, taken where the lines give none.
+  void finish(const FidoAddress* header, MessageOrigin& origin);
+
+ private:
+  // What the Origin line being gathered holds in its last parentheses
+  // so far: longer than any address with its blanks, and it is none.
+  static constexpr std::size_t GROUP_SIZE = 64;
+
+  void takeOriginBytes(std::string_view bytes);
+  void endOriginLine();
+
+  bool inOrigin_ = false;
+  bool groupOpen_ = false;       // a '(' with no ')' behind it yet
+  bool groupClosed_ = false;     // the last '(' has its ')'
+  std::size_t groupLength_ = 0;  // GROUP_SIZE + 1: too long for an address
+  char group_[GROUP_SIZE];
+  bool originKnown_ = false;  // the last Origin line's address decides
+  FidoAddress origin_;
+  bool msgidKnown_ = false;
+  FidoAddress msgid_;
+  bool pidKnown_ = false;
+  char pid_[PROGRAM_LENGTH + 1];
+  bool tearKnown_ = false;
+  char tear_[PROGRAM_LENGTH + 1];
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_COMMON_MESSAGE_ORIGIN_H_

@@ -1,0 +1,79 @@
+#ifndef ARVELT_REPORT_REPORT_SECTIONS_H_
+#define ARVELT_REPORT_REPORT_SECTIONS_H_
+
+// The report as a list of sections: which sections a run shows and in what
+// order, decided once from the settings and the statistics, and walked by
+// each form of the report (text, web page, JSON document) through one
+// interface. A form differs from another only in how it draws a section.
+
+#include <array>
+#include <vector>
+
+#include "report/report_figures.h"
+#include "settings/run_settings.h"
+#include "stats/statistics.h"
+
+namespace arvelt {
+
+// The kinds of section, in the order every report has them.
+enum class SectionKind {
+  kSummary,
+  kSortedByName,
+  kTopTable,  // the five tables of report_figures' topTables, From first
+  kSubjesByName,
+  kSubjesByTotal,
+  kByDays,
+  kByWDay,
+  kByTime,
+  kByRecTime,
+};
+
+struct ReportSection {
+  SectionKind kind;
+  const TopTable* table = nullptr;  // kTopTable only
+};
+
+// Draws the sections of one form of the report: one function per kind.
+// Each is called only for a section the list holds.
+class SectionRenderer {
+ public:
+  virtual ~SectionRenderer() = default;
+  virtual void summary() = 0;
+  virtual void sortedByName() = 0;
+  virtual void topTable(const TopTable& table) = 0;
+  virtual void subjesByName() = 0;
+  virtual void subjesByTotal() = 0;
+  virtual void byDays() = 0;
+  virtual void byWDay() = 0;
+  virtual void byTime() = 0;
+  virtual void byRecTime() = 0;
+};
+
+// The sections of one run's report with the figures they show.
+class ReportModel {
+ public:
+  // The sections of the report of |form|: the text and the page show the
+  // sections switched on that have something to show; the JSON document
+  // holds every statistic the run counted, whatever the switches say.
+  // |arrivalTimes|: the base records when each message arrived, which
+  // "By receive time" charts.
+  ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
+              bool arrivalTimes);
+  ReportModel(const ReportModel&) = delete;
+  ReportModel& operator=(const ReportModel&) = delete;
+
+  const ReportFigures& figures() const { return figures_; }
+  const std::vector<ReportSection>& sections() const { return sections_; }
+
+  // Calls |renderer|'s function of each section, in order.
+  void render(SectionRenderer& renderer) const;
+
+ private:
+  ReportFigures figures_;
+  std::array<TopTable, 5> topTables_;
+  std::vector<ReportSection> sections_;
+};
+
+}  // namespace arvelt
+
+#endif  // ARVELT_REPORT_REPORT_SECTIONS_H_

@@ -1,0 +1,78 @@
+// The catalogue of base kinds: words to kinds, kinds to readers and to the
+// console's area line.
+
+#include "bases/base_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "bases/fido_base.h"
+#include "bases/hudson_base.h"
+#include "bases/jam_base.h"
+#include "bases/squish_base.h"
+#include "bases/stat_data_base.h"
+
+namespace arvelt {
+namespace {
+
+TEST(BaseCatalogueTest, EveryWordNamesOneKind) {
+  std::set<char> letters;
+  std::set<std::string> words;
+  for (const BaseKind& kind : baseKinds()) {
+    SCOPED_TRACE(kind.word);
+    EXPECT_TRUE(letters.insert(kind.letter).second);
+    EXPECT_TRUE(words.insert(kind.word).second);
+    EXPECT_TRUE(words.insert(kind.shortWord).second);
+    EXPECT_EQ(&kind, baseKindOfLetter(kind.letter));
+    EXPECT_EQ(&kind, baseKindOfWord(kind.word));
+    EXPECT_EQ(&kind, baseKindOfWord(kind.shortWord));
+    std::string upper = kind.word;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_EQ(&kind, baseKindOfWord(upper.c_str()));
+  }
+  EXPECT_EQ(5u, letters.size());
+  for (const char* word : {"", "squis", "squishy", "x", "msg", "/?"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(nullptr, baseKindOfWord(word));
+  }
+  EXPECT_EQ(nullptr, baseKindOfLetter(0));
+  EXPECT_EQ(nullptr, baseKindOfLetter('m'));
+}
+
+template <typename Reader>
+bool isReader(const MessageBase* base) {
+  return dynamic_cast<const Reader*>(base) != nullptr;
+}
+
+TEST(BaseCatalogueTest, SelectionMakesItsReaderAndAreaLine) {
+  struct Case {
+    const char* word;
+    int32_t board;
+    bool (*isItsReader)(const MessageBase*);
+    const char* area;
+  } cases[] = {
+      {"s", 0, isReader<SquishBase>, "Squish /fido/echo"},
+      {"j", 0, isReader<JamBase>, "JAM /fido/echo"},
+      {"h", -3, isReader<HudsonBase>, "Hudson /fido/echo -3"},
+      {"f", 0, isReader<FidoBase>, "Opus/Fido /fido/echo"},
+      {"d", 0, isReader<StatDataBase>, "Stat Data File /fido/echo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    BaseSelection selection;
+    selection.baseType = baseKindOfWord(c.word)->letter;
+    selection.basePath = "/fido/echo";
+    selection.boardNumber = c.board;
+    std::unique_ptr<MessageBase> base = createBase(selection);
+    EXPECT_TRUE(c.isItsReader(base.get()));
+    EXPECT_EQ(c.area, areaDescription(selection));
+  }
+  BaseSelection none;
+  EXPECT_EQ(nullptr, createBase(none));
+  EXPECT_EQ("", areaDescription(none));
+}
+
+}  // namespace
+}  // namespace arvelt

@@ -1,0 +1,178 @@
+// The origin and the program of a message from its lines as tossers and
+// editors write them, and the strict address parser under them.
+
+#include "common/message_origin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace arvelt {
+namespace {
+
+std::string describe(const MessageOrigin& origin) {
+  return (origin.addressKnown ? formatNode(origin.address) : std::string("unknown")) + " | " +
+         origin.program;
+}
+
+// Hands |lines| over as a reader does: in pieces of at most 80 bytes, a
+// longer line split, every piece after its first marked as going on.
+MessageOrigin originOfLines(const std::vector<std::string>& lines, const FidoAddress* header) {
+  OriginCollector collector;
+  collector.reset();
+  for (const std::string& line : lines) {
+    std::size_t at = 0;
+    do {
+      collector.takePiece(std::string_view(line).substr(at, 80), at > 0);
+      at += 80;
+    } while (at < line.size());
+  }
+  MessageOrigin origin;
+  collector.finish(header, origin);
+  return origin;
+}
+
+TEST(MessageOriginTest, OriginAndProgramOfTypicalLines) {
+  const std::string longName(60, 'x');
+  FidoAddress header{0, 5020, 77, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool withHeader;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"origin, msgid and pid",
+       {"\x01MSGID: 2:5020/1.5 1a2b3c4d", "\x01PID: GoldED+ 1.1.5-b20070503", "Hello",
+        "--- GoldED+/LNX 1.1.5", " * Origin: Moscow BBS (2:5020/1)"},
+       false,
+       "2:5020/1 | GoldED+ 1.1.5-b20070503"},
+      {"domain and point in the origin",
+       {" * Origin: Home (2:5020/1234.56@fidonet)"},
+       false,
+       "2:5020/1234.56 | "},
+      {"two parentheses: the last one",
+       {" * Origin: Station (Moscow) (2:5030/15)"},
+       false,
+       "2:5030/15 | "},
+      {"last parentheses not an address: the msgid",
+       {"\x01MSGID: 2:240/2188.1 5f5e5d5c", " * Origin: BBS (2:5020/1) (c) me"},
+       false,
+       "2:240/2188.1 | "},
+      {"no parentheses, no msgid: the header",
+       {"--- ", " * Origin: a line with no address"},
+       true,
+       "5020/77 | "},
+      {"address cut short", {" * Origin: Cut (2:5020/"}, false, "unknown | "},
+      {"no closing parenthesis", {" * Origin: Open (2:5020/1"}, false, "unknown | "},
+      {"zone missing", {" * Origin: Old (5020/1)"}, false, "unknown | "},
+      {"number too big", {" * Origin: Big (2:65536/1)"}, false, "unknown | "},
+      {"control bytes in the address", {" * Origin: X (2:50\x1b[2J20/1)"}, false, "unknown | "},
+      {"blanks inside the parentheses", {" * Origin: Y ( 1:2/3 )"}, false, "1:2/3 | "},
+      {"msgid in domain form is no address",
+       {"\x01MSGID: fidonet#2:5020/1 1234abcd"},
+       true,
+       "5020/77 | "},
+      {"the last origin line counts",
+       {" * Origin: Quoted (1:1/1)", "text", " * Origin: Real (2:2/2)"},
+       false,
+       "2:2/2 | "},
+      {"an origin split after 80 bytes by the reader",
+       {" * Origin: " + longName + " (2:5020/9999.1@fidonet)"},
+       false,
+       "2:5020/9999.1 | "},
+      {"the split right inside the address",
+       {" * Origin: " + std::string(64, 'y') + " (2:5020/12)"},
+       false,
+       "2:5020/12 | "},
+      {"a quoted origin is text", {" > * Origin: Q (3:3/3)"}, false, "unknown | "},
+      {"tear line when no pid",
+       {"--- Crashmail II/Linux 1.7", "text"},
+       false,
+       "unknown | Crashmail II/Linux 1.7"},
+      {"pid before tear line", {"\x01PID: hpt 1.9", "--- golded"}, false, "unknown | hpt 1.9"},
+      {"bare tear line is no program", {"---"}, false, "unknown | "},
+      {"four dashes are no tear line", {"---- line"}, false, "unknown | "},
+      {"control bytes in the pid kept for the report to escape",
+       {"\x01PID: Evil\x1b[31m 2.0"},
+       false,
+       "unknown | Evil\x1b[31m 2.0"},
+      {"long pid cut",
+       {"\x01PID: " + std::string(70, 'P')},
+       false,
+       "unknown | " + std::string(PROGRAM_LENGTH, 'P')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, describe(originOfLines(c.lines, c.withHeader ? &header : nullptr)));
+  }
+}
+
+TEST(MessageOriginTest, KludgesKeptApartFromTheText) {
+  OriginCollector collector;
+  collector.reset();
+  collector.takeKludge("MSGID: 2:5020/52 00000001");
+  collector.takeKludge("PID: SqEd 2.0");
+  collector.takePiece("--- tear", false);
+  MessageOrigin origin;
+  collector.finish(nullptr, origin);
+  EXPECT_EQ("2:5020/52 | SqEd 2.0", describe(origin));
+  // reset forgets the message before.
+  collector.reset();
+  collector.finish(nullptr, origin);
+  EXPECT_EQ("unknown | ", describe(origin));
+}
+
+TEST(MessageOriginTest, ProgramSplitsAtTheFirstWordWithADigit) {
+  struct Case {
+    const char* program;
+    const char* name;
+    const char* version;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"GoldED+/LNX 1.1.5-b2007", "GoldED+/LNX", "1.1.5-b2007"},
+                         {"Crashmail II/Linux 1.7", "Crashmail II/Linux", "1.7"},
+                         {"hpt", "hpt", ""},
+                         {"Msged/LNX TE 06 Jun 2004", "Msged/LNX TE", "06 Jun 2004"},
+                         {"1.0 nameless", "", "1.0 nameless"},
+                         {"FM2000 v1", "FM2000 v1", ""}}) {
+    SCOPED_TRACE(c.program);
+    ProgramParts parts = splitProgram(c.program);
+    EXPECT_EQ(c.name, parts.name);
+    EXPECT_EQ(c.version, parts.version);
+  }
+}
+
+TEST(FidoAddressTest, ParsesStrictly) {
+  struct Case {
+    const char* text;
+    const char* expected;  // formatNode, or "" for none
+  };
+  for (const Case& c : std::vector<Case>{{"2:5020/1", "2:5020/1"},
+                                         {"2:5020/1.0", "2:5020/1"},
+                                         {"1:2/3.4@fidonet", "1:2/3.4"},
+                                         {"002:05020/00001", "2:5020/1"},
+                                         {"65535:65535/65535.65535", "65535:65535/65535.65535"},
+                                         {"0:1/1", ""},
+                                         {"2:5020", ""},
+                                         {"2:5020/", ""},
+                                         {"2:5020/1.", ""},
+                                         {"2:5020/1@", ""},
+                                         {"2:5020/1@fido net", ""},
+                                         {"2:5020/1 ", ""},
+                                         {"+2:5020/1", ""},
+                                         {"2:-5020/1", ""},
+                                         {"2:5020/99999999999999999999", ""},
+                                         {"", ""}}) {
+    SCOPED_TRACE(c.text);
+    std::optional<FidoAddress> address = parseFidoAddress(c.text);
+    EXPECT_EQ(c.expected, address ? formatNode(*address) : std::string());
+  }
+  // Net and node keys fold the point away and keep zones apart.
+  EXPECT_EQ(parseFidoAddress("2:5020/1.5")->nodeKey(), parseFidoAddress("2:5020/1")->nodeKey());
+  EXPECT_NE(parseFidoAddress("1:5020/1")->netKey(), parseFidoAddress("2:5020/1")->netKey());
+}
+
+}  // namespace
+}  // namespace arvelt

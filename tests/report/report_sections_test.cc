@@ -1,0 +1,112 @@
+// The list of a report's sections: which a form shows, in what order, and
+// what leaves a section out of the text and the page but not the document.
+
+#include "report/report_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_test_support.h"
+
+namespace arvelt {
+namespace {
+
+using testing_report::addDay;
+using testing_report::addSubject;
+using testing_report::addUser;
+using testing_report::finishSorting;
+
+// The sections of |model| as letters, a top table as its title's last word.
+std::string kinds(const ReportModel& model) {
+  std::string out;
+  for (const ReportSection& section : model.sections()) {
+    switch (section.kind) {
+      case SectionKind::kSummary:
+        out += "summary ";
+        break;
+      case SectionKind::kSortedByName:
+        out += "name ";
+        break;
+      case SectionKind::kTopTable:
+        out += std::string(section.table->title).substr(10) + " ";
+        break;
+      case SectionKind::kSubjesByName:
+        out += "subjects ";
+        break;
+      case SectionKind::kSubjesByTotal:
+        out += "subjectTotals ";
+        break;
+      case SectionKind::kByDays:
+        out += "days ";
+        break;
+      case SectionKind::kByWDay:
+        out += "wday ";
+        break;
+      case SectionKind::kByTime:
+        out += "time ";
+        break;
+      case SectionKind::kByRecTime:
+        out += "recTime ";
+        break;
+    }
+  }
+  return out;
+}
+
+RunSettings everySection() {
+  RunSettings settings;
+  settings.sortByQPercent = true;
+  settings.subjesByName = true;
+  settings.subjesByTotal = true;
+  settings.byRecTime = true;
+  return settings;
+}
+
+TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
+  RunTotals counted;
+  addUser(counted, "Al", 2, 1);
+  addSubject(counted, "Hi", 2);
+  addDay(counted, 2024, 3, 1, 2);
+  counted.messageCount = 2;
+  counted.weekdayCounts[5] = 2;
+  finishSorting(counted);
+  RunTotals nothing;
+  finishSorting(nothing);
+  RunSettings defaults;
+  RunSettings all = everySection();
+  RunSettings some = everySection();
+  some.summary = false;
+  some.sortByTo = false;
+  some.byDays = false;
+  const std::string everyTable =
+      "summary name From To Total Size QPercent subjects subjectTotals days wday time ";
+  const std::string document = "summary name subjects days wday time ";
+  struct Case {
+    const char* label;
+    const RunTotals& totals;
+    const RunSettings& settings;
+    ReportForm form;
+    bool arrivalTimes;
+    std::string expected;
+  } cases[] = {
+      {"defaults", counted, defaults, ReportForm::kText, false,
+       "summary name From To Total Size days wday time "},
+      {"every section, arrivals kept", counted, all, ReportForm::kHtml, true,
+       everyTable + "recTime "},
+      {"by receive time needs arrivals", counted, all, ReportForm::kText, false, everyTable},
+      {"switched off", counted, some, ReportForm::kText, true,
+       "name From Total Size QPercent subjects subjectTotals wday time recTime "},
+      {"nothing counted", nothing, all, ReportForm::kText, true, "time recTime "},
+      {"the document ignores the switches", counted, some, ReportForm::kJson, false, document},
+      {"and holds what is empty", nothing, defaults, ReportForm::kJson, true,
+       document + "recTime "},
+  };
+  for (const Case& c : cases) {
+    ReportModel model(c.totals, c.settings, c.form, c.arrivalTimes);
+    EXPECT_EQ(c.expected, kinds(model)) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace arvelt
