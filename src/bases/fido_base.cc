@@ -85,10 +85,6 @@ int FidoBase::close() {
   return 0;
 }
 
-int FidoBase::readTextLine(char* buffer, int size) {
-  return readBlockTextLine(messageFile_, text_, FIDO_TEXT, nullptr, buffer, size);
-}
-
 bool FidoBase::nextTextPiece(std::string_view& piece, int size) {
   if (textAtEnd_ && size > 0) {
     piece = std::string_view();

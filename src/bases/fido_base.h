@@ -37,7 +37,6 @@ class FidoBase : public MessageBase {
   int open() override;
   int nextMessage(MessageInfo& info) override;
   int close() override;
-  int readTextLine(char* buffer, int size) override;
   bool nextTextPiece(std::string_view& piece, int size) override;
   // The rest of the text as far as the file's buffer holds it: its lines
   // are measured where they lie.

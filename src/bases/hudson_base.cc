@@ -163,10 +163,6 @@ int HudsonBase::close() {
   return 0;
 }
 
-int HudsonBase::readTextLine(char* buffer, int size) {
-  return readBlockTextLine(textFile_, text_, HUDSON_TEXT_RULES, nullptr, buffer, size);
-}
-
 bool HudsonBase::nextTextPiece(std::string_view& piece, int size) {
   return readBlockTextPiece(textFile_, text_, HUDSON_TEXT_RULES, nullptr, piece, size);
 }

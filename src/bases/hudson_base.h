@@ -29,10 +29,9 @@ class HudsonBase : public MessageBase {
   // that cannot be read whole ends the walk.
   int nextMessage(MessageInfo& info) override;
   int close() override;
+  int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   // CR-ended lines from the message's first text block up to a NUL or the
   // end of the file; a text not closed by a NUL runs on into later blocks.
-  int readTextLine(char* buffer, int size) override;
-  int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
   // The rest of the text at hand: the text of the message's blocks joined
   // (see joinTextBlocks), so that its lines are measured in one go and only

@@ -131,10 +131,6 @@ int JamBase::close() {
   return 0;
 }
 
-int JamBase::readTextLine(char* buffer, int size) {
-  return readBlockTextLine(textFile_, text_, JAM_TEXT, &textLeft_, buffer, size);
-}
-
 bool JamBase::nextTextPiece(std::string_view& piece, int size) {
   bool more = readBlockTextPiece(textFile_, text_, JAM_TEXT, &textLeft_, piece, size);
   lastPieceTextLength_ = more ? static_cast<std::size_t>(text_.pieceTextLength) : 0;

@@ -29,11 +29,10 @@ class JamBase : public MessageBase {
   // Index records marked without a message are passed over.
   int nextMessage(MessageInfo& info) override;
   int close() override;
-  // CR-ended lines of the text; the header's text length bounds it, every
-  // byte examined counting, and a NUL is an ordinary byte.
-  int readTextLine(char* buffer, int size) override;
   bool textPiecesMayHoldNul() const override { return true; }
   int64_t textReadLimit() const override { return textReadLimitOf(textFile_.size()); }
+  // CR-ended lines of the text; the header's text length bounds it, every
+  // byte examined counting, and a NUL is an ordinary byte.
   bool nextTextPiece(std::string_view& piece, int size) override;
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;

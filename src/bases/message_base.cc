@@ -43,17 +43,20 @@ void copyStoredText(const uint8_t* field, int fieldSize, char* out, int maxLengt
   out[length] = '\0';
 }
 
-bool MessageBase::nextTextPiece(std::string_view& piece, int size) {
-  std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : 1;
-  if (pieceLine_.size() < room) pieceLine_.resize(room);
-  int result = readTextLine(pieceLine_.data(), size);
-  if (result < 0) {
-    piece = std::string_view();
-    return false;
+bool MessageBase::nextTextPiece(std::string_view& piece, int /*size*/) {
+  piece = std::string_view();
+  return false;
+}
+
+int MessageBase::readTextLine(char* buffer, int size) {
+  std::string_view piece;
+  if (!nextTextPiece(piece, size)) {
+    if (buffer != nullptr && size >= 0) buffer[0] = '\0';
+    return -1;
   }
-  // The result says only whether a line came, not always its length.
-  piece = std::string_view(pieceLine_.data(), std::strlen(pieceLine_.data()));
-  return true;
+  if (!piece.empty()) std::memcpy(buffer, piece.data(), piece.size());
+  buffer[piece.size()] = '\0';
+  return static_cast<int>(piece.size());
 }
 
 }  // namespace arvelt

@@ -77,18 +77,18 @@ class MessageBase {
   virtual int nextMessage(MessageInfo& info) = 0;
   // Closes every file; the result is not used.
   virtual int close() = 0;
-  // Stores the next line of the current message's text, or its next piece
-  // of at most |size| characters, in |buffer| (size + 1 bytes) with a NUL.
-  // Negative when the text had ended and nothing was stored.
-  virtual int readTextLine(char* buffer, int size) = 0;
-  // The next piece readTextLine(buffer, size) would store, in the same
-  // sequence; the two calls share their place in the text. The readers of
-  // the areas give every byte stored (a NUL stored in the text included),
-  // pointing |piece| into their own buffer where they can; this plain
-  // version gives the stored line up to its first NUL. The bytes stay valid
-  // until the next call on this base. False where readTextLine would be
-  // negative, with |piece| empty.
+  // The next line of the current message's text, or its next piece of at
+  // most |size| characters: every byte stored (a NUL stored in the text
+  // included), |piece| pointing into the reader's own buffer where it can.
+  // The bytes stay valid until the next call on this base. False, with
+  // |piece| empty, when the text had ended. The reader's one way of giving
+  // its text; this plain version, for a base that stores none, gives none.
   virtual bool nextTextPiece(std::string_view& piece, int size);
+  // The next piece of nextTextPiece copied into |buffer| (size + 1 bytes)
+  // with a NUL behind it, which share their place in the text. Returns the
+  // bytes of the piece; negative when the text had ended and nothing was
+  // stored.
+  int readTextLine(char* buffer, int size);
 
   // The text's next bytes in the reader's buffer (see BufferedText); a
   // reader that has none to give, or is where pieces follow other rules,
@@ -158,9 +158,6 @@ class MessageBase {
  protected:
   std::size_t lastPieceTextLength_ = 0;
   bool arrivalWanted_ = false;
-
- private:
-  std::string pieceLine_;  // the line of the plain nextTextPiece
 };
 
 }  // namespace arvelt

@@ -211,21 +211,24 @@ void PacketBase::noteTextEnd() {
   if (*here() == 0) atNul_ = textEnded_ = true;
 }
 
-int PacketBase::readTextLine(char* buffer, int size) {
-  buffer[0] = '\0';
-  if (textEnded_ || size < 0) return -1;
-  int stored = 0;
+bool PacketBase::nextTextPiece(std::string_view& piece, int size) {
+  piece = std::string_view();
+  if (textEnded_ || size < 0) return false;
+  PieceRuns runs(pieceAside_, size);
   bool anything = false;
-  while (stored < size) {
-    if (available() <= 0 && !refill()) {
-      // The packet ends inside the text; nextMessage tells the damage.
-      textEnded_ = true;
-      break;
+  while (runs.stored() < size) {
+    if (available() <= 0) {
+      runs.setAside();
+      if (!refill()) {
+        // The packet ends inside the text; nextMessage tells the damage.
+        textEnded_ = true;
+        break;
+      }
     }
-    int64_t chunk = available() < size - stored ? available() : size - stored;
-    int run = ordinaryRunLength(here(), static_cast<int>(chunk), true);
-    std::memcpy(buffer + stored, here(), static_cast<std::size_t>(run));
-    stored += run;
+    int64_t left = size - runs.stored();
+    int chunk = static_cast<int>(available() < left ? available() : left);
+    int run = ordinaryRunLength(here(), chunk, true);
+    runs.add(here(), run);
     position_ += run;
     anything = true;
     if (run < chunk) {
@@ -233,14 +236,18 @@ int PacketBase::readTextLine(char* buffer, int size) {
         ++position_;
       } else {
         atNul_ = textEnded_ = true;
-        anything = stored > 0;
+        anything = runs.stored() > 0;
       }
       break;
     }
   }
-  buffer[stored] = '\0';
-  if (stored == size) noteTextEnd();
-  return anything ? stored : -1;
+  if (runs.stored() == size) {
+    // A look behind a full piece for the text's NUL may refill the window.
+    if (available() <= 0) runs.setAside();
+    noteTextEnd();
+  }
+  if (anything) piece = runs.piece();
+  return anything;
 }
 
 BufferedText PacketBase::bufferedText() {

@@ -28,7 +28,7 @@ class PacketBase : public MessageBase {
   int close() override;
   // The text's lines as the other readers split them: a CR ends a line, a
   // NUL ends the text.
-  int readTextLine(char* buffer, int size) override;
+  bool nextTextPiece(std::string_view& piece, int size) override;
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
   std::string damage() const override { return damage_; }
@@ -74,6 +74,7 @@ class PacketBase : public MessageBase {
   bool atNul_ = false;         // the position stands at the current text's NUL
   bool finished_ = false;      // nextMessage has given 0
   uint8_t fieldBytes_[256];    // a field the window cuts
+  std::string pieceAside_;     // a text piece the window cuts
 };
 
 }  // namespace arvelt

@@ -69,78 +69,6 @@ int SquishBase::close() {
   return 0;
 }
 
-int SquishBase::readTextLine(char* buffer, int size) {
-  int stored = 0;
-  bool ended = false;
-  bool terminated = false;  // copyOrdinaryText has put the NUL behind the line
-  while (stored < size) {
-    if (text_.textPos >= text_.textFilled) {
-      int got = dataFile_.readInPlace(&text_.textData, text_.textBuffer, SQUISH_TEXT_BLOCK_SIZE);
-      if (got <= 0) {
-        ended = true;
-        break;
-      }
-      text_.textFilled = got;
-      text_.textPos = 0;
-    }
-    // Runs of ordinary bytes are stored at once, each within the block, the
-    // room left in the line and, inside the control information, its end.
-    int limit = text_.textFilled - text_.textPos;
-    if (limit > size - stored) limit = size - stored;
-    const uint8_t* start = text_.textData + text_.textPos;
-    int64_t controlLeft = controlLength_ - textOffset_;
-    if (controlLeft < 0) {
-      // Behind the byte that follows the control information a NUL closes
-      // the text and stays, so every later call meets it again.
-      int run = copyOrdinaryText(buffer + stored, start, limit, true);
-      stored += run;
-      text_.textPos += run;
-      textOffset_ += run;
-      if (run == limit) continue;
-      terminated = true;
-      if (start[run] == 0) {
-        ended = true;
-        break;
-      }
-      ++text_.textPos;
-      ++textOffset_;
-      break;
-    }
-    uint8_t byte = start[0];
-    if (controlLeft > 0 && !(byte == 1 && stored == 0)) {
-      // Kludges are stored without line ends: inside the control
-      // information each ^A that is not the line's first character begins
-      // a new line, and is examined again by the next call.
-      if (limit > controlLeft) limit = static_cast<int>(controlLeft);
-      int run = copyOrdinaryText(buffer + stored, start, limit, true, true);
-      stored += run;
-      text_.textPos += run;
-      textOffset_ += run;
-      if (run == limit) continue;
-      terminated = true;
-      byte = start[run];
-      if (byte == 1) break;
-    } else {
-      // A ^A that begins the line, or the byte right behind the control
-      // information.
-      ++text_.textPos;
-      ++textOffset_;
-      if (byte != 0 && byte != '\r') {
-        buffer[stored++] = static_cast<char>(byte);
-        continue;
-      }
-      break;
-    }
-    // Up to and including the byte right behind the control information a
-    // NUL ends a line, as a CR does; both are consumed.
-    ++text_.textPos;
-    ++textOffset_;
-    break;
-  }
-  if (!terminated) buffer[stored] = '\0';
-  return ended && stored == 0 ? -1 : stored;
-}
-
 bool SquishBase::nextTextPiece(std::string_view& piece, int size) {
   // A message's first piece fetches its block here as gatherTextPiece
   // would, so that its kludges too are taken in one step.
@@ -204,9 +132,8 @@ bool SquishBase::nextTextPiece(std::string_view& piece, int size) {
 }
 
 bool SquishBase::gatherTextPiece(std::string_view& piece, int size) {
-  // The same steps as readTextLine, with the runs gathered in place. The
-  // size of a block changes nothing, so the text is taken as far as the
-  // file's buffer holds it.
+  // Step by step, the runs gathered in place. The size of a block changes
+  // nothing, so the text is taken as far as the file's buffer holds it.
   PieceRuns runs(text_.pieceAside, size);
   bool ended = false;
   while (runs.stored() < size) {

@@ -29,9 +29,8 @@ class SquishBase : public MessageBase {
   int close() override;
   // Lines of the control information, each beginning with its ^A, then the
   // CR-ended lines of the text up to its closing NUL or the end of the file.
-  int readTextLine(char* buffer, int size) override;
-  int64_t textReadLimit() const override { return textReadLimitOf(dataFile_.size()); }
   bool nextTextPiece(std::string_view& piece, int size) override;
+  int64_t textReadLimit() const override { return textReadLimitOf(dataFile_.size()); }
   BufferedText bufferedText() override;
   void skipBufferedText(int64_t length) override;
   // The control information, where it is kludges alone followed by a NUL

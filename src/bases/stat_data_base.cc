@@ -314,9 +314,4 @@ int StatDataBase::close() {
   return 0;
 }
 
-int StatDataBase::readTextLine(char* buffer, int size) {
-  if (buffer != nullptr && size >= 0) buffer[0] = '\0';
-  return -1;
-}
-
 }  // namespace arvelt

@@ -35,8 +35,8 @@ class StatDataBase : public MessageBase {
   int nextMessage(MessageInfo& info) override;
   std::string openNotice() const override { return openNotice_; }
   int close() override;
-  // The base holds no text: stores the empty text and returns -1.
-  int readTextLine(char* buffer, int size) override;
+  // The base holds no text: nextTextPiece keeps the plain version, which
+  // gives none.
 
  private:
   // nextMessage where the file could get no buffer: field by field.

@@ -3,8 +3,8 @@
 
 // The block buffer of a message's text and the line splitting shared by the
 // Fido, Hudson and JAM readers: CR ends a line and is dropped, every other
-// byte (LF, soft CR and ^A included) is kept, long lines come in pieces.
-// The pieces can also be taken where they lie in the file's buffer.
+// byte (LF, soft CR and ^A included) is kept, long lines come in pieces,
+// taken where they lie in the file's buffer.
 
 #include <bit>
 #include <cstdint>
@@ -44,7 +44,7 @@ struct TextBlock {
   TextBlock(const TextBlock&) = delete;
   TextBlock& operator=(const TextBlock&) = delete;
 
-  // Makes the next readTextLine fetch a fresh block.
+  // Makes the next text piece fetch a fresh block.
   void reset() { textFilled = textPos = 0; }
 
   // Makes the block the bytes |file|'s buffer holds from its position on
@@ -76,19 +76,6 @@ struct TextRules {
   bool nulEndsText;   // a NUL ends the text (else it is an ordinary byte)
 };
 
-// Copies the run of ordinary bytes at |from|, at most |limit| of them, to
-// |to|: the bytes before the first CR or, when |nulStops|, NUL or, when
-// |kludgeStops|, ^A. Returns the run's length. When a stop byte ended the
-// run, to[run] is set to NUL. |to| has room for |limit| bytes; those behind
-// the run may be overwritten too.
-int copyOrdinaryText(char* to, const uint8_t* from, int limit, bool nulStops,
-                     bool kludgeStops = false);
-
-// strlen of |line|, a line of at most |size| characters that a reader has
-// just stored (|line| holds size + 1 bytes): read in the blocks the readers
-// store, so that no read waits for the stores to land.
-int storedLineLength(const char* line, int size);
-
 #if defined(__SSE2__)
 // One bit for each of the 16 bytes at |from| that stops a run.
 inline unsigned stopBits(const uint8_t* from, bool nulStops, bool kludgeStops) {
@@ -100,9 +87,9 @@ inline unsigned stopBits(const uint8_t* from, bool nulStops, bool kludgeStops) {
 }
 #endif
 
-// The length of the run of ordinary bytes at |from|, at most |limit|: as
-// copyOrdinaryText finds it, without storing anything. Inline, as every
-// line of every text goes through it.
+// The length of the run of ordinary bytes at |from|, at most |limit|: the
+// bytes before the first CR or, when |nulStops|, NUL or, when
+// |kludgeStops|, ^A. Inline, as every line of every text goes through it.
 inline int ordinaryRunLength(const uint8_t* from, int limit, bool nulStops,
                              bool kludgeStops = false) {
   int i = 0;
@@ -166,16 +153,10 @@ class PieceRuns {
   bool asideUsed_ = false;
 };
 
-// Splits the next line off the text read from |file|'s position. With
+// Splits the next piece off the text read from |file|'s position (see
+// MessageBase::nextTextPiece), in place where it lies in one block. With
 // |textLeft| given, each byte examined uses one unit and the text ends when
-// none is left. Returns negative when the text had ended and nothing was
-// stored; |buffer| holds size + 1 bytes and always ends with a NUL.
-int readBlockTextLine(BaseFile& file, TextBlock& block, const TextRules& rules, int32_t* textLeft,
-                      char* buffer, int size);
-
-// The piece readBlockTextLine would store, the same bytes in the same
-// sequence, in place where it lies in one block (see MessageBase::
-// nextTextPiece). False where readBlockTextLine would be negative.
+// none is left. False when the text had ended and nothing was taken.
 bool readBlockTextPiece(BaseFile& file, TextBlock& block, const TextRules& rules, int32_t* textLeft,
                         std::string_view& piece, int size);
 

@@ -74,9 +74,11 @@ void printByWDay(const RunTotals& totals, const RunSettings& settings, char* bar
   out.print("\n ---- By WDay.");
   printUserOfTitle(settings, out);
   out.print("\n");
-  int32_t scale = std::max(0, *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7));
+  int32_t scale = std::max(
+      0, *std::max_element(totals.timeCounts.weekdayCounts, totals.timeCounts.weekdayCounts + 7));
   for (int weekday = 0; weekday < 7; ++weekday) {
-    makeBar(barBuffer, DAY_BAR_WIDTH, static_cast<uint32_t>(totals.weekdayCounts[weekday]),
+    makeBar(barBuffer, DAY_BAR_WIDTH,
+            static_cast<uint32_t>(totals.timeCounts.weekdayCounts[weekday]),
             static_cast<uint32_t>(scale));
     out.print(" %-3s \xB3%-60s\n", names[weekday], barBuffer);
   }

@@ -127,10 +127,12 @@ void printHtmlByDays(HtmlPage& page, const RunTotals& totals, const std::string&
 }
 
 void printHtmlByWDay(HtmlPage& page, const RunTotals& totals, const std::string& note) {
-  int32_t scale = std::max(0, *std::max_element(totals.weekdayCounts, totals.weekdayCounts + 7));
+  int32_t scale = std::max(
+      0, *std::max_element(totals.timeCounts.weekdayCounts, totals.timeCounts.weekdayCounts + 7));
   std::vector<ChartRow> rows;
   for (int weekday = 0; weekday < 7; ++weekday) {
-    rows.push_back({ChartRow::COUNTED, {}, WEEKDAY_NAMES[weekday], totals.weekdayCounts[weekday]});
+    rows.push_back(
+        {ChartRow::COUNTED, {}, WEEKDAY_NAMES[weekday], totals.timeCounts.weekdayCounts[weekday]});
   }
   openHtmlSection(page, "by-wday", "By WDay", note);
   openRowsChart(page, "Messages by weekday", rows.size());

@@ -125,11 +125,12 @@ class HtmlRenderer : public SectionRenderer {
   void byWDay() override { printHtmlByWDay(page_, totals_, userNote_); }
 
   void byTime() override {
-    printHtmlHours(page_, totals_.writtenHourCounts, "by-time", "By time", userNote_);
+    printHtmlHours(page_, totals_.timeCounts.writtenHourCounts, "by-time", "By time", userNote_);
   }
 
   void byRecTime() override {
-    printHtmlHours(page_, totals_.receivedHourCounts, "by-receive-time", "By receive time", "");
+    printHtmlHours(page_, totals_.timeCounts.receivedHourCounts, "by-receive-time",
+                   "By receive time", "");
   }
 
  private:

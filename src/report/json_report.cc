@@ -258,13 +258,13 @@ class JsonRenderer : public SectionRenderer {
   void subjesByTotal() override {}
   void byDays() override { appendDays(next(), totals_); }
   void byWDay() override {
-    appendCounts(next().append("  \"weekdays\": "), totals_.weekdayCounts, 7);
+    appendCounts(next().append("  \"weekdays\": "), totals_.timeCounts.weekdayCounts, 7);
   }
   void byTime() override {
-    appendCounts(next().append("  \"hours\": "), totals_.writtenHourCounts, 24);
+    appendCounts(next().append("  \"hours\": "), totals_.timeCounts.writtenHourCounts, 24);
   }
   void byRecTime() override {
-    appendCounts(next().append("  \"receivedHours\": "), totals_.receivedHourCounts, 24);
+    appendCounts(next().append("  \"receivedHours\": "), totals_.timeCounts.receivedHourCounts, 24);
   }
 
  private:

@@ -87,11 +87,11 @@ class TextRenderer : public SectionRenderer {
     std::string title = "\n ---- By time.";
     if (settings_.userName) title += "  User: " + userName_;
     title += "\n";
-    printHourHistogram(totals_.writtenHourCounts, title.c_str(), out_);
+    printHourHistogram(totals_.timeCounts.writtenHourCounts, title.c_str(), out_);
   }
 
   void byRecTime() override {
-    printHourHistogram(totals_.receivedHourCounts, "\n ---- By receive time.\n", out_);
+    printHourHistogram(totals_.timeCounts.receivedHourCounts, "\n ---- By receive time.\n", out_);
   }
 
  private:

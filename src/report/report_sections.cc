@@ -33,7 +33,9 @@ constexpr SectionEntry SECTIONS[] = {
     {SectionKind::kByDays, [](const RunSettings& s) { return s.byDays; },
      [](const RunTotals& t) { return t.days.count() != 0; }, true},
     {SectionKind::kByWDay, [](const RunSettings& s) { return s.byWDay; },
-     [](const RunTotals& t) { return *std::max_element(t.weekdayCounts, t.weekdayCounts + 7) > 0; },
+     [](const RunTotals& t) {
+       return *std::max_element(t.timeCounts.weekdayCounts, t.timeCounts.weekdayCounts + 7) > 0;
+     },
      true},
     // An hour chart of no message draws nothing, in every form that draws it.
     {SectionKind::kByTime, [](const RunSettings& s) { return s.byTime; }, always, true},

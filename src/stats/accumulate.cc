@@ -6,15 +6,13 @@
 
 namespace arvelt {
 
-void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters) {
-  const MessageInfo& info = digest.info;
+namespace {
+
+void addMessageTimes(RunTotals& totals, const MessageDigest& digest) {
+  std::apply([&](auto&... counters) { countEach(digest, counters...); }, totals.counters());
   if (digest.mask & STAT_TIME) {
-    int weekday = info.writtenTime.tm_wday;
-    if (weekday >= 0 && weekday < 7) countTime(totals.weekdayCounts[weekday], shortTimeCounters);
-    countTime(totals.writtenHourCounts[hourBucket(info.writtenTime)], shortTimeCounters);
     ++totals.messageCount;
-    countTime(totals.receivedHourCounts[hourBucket(info.receivedTime)], shortTimeCounters);
-    ++listDay(totals, info.writtenTime, digest.dayHash)->count;
+    ++listDay(totals, digest.info.writtenTime, digest.dayHash)->count;
   }
   // Zero where no text was measured.
   totals.countHits += digest.text.countHits;
@@ -42,9 +40,21 @@ void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
   }
 }
 
-void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores,
-                bool shortTimeCounters) {
-  addMessageTimes(totals, digest, shortTimeCounters);
+}  // namespace
+
+void addMessagePart(RunTotals& totals, const MessageDigest& digest, uint8_t part,
+                    BaseStores stores) {
+  if (part == WALK_PART) {
+    addMessageTimes(totals, digest);
+  } else if (part == FOLLOWING_PARTS[0]) {
+    addMessageUsers(totals, digest, stores);
+  } else {
+    addMessageSubject(totals, digest);
+  }
+}
+
+void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores) {
+  addMessageTimes(totals, digest);
   addMessageUsers(totals, digest, stores);
   addMessageSubject(totals, digest);
 }

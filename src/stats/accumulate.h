@@ -5,19 +5,32 @@
 // phase that completes them for the report.
 
 #include <cstdint>
+#include <tuple>
 
 #include "settings/run_settings.h"
+#include "stats/message_counter.h"
 #include "stats/message_digest.h"
 #include "stats/statistics.h"
 
 namespace arvelt {
 
-// Asks the memory for what adding |digest| will look up for the
-// statistics in |parts| (STAT_ bits): the slots its records are filed in,
-// and then the records those slots most likely hold. Done a few messages
-// ahead, the waits overlap one another. Always inlined: the walk asks
-// twice for every message, a call would cost about as much as the asking,
-// and GCC drops a call whose only effect is a prefetch (see stats/prefetch.h).
+// The counting of a message comes in parts, each changing its own records
+// of RunTotals alone, so that each can run on a thread of its own as long
+// as it takes the messages in the walk's order. The walk's own part counts
+// the time statistics, the days, the count hits, the text read and every
+// counter of RunTotals::counters(); then come the users, and the subjects.
+// A part is named by the statistics mask bits it counts, which are also
+// what its lookups are asked for by.
+constexpr uint8_t WALK_PART = STAT_TIME;
+constexpr uint8_t FOLLOWING_PARTS[] = {STAT_TO | STAT_FROM, STAT_SUBJECT};
+constexpr uint8_t ALL_PARTS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
+
+// Asks the memory for what adding |digest| will look up for the counting
+// |parts|: the slots its records are filed in, and then the records those
+// slots most likely hold. Done a few messages ahead, the waits overlap one
+// another. Always inlined: the walk asks twice for every message, a call
+// would cost about as much as the asking, and GCC drops a call whose only
+// effect is a prefetch (see stats/prefetch.h).
 [[gnu::always_inline]] inline void prefetchSlots(const RunTotals& totals,
                                                  const MessageDigest& digest, uint8_t parts) {
   uint8_t mask = digest.mask & parts;
@@ -25,6 +38,10 @@ namespace arvelt {
   if (mask & STAT_FROM) totals.userIndex.prefetch(digest.fromHash);
   if (mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
   if (mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
+  if (parts & WALK_PART) {
+    std::apply([&](const auto&... counters) { prefetchEach(digest, counters...); },
+               totals.counters());
+  }
 }
 [[gnu::always_inline]] inline void prefetchRecords(const RunTotals& totals,
                                                    const MessageDigest& digest, uint8_t parts) {
@@ -35,19 +52,15 @@ namespace arvelt {
   if (mask & STAT_TIME) totals.dayIndex.prefetchRecord(digest.dayHash);
 }
 
-// Adds |digest| to |totals| as its mask says: time statistics, recipient,
-// author with the measure of their text (or the stored text size where the
-// base |stores| no texts) and subject, in this order.
-void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores,
-                bool shortTimeCounters);
+// Adds |digest| to |totals| as its mask says, every part in turn: the
+// walk's part, the recipient, the author with the measure of their text
+// (or the stored text size where the base |stores| no texts), the subject.
+void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
 
-// The three parts of addMessage. Each changes its own records of |totals|
-// alone, so each can run on a thread of its own, as long as it takes the
-// messages in the walk's order: the time statistics, the days, the count
-// hits and the text read; the users; the subjects.
-void addMessageTimes(RunTotals& totals, const MessageDigest& digest, bool shortTimeCounters);
-void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
-void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
+// Adds |digest| to the records of counting part |part| (WALK_PART or one
+// of FOLLOWING_PARTS) alone.
+void addMessagePart(RunTotals& totals, const MessageDigest& digest, uint8_t part,
+                    BaseStores stores);
 
 // Sets each user's total and quote percentage, and builds the sorted
 // views whose tables are switched on.

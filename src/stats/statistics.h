@@ -11,11 +11,13 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <tuple>
 
 #include "bases/message_base.h"
 #include "common/letter_case.h"
 #include "stats/record_index.h"
 #include "stats/sorted_list.h"
+#include "stats/time_counts.h"
 
 namespace arvelt {
 
@@ -56,12 +58,6 @@ int compareByCount(SubjectStat* newItem, SubjectStat* listed);
 // Latest day first; normalises both dates in place.
 int compareDays(DayStat* newItem, DayStat* listed);
 
-// Adds one to a weekday or hour counter: 32-bit, or 16-bit wrapping in the
-// build with short counters.
-inline void countTime(int32_t& counter, bool shortCounters) {
-  counter = shortCounters ? static_cast<int16_t>(static_cast<uint16_t>(counter + 1)) : counter + 1;
-}
-
 struct RunTotals {
   // The lists by name sort by a key of the folded names first.
   RunTotals();
@@ -91,9 +87,13 @@ struct RunTotals {
   RecordIndex<SubjectStat> subjectIndex;
   RecordIndex<DayStat> dayIndex;
 
-  int32_t weekdayCounts[7] = {};  // 0 = Sunday
-  int32_t writtenHourCounts[24] = {};
-  int32_t receivedHourCounts[24] = {};
+  // The statistics that count each message on their own, on the walk's
+  // thread (stats/message_counter.h). A new one is a member here and in
+  // counters(), which the counting of stats/accumulate.cc goes through.
+  TimeCounts timeCounts;
+  auto counters() { return std::tie(timeCounts); }
+  auto counters() const { return std::tie(timeCounts); }
+
   int32_t messageCount = 0;
   uint32_t countHits = 0;
   int64_t textBytesRead = 0;  // of the authors' texts, each line with its end

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/flavor.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "stats/accumulate.h"
@@ -26,16 +25,13 @@ struct Walk {
   BaseStores stores;
   const RunSettings& settings;
   RunTotals& totals;
-  bool shortCounters;
   int64_t textLimit;   // -1: none
   int32_t number = 1;  // of the next message
   uint8_t mask = 0;    // of the last message counted
-  // While counting threads follow the walk, it counts the time statistics
-  // alone; they count the users and the subjects.
+  // While counting threads follow the walk, it counts its own part of the
+  // statistics alone; they count the others.
   bool followed = false;
 };
-
-constexpr uint8_t ALL_STATISTICS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
 
 // Counts one message: the Esc check, the progress line of every seventh,
 // the statistics, the text read limit.
@@ -48,9 +44,9 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
   }
   if (digest.mask != 0) {
     if (walk.followed) {
-      addMessageTimes(walk.totals, digest, walk.shortCounters);
+      addMessagePart(walk.totals, digest, WALK_PART, walk.stores);
     } else {
-      addMessage(walk.totals, digest, walk.stores, walk.shortCounters);
+      addMessage(walk.totals, digest, walk.stores);
     }
   }
   ++walk.number;
@@ -72,19 +68,20 @@ void addDigests(const RunTotals& totals, const MessageDigest* digests, int64_t c
   }
 }
 
-// The counting threads of |walk|: the users, and the subjects.
+// The counting threads of |walk|: one for each part of the counting
+// beside the walk's own.
 std::vector<ShardFollower> countingFollowers(Walk& walk) {
   RunTotals& totals = walk.totals;
   BaseStores stores = walk.stores;
-  return {[&totals, stores](const MessageDigest* digests, int64_t count) {
-            addDigests(
-                totals, digests, count, STAT_TO | STAT_FROM,
-                [&](const MessageDigest& digest) { addMessageUsers(totals, digest, stores); });
-          },
-          [&totals](const MessageDigest* digests, int64_t count) {
-            addDigests(totals, digests, count, STAT_SUBJECT,
-                       [&](const MessageDigest& digest) { addMessageSubject(totals, digest); });
-          }};
+  std::vector<ShardFollower> followers;
+  for (uint8_t part : FOLLOWING_PARTS) {
+    followers.push_back([&totals, stores, part](const MessageDigest* digests, int64_t count) {
+      addDigests(totals, digests, count, part, [&](const MessageDigest& digest) {
+        addMessagePart(totals, digest, part, stores);
+      });
+    });
+  }
+  return followers;
 }
 
 // Counts the shards of |readers| in order until one ends the walk or is
@@ -92,7 +89,7 @@ std::vector<ShardFollower> countingFollowers(Walk& walk) {
 // to go on from alone. |last| receives the header of the last message
 // counted.
 Step countShards(Walk& walk, ShardReaders& readers, MessageBase& base, MessageInfo& last) {
-  uint8_t parts = walk.followed ? STAT_TIME : ALL_STATISTICS;
+  uint8_t parts = walk.followed ? WALK_PART : ALL_PARTS;
   for (;;) {
     const Shard& shard = readers.next();
     const MessageDigest* digests = shard.digests.data();
@@ -140,7 +137,7 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   int64_t read = 0;
   int64_t counted = 0;
   bool ended = false;
-  uint8_t parts = ALL_STATISTICS;
+  uint8_t parts = ALL_PARTS;
   for (;;) {
     while (!ended && read - counted < READ_AHEAD) {
       MessageDigest& digest = slot(read);
@@ -169,7 +166,7 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
 
 bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
               const WalkPlan& plan, RunTotals& totals) {
-  Walk walk{stores, settings, totals, programFlavor().shortTimeCounters, base.textReadLimit()};
+  Walk walk{stores, settings, totals, base.textReadLimit()};
   MessageDigest current;
   current.info.clear();
   beginKeyboardPolling();

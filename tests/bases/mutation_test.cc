@@ -189,12 +189,12 @@ class RuleBreakingBase : public MessageBase {
     calls_ = 0;
     return fault_ == ENDLESS_MESSAGES || ++messages_ == 1 ? 1 : 0;
   }
-  int readTextLine(char* buffer, int) override {
-    buffer[0] = '\0';
+  bool nextTextPiece(std::string_view& piece, int) override {
+    piece = std::string_view();
     ++calls_;
-    if (fault_ == ENDLESS_TEXT) return 0;
-    if (fault_ == TEXT_RESUMES) return calls_ == 1 ? -1 : 0;
-    return -1;
+    if (fault_ == ENDLESS_TEXT) return true;
+    if (fault_ == TEXT_RESUMES) return calls_ != 1;
+    return false;
   }
 
  private:

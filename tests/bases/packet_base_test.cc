@@ -153,16 +153,36 @@ TEST(PacketBaseTest, EveryTruncationIsDamage) {
   }
 }
 
-// Texts far longer than the reader's buffer measure the same through the
-// buffer as line by line, where a line straddles the buffer's end too.
-TEST(PacketBaseTest, MeasureAcrossTheReadersBuffer) {
+// The pieces of at most 80 characters that |text| (CR-ended lines, no
+// NUL) is read in.
+std::vector<std::string> piecesOf(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\r', start);
+    bool endedByCr = end != std::string::npos;
+    std::string line = text.substr(start, endedByCr ? end - start : std::string::npos);
+    std::size_t at = 0;
+    for (; line.size() - at >= 80; at += 80) pieces.push_back(line.substr(at, 80));
+    if (endedByCr || at < line.size()) pieces.push_back(line.substr(at));
+    start = endedByCr ? end + 1 : text.size();
+  }
+  return pieces;
+}
+
+// Texts far longer than the reader's buffer give their lines, and measure
+// the same through the buffer as line by line, where a line straddles the
+// buffer's end too.
+TEST(PacketBaseTest, LinesAndMeasureAcrossTheReadersBuffer) {
   std::vector<PacketMessage> messages;
+  std::vector<std::vector<std::string>> expectedLines;
   std::string line = "A line of ordinary text, neither quote nor kludge, some 70 bytes long";
   for (int i = 0; i < 600; ++i) {
     std::string text = "AREA:BIG\r";
     for (int j = 0; j < 1 + i % 13; ++j) text += (j % 3 == 1 ? " > " : "") + line + "\r";
-    text += std::string(static_cast<std::size_t>(i % 200), 'x');
+    for (int j = 0; j < i % 200; ++j) text += static_cast<char>('a' + (i + j) % 26);
     messages.push_back({"From", "To", "Subject", "", text});
+    expectedLines.push_back(piecesOf(text.substr(9)));  // behind the AREA line
   }
   TempDir dir;
   std::string path = dir.writeFile("in.pkt", packetBytes(messages));
@@ -174,8 +194,10 @@ TEST(PacketBaseTest, MeasureAcrossTheReadersBuffer) {
   int count = 0;
   while (measured.nextMessage(info) == 1) {
     ASSERT_EQ(1, byLine.nextMessage(info));
+    std::vector<std::string> lines = textLines(byLine);
+    ASSERT_EQ(expectedLines[static_cast<std::size_t>(count)], lines) << "message " << count;
     TextMeasure expected;
-    for (const std::string& l : textLines(byLine)) measureTextLine(l, std::nullopt, expected);
+    for (const std::string& l : lines) measureTextLine(l, std::nullopt, expected);
     TextMeasure got = measureMessageText(measured, std::nullopt);
     ASSERT_EQ(expected.writtenBytes, got.writtenBytes) << "message " << count;
     ASSERT_EQ(expected.quotedBytes, got.quotedBytes) << "message " << count;

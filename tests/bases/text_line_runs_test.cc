@@ -1,10 +1,11 @@
-// The line splitters store ordinary bytes a run at a time; here they are
+// The line splitters take ordinary bytes a run at a time; here they are
 // held against a byte-by-byte model of the rules (CR, NUL, ^A inside the
 // Squish control information, the JAM text length, Hudson's length bytes,
 // pieces of at most |size| characters) over texts dense with stop bytes,
 // stop bytes at every place in a block, and blocks cut at every length.
 // The pieces taken in place (nextTextPiece) are held against the lines
-// readTextLine stores, whole, with every NUL stored in them.
+// readTextLine stores from them, whole, with every NUL stored in them, and
+// the two calls mixed carry on at the same place.
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ std::string randomText(std::mt19937& random, std::size_t length) {
   return text;
 }
 
-TEST(TextLineRunsTest, CopyOrdinaryTextStopsWhereABytewiseScanStops) {
+TEST(TextLineRunsTest, OrdinaryRunLengthStopsWhereABytewiseScanStops) {
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     std::string from = randomText(random, 1 + random() % 90);
@@ -210,29 +211,9 @@ TEST(TextLineRunsTest, CopyOrdinaryTextStopsWhereABytewiseScanStops) {
       if (byte == '\r' || (byte == 0 && nulStops) || (byte == 1 && kludgeStops)) break;
       ++expected;
     }
-    char to[128];
-    std::memset(to, 'X', sizeof(to));
-    int run = copyOrdinaryText(to, reinterpret_cast<const uint8_t*>(from.data()), limit, nulStops,
-                               kludgeStops);
     SCOPED_TRACE(round);
-    ASSERT_EQ(expected, run);
-    EXPECT_EQ(expected, ordinaryRunLength(reinterpret_cast<const uint8_t*>(from.data()), limit,
+    ASSERT_EQ(expected, ordinaryRunLength(reinterpret_cast<const uint8_t*>(from.data()), limit,
                                           nulStops, kludgeStops));
-    EXPECT_EQ(0, std::memcmp(to, from.data(), run));
-    if (run < limit) {
-      EXPECT_EQ('\0', to[run]);
-    }
-    // Nothing is written past the room given.
-    for (std::size_t i = limit; i < sizeof(to); ++i) ASSERT_EQ('X', to[i]) << i;
-  }
-}
-
-TEST(TextLineRunsTest, StoredLineLengthIsStrlen) {
-  char line[81];
-  for (int length = 0; length <= 80; ++length) {
-    std::memset(line, 'a', sizeof(line));
-    line[length] = '\0';
-    EXPECT_EQ(length, storedLineLength(line, 80));
   }
 }
 

@@ -78,7 +78,7 @@ TEST(ByWDayTest, OneBarPerWeekday) {
   RunTotals totals;
   finishSorting(totals);
   int32_t counts[7] = {0, 50, 25, 0, 1, 0, 100};
-  std::copy(counts, counts + 7, totals.weekdayCounts);
+  std::copy(counts, counts + 7, totals.timeCounts.weekdayCounts);
   RunSettings settings;
   std::string text;
   TextSink sink(&text);

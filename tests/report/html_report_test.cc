@@ -116,11 +116,11 @@ class HtmlReportTest : public ::testing::Test {
     addDay(totals_, 2024, 3, 2, 1);
     addDay(totals_, 2024, 3, 5, 1);
     addDay(totals_, 2024, 3, 20, 1);
-    totals_.weekdayCounts[5] = 2;
-    totals_.weekdayCounts[6] = 3;
-    totals_.writtenHourCounts[10] = 4;
-    totals_.writtenHourCounts[23] = 1;
-    totals_.receivedHourCounts[11] = 5;
+    totals_.timeCounts.weekdayCounts[5] = 2;
+    totals_.timeCounts.weekdayCounts[6] = 3;
+    totals_.timeCounts.writtenHourCounts[10] = 4;
+    totals_.timeCounts.writtenHourCounts[23] = 1;
+    totals_.timeCounts.receivedHourCounts[11] = 5;
     totals_.messageCount = 5;
     finishSorting(totals_);
     settings_.sortByQPercent = true;
@@ -347,8 +347,8 @@ TEST(HtmlReportHostileTest, NoGivenOrStoredTextBecomesMarkup) {
   addUser(totals, hostile.c_str(), 1, 1, 10);
   addSubject(totals, hostile.c_str(), 1);
   addDay(totals, 2024, 3, 1, 1);
-  totals.weekdayCounts[5] = 1;
-  totals.writtenHourCounts[1] = 1;
+  totals.timeCounts.weekdayCounts[5] = 1;
+  totals.timeCounts.writtenHourCounts[1] = 1;
   totals.messageCount = 1;
   finishSorting(totals);
   RunSettings settings;

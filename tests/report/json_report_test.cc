@@ -53,11 +53,11 @@ TEST(JsonReportTest, WholeDocumentOfASmallRun) {
   addDay(totals, 2024, 3, 1, 2);
   totals.messageCount = 3;
   totals.countHits = 4000000000u;
-  totals.weekdayCounts[0] = 1;
-  totals.weekdayCounts[5] = 2;
-  totals.writtenHourCounts[0] = 1;
-  totals.writtenHourCounts[23] = 2;
-  totals.receivedHourCounts[5] = 3;  // not shown: only the stat data file has them
+  totals.timeCounts.weekdayCounts[0] = 1;
+  totals.timeCounts.weekdayCounts[5] = 2;
+  totals.timeCounts.writtenHourCounts[0] = 1;
+  totals.timeCounts.writtenHourCounts[23] = 2;
+  totals.timeCounts.receivedHourCounts[5] = 3;  // not shown: only the stat data file has them
   finishSorting(totals, false);
 
   RunSettings settings;
@@ -132,7 +132,7 @@ TEST(JsonReportTest, StatDataFileAndUndatedDay) {
   broken.tm_mday = 45;
   listDay(totals, broken)->count = 1;
   totals.messageCount = 2;
-  totals.receivedHourCounts[5] = 2;
+  totals.timeCounts.receivedHourCounts[5] = 2;
   finishSorting(totals);
   std::string document = render(totals, selectionOf('S', "stat.sdf"), RunSettings());
   EXPECT_NE(std::string::npos, document.find("  \"days\": [\n"

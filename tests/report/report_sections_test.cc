@@ -69,7 +69,7 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
   addSubject(counted, "Hi", 2);
   addDay(counted, 2024, 3, 1, 2);
   counted.messageCount = 2;
-  counted.weekdayCounts[5] = 2;
+  counted.timeCounts.weekdayCounts[5] = 2;
   finishSorting(counted);
   RunTotals nothing;
   finishSorting(nothing);

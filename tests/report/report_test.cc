@@ -191,9 +191,9 @@ class FullReportTest : public ReportTest {
     addUser(totals_, "Bob", 1, 2, 50, 50, 50);
     addSubject(totals_, "Hello", 3);
     addDay(totals_, 1996, 6, 3, 3);
-    totals_.weekdayCounts[1] = 3;
-    totals_.writtenHourCounts[10] = 3;
-    totals_.receivedHourCounts[11] = 3;
+    totals_.timeCounts.weekdayCounts[1] = 3;
+    totals_.timeCounts.writtenHourCounts[10] = 3;
+    totals_.timeCounts.receivedHourCounts[11] = 3;
     totals_.messageCount = 3;
     finishSorting(totals_);
     settings_.sortByQPercent = true;

@@ -19,15 +19,14 @@ class LinesBase : public MessageBase {
   int open() override { return 1; }
   int nextMessage(MessageInfo&) override { return 0; }
   int close() override { return 0; }
-  int readTextLine(char* buffer, int size) override {
+  bool nextTextPiece(std::string_view& piece, int size) override {
     if (next_ >= lines_.size()) {
-      buffer[0] = '\0';
-      return -1;
+      piece = std::string_view();
+      return false;
     }
-    std::strncpy(buffer, lines_[next_].c_str(), size);
-    buffer[size] = '\0';
+    piece = std::string_view(lines_[next_]).substr(0, static_cast<std::size_t>(size));
     ++next_;
-    return 0;
+    return true;
   }
   std::size_t linesRead() const { return next_; }
 
@@ -44,7 +43,7 @@ void countMessage(RunTotals& totals, const MessageInfo& info, MessageBase& base,
   digest.info = info;
   BaseStores stores = baseKindOfLetter(baseType)->stores;
   digestMessage(digest, base, stores, settings);
-  addMessage(totals, digest, stores, false);
+  addMessage(totals, digest, stores);
 }
 
 MessageInfo message(const char* from, const char* to, const char* subject) {
@@ -77,9 +76,9 @@ TEST(AccumulateTest, MessageToSelfRaisesBothCountsOfOneRecord) {
   EXPECT_EQ(5u, user->writtenBytes);
   EXPECT_EQ(8u, user->quotedBytes);
   EXPECT_EQ(1, totals.messageCount);
-  EXPECT_EQ(1, totals.weekdayCounts[1]);
-  EXPECT_EQ(1, totals.writtenHourCounts[11]);
-  EXPECT_EQ(1, totals.receivedHourCounts[0]);
+  EXPECT_EQ(1, totals.timeCounts.weekdayCounts[1]);
+  EXPECT_EQ(1, totals.timeCounts.writtenHourCounts[11]);
+  EXPECT_EQ(1, totals.timeCounts.receivedHourCounts[0]);
   EXPECT_EQ(1, totals.subjects.front()->count);
   EXPECT_EQ(1, totals.days.front()->count);
 }

@@ -165,7 +165,6 @@ class LimitedBase : public MessageBase {
   int open() override { return inner_->open(); }
   int nextMessage(MessageInfo& info) override { return inner_->nextMessage(info); }
   int close() override { return inner_->close(); }
-  int readTextLine(char* buffer, int size) override { return inner_->readTextLine(buffer, size); }
   bool nextTextPiece(std::string_view& piece, int size) override {
     return inner_->nextTextPiece(piece, size);
   }
