@@ -32,6 +32,7 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
 
   consolePrint("\nSorting users...\n");
   sortUsers(totals, settings);
+  sortOrigins(totals, settings);
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");

@@ -72,6 +72,17 @@ int FidoBase::nextMessage(MessageInfo& info) {
       messageFile_.read(arrived, FIDO_ARRIVED_SIZE) == FIDO_ARRIVED_SIZE) {
     info.receivedTime = breakDownDosStamp(arrived);
   }
+  if (originsWanted_) {
+    beginOrigins();
+    uint8_t origin[FIDO_ORIGIN_SIZE];
+    if (messageFile_.seek(FIDO_ORIGIN_OFFSET) &&
+        messageFile_.read(origin, FIDO_ORIGIN_SIZE) == FIDO_ORIGIN_SIZE) {
+      auto word = [&origin](int at) {
+        return static_cast<uint16_t>(origin[at] | origin[at + 1] << 8);
+      };
+      keepHeaderOrigin(0, word(FIDO_ORIGIN_NET), word(FIDO_ORIGIN_NODE), 0);
+    }
+  }
   messageFile_.seek(FIDO_TEXT_OFFSET);
   text_.reset();
   textAtEnd_ = false;

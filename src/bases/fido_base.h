@@ -26,6 +26,12 @@ constexpr int FIDO_HEADER_READ = 164;
 // the header the statistics do not read.
 constexpr int FIDO_ARRIVED_OFFSET = 180;
 constexpr int FIDO_ARRIVED_SIZE = 4;
+// The origin node and net (2 each, with the cost between them), also in
+// the part not read by the other statistics.
+constexpr int FIDO_ORIGIN_OFFSET = 168;
+constexpr int FIDO_ORIGIN_SIZE = 6;
+constexpr int FIDO_ORIGIN_NODE = 0;
+constexpr int FIDO_ORIGIN_NET = 4;
 constexpr int FIDO_TEXT_OFFSET = 190;
 
 class FidoBase : public MessageBase {

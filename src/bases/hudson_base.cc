@@ -136,6 +136,11 @@ int HudsonBase::nextMessage(MessageInfo& info) {
   textBlocksLeft_ = static_cast<int>(decodeFixed16(header + HUDSON_BLOCK_COUNT));
 
   info.clear();
+  if (originsWanted_) {
+    beginOrigins();
+    keepHeaderOrigin(0, decodeFixed16(header + HUDSON_ORIGIN_NET),
+                     decodeFixed16(header + HUDSON_ORIGIN_NODE), 0);
+  }
   copyCountedText<NAME_LENGTH>(header + HUDSON_FROM, info.fromName);
   copyCountedText<NAME_LENGTH>(header + HUDSON_TO, info.toName);
   copyCountedText<SUBJECT_LENGTH>(header + HUDSON_SUBJECT, info.subject);

@@ -21,6 +21,9 @@ constexpr int HUDSON_DELETED_NUMBER = 0xFFFF;
 constexpr int HUDSON_HEADER_SIZE = 187;
 constexpr int HUDSON_FIRST_BLOCK = 8;
 constexpr int HUDSON_BLOCK_COUNT = 10;
+// The origin net and node (2 each) among the addresses.
+constexpr int HUDSON_ORIGIN_NET = 16;
+constexpr int HUDSON_ORIGIN_NODE = 18;
 constexpr int HUDSON_ATTRIBUTES = 24;
 constexpr int HUDSON_ATTRIBUTE_DELETED = 0x01;
 constexpr int HUDSON_HEADER_BOARD = 26;

@@ -1,5 +1,8 @@
 #include "bases/jam_base.h"
 
+#include <cstring>
+#include <optional>
+
 #include "bases/base_paths.h"
 #include "bases/jam_format.h"
 #include "common/dates.h"
@@ -54,6 +57,7 @@ int JamBase::nextMessage(MessageInfo& info) {
   }
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();
+  if (originsWanted_) beginOrigins();
   readSubfields(subfieldLength, info);
   return 1;
 }
@@ -69,7 +73,27 @@ char* subfieldField(int id, MessageInfo& info, int& maxLength) {
                                    : nullptr;
 }
 
+bool isOriginSubfield(int id) {
+  return id == JAM_ORIGIN_ADDRESS || id == JAM_MSGID || id == JAM_PID;
+}
+
 }  // namespace
+
+void JamBase::takeOriginSubfield(int id, const uint8_t* data, int length) {
+  // The text ends at its first NUL, as every stored text does.
+  const void* nul = std::memchr(data, 0, static_cast<std::size_t>(length));
+  std::string_view text(reinterpret_cast<const char*>(data),
+                        nul == nullptr
+                            ? static_cast<std::size_t>(length)
+                            : static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - data));
+  if (id == JAM_MSGID) {
+    origins_.takeMsgid(text);
+  } else if (id == JAM_PID) {
+    origins_.takePid(text);
+  } else if (!headerOrigin()) {
+    if (std::optional<FidoAddress> address = parseFidoAddress(text)) keepHeaderOrigin(*address);
+  }
+}
 
 void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
   uint8_t data[JAM_SUBFIELD_STORED_MAX];
@@ -86,11 +110,13 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
     int maxLength;
     char* field = subfieldField(id, info, maxLength);
+    bool origin = originsWanted_ && isOriginSubfield(id);
     int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                       : JAM_SUBFIELD_STORED_MAX;
-    if (field != nullptr && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
+    if ((field != nullptr || origin) && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
     if (field != nullptr) copyStoredText(head + JAM_SUBFIELD_HEAD_SIZE, wanted, field, maxLength);
+    if (origin) takeOriginSubfield(id, head + JAM_SUBFIELD_HEAD_SIZE, wanted);
     at += JAM_SUBFIELD_HEAD_SIZE + int64_t{dataLength};
   }
   headerFile_.seek(headerFile_.position() + at);
@@ -110,12 +136,14 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
     int maxLength;
     char* field = subfieldField(id, info, maxLength);
-    if (field != nullptr) {
+    bool origin = originsWanted_ && isOriginSubfield(id);
+    if (field != nullptr || origin) {
       int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                         : JAM_SUBFIELD_STORED_MAX;
       const uint8_t* stored;
       int got = headerFile_.readInPlace(&stored, data, wanted);
-      copyStoredText(stored, got, field, maxLength);
+      if (field != nullptr) copyStoredText(stored, got, field, maxLength);
+      if (origin) takeOriginSubfield(id, stored, got);
     }
     // The next head lies right behind the data, however long it is; a skip
     // past the end makes the next head read come up short. The data of

@@ -45,6 +45,9 @@ class JamBase : public MessageBase {
   // Reads the subfields behind a fixed part, |length| bytes as the header
   // says, into the names and subject of |info|.
   void readSubfields(uint32_t length, MessageInfo& info);
+  // Hands the origin address, MSGID or PID subfield |id| of |length| bytes
+  // at |data| to the origins of the message.
+  void takeOriginSubfield(int id, const uint8_t* data, int length);
 
   std::string basePath_;
   BaseFile headerFile_;

@@ -41,6 +41,11 @@ constexpr int JAM_SUBFIELD_STORED_MAX = 1000;
 constexpr int JAM_SENDER_NAME = 2;
 constexpr int JAM_RECEIVER_NAME = 3;
 constexpr int JAM_SUBJECT = 6;
+// Subfield identifiers of a message's origin: its address as text, and
+// the MSGID and PID kludges without their keywords.
+constexpr int JAM_ORIGIN_ADDRESS = 0;
+constexpr int JAM_MSGID = 4;
+constexpr int JAM_PID = 7;
 
 // The .jdt text is read in blocks of this size.
 constexpr int JAM_TEXT_BLOCK_SIZE = 256;

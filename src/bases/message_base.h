@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/fido_address.h"
+#include "common/message_origin.h"
+
 namespace arvelt {
 
 // Longest texts a header record keeps, without the terminating NUL.
@@ -155,9 +158,41 @@ class MessageBase {
   // data file only, and their reports must not change with the base.
   void setArrivalWanted(bool wanted) { arrivalWanted_ = wanted; }
 
+  // Whether the origin of each message is asked for. Then nextMessage
+  // starts originCollector() anew, hands it the kludges the format keeps
+  // apart from the text (JAM's MSGID and PID subfields), and sets the
+  // origin address the header keeps (headerOrigin); the text's lines are
+  // for the caller to hand over. Off unless asked: it costs every message.
+  void setOriginsWanted(bool wanted) { originsWanted_ = wanted; }
+  bool originsWanted() const { return originsWanted_; }
+  OriginCollector& originCollector() { return origins_; }
+  // The origin address of the current message's header; nullptr where the
+  // format keeps none or the header holds none.
+  const FidoAddress* headerOrigin() const { return headerOriginKnown_ ? &headerOrigin_ : nullptr; }
+
  protected:
+  // Starts the origins of a new message, where they are wanted.
+  void beginOrigins() {
+    origins_.reset();
+    headerOriginKnown_ = false;
+  }
+  // Keeps a header's origin address of |net| and |node| (and |zone|, 0
+  // where the format keeps none): a header of all zeros keeps none.
+  void keepHeaderOrigin(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
+    headerOrigin_ = FidoAddress{zone, net, node, point};
+    headerOriginKnown_ = zone != 0 || net != 0 || node != 0;
+  }
+  void keepHeaderOrigin(const FidoAddress& address) {
+    headerOrigin_ = address;
+    headerOriginKnown_ = true;
+  }
+
   std::size_t lastPieceTextLength_ = 0;
   bool arrivalWanted_ = false;
+  bool originsWanted_ = false;
+  OriginCollector origins_;
+  bool headerOriginKnown_ = false;
+  FidoAddress headerOrigin_;
 };
 
 }  // namespace arvelt

@@ -54,6 +54,12 @@ int SquishBase::nextMessage(MessageInfo& info) {
                          : static_cast<std::size_t>(static_cast<const uint8_t*>(dateNul) - date);
   parseFtsDate(reinterpret_cast<const char*>(date), dateLength, info.writtenTime);
   if (arrivalWanted_) info.receivedTime = breakDownDosStamp(header + SQUISH_ARRIVED_OFFSET);
+  if (originsWanted_) {
+    beginOrigins();
+    const uint8_t* origin = header + SQUISH_ORIGIN_OFFSET;
+    keepHeaderOrigin(decodeFixed16(origin), decodeFixed16(origin + 2), decodeFixed16(origin + 4),
+                     decodeFixed16(origin + 6));
+  }
 
   // The stored length is taken as signed: a huge one reads as negative and
   // then no ^A splits a line and the first NUL ends the text.

@@ -29,6 +29,8 @@ constexpr int SQUISH_SUBJECT_OFFSET = 76;
 constexpr int SQUISH_NAME_SIZE = 36;
 constexpr int SQUISH_SUBJECT_SIZE = 72;
 constexpr int SQUISH_DATE_OFFSET = 218;
+// The origin address: zone, net, node and point (2 each).
+constexpr int SQUISH_ORIGIN_OFFSET = 148;
 // The date arrived, a packed DOS date and time (4), in the bytes not read
 // by the statistics.
 constexpr int SQUISH_ARRIVED_OFFSET = 168;

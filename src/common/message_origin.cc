@@ -140,11 +140,19 @@ void OriginCollector::takePiece(std::string_view piece, bool continues) {
 }
 
 void OriginCollector::takeKludge(std::string_view kludge) {
-  if (!msgidKnown_ && startsWith(kludge, MSGID_PREFIX)) {
-    msgidKnown_ = msgidAddress(kludge.substr(MSGID_PREFIX.size()), msgid_);
-  } else if (!pidKnown_ && startsWith(kludge, PID_PREFIX)) {
-    pidKnown_ = keepProgram(kludge.substr(PID_PREFIX.size()), pid_);
+  if (startsWith(kludge, MSGID_PREFIX)) {
+    takeMsgid(kludge.substr(MSGID_PREFIX.size()));
+  } else if (startsWith(kludge, PID_PREFIX)) {
+    takePid(kludge.substr(PID_PREFIX.size()));
   }
+}
+
+void OriginCollector::takeMsgid(std::string_view text) {
+  if (!msgidKnown_) msgidKnown_ = msgidAddress(text, msgid_);
+}
+
+void OriginCollector::takePid(std::string_view text) {
+  if (!pidKnown_) pidKnown_ = keepProgram(text, pid_);
 }
 
 void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {

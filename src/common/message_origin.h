@@ -53,6 +53,10 @@ class OriginCollector {
   void takePiece(std::string_view piece, bool continues);
   // One kludge kept apart from the text, without its ^A ("PID: ...").
   void takeKludge(std::string_view kludge);
+  // The text of a MSGID or PID kept apart from the text without its
+  // keyword (JAM's subfields).
+  void takeMsgid(std::string_view text);
+  void takePid(std::string_view text);
   // The origin and program found; |header| (nullptr: none) is the origin
   // address the header keeps, taken where the lines give none.
   void finish(const FidoAddress* header, MessageOrigin& origin);

@@ -119,8 +119,13 @@ uint32_t countHits(std::string_view line, std::string_view wanted) {
 // measureTextLine, inline: it runs for every line of every counted author.
 // |counting| tells whether a count string is given, so that the lines of
 // the buffered text are measured without asking for every line.
-template <bool counting = true>
-inline void measureLine(std::string_view line, const CountText& countText, TextMeasure& measure) {
+// |capturing| where the origins of the message are asked for: every piece
+// goes to |origins| first, kludges included, |continues| where it goes on
+// with the line of the piece before.
+template <bool counting = true, bool capturing = false>
+inline void measureLine(std::string_view line, const CountText& countText, TextMeasure& measure,
+                        OriginCollector* origins = nullptr, bool continues = false) {
+  if (capturing) origins->takePiece(line, continues);
   if (!line.empty() && line[0] == '\x01') return;
   if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
@@ -135,28 +140,35 @@ inline void measureLine(std::string_view line, const CountText& countText, TextM
 // One piece of |length| bytes at |bytes|, as measureText measures a piece
 // of nextTextPiece: counted as read with its line end, measured up to its
 // first NUL where |mayHoldNul|.
-template <bool mayHoldNul, bool counting>
+template <bool mayHoldNul, bool counting, bool capturing>
 inline void measurePiece(const uint8_t* bytes, int64_t length, const CountText& countText,
-                         TextMeasure& measure) {
+                         TextMeasure& measure, OriginCollector* origins, bool continues) {
   measure.bytesRead += length + 1;
   std::string_view piece(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
   if (mayHoldNul) {
     const void* nul = piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
     if (nul != nullptr) piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
   }
-  measureLine<counting>(piece, countText, measure);
+  measureLine<counting, capturing>(piece, countText, measure, origins, continues);
 }
 
 // The pieces of one line of |length| bytes: as many of LINE_SIZE as fit
 // from its start, then the rest, which a line ended by its CR has even
 // when it is empty, and a line the text's end cuts has only when not.
-template <bool mayHoldNul, bool counting>
+template <bool mayHoldNul, bool counting, bool capturing>
 inline void measureLinePieces(const uint8_t* line, int64_t length, bool endedByCr,
-                              const CountText& countText, TextMeasure& measure) {
+                              const CountText& countText, TextMeasure& measure,
+                              OriginCollector* origins) {
+  bool continues = false;
   for (; length >= LINE_SIZE; line += LINE_SIZE, length -= LINE_SIZE) {
-    measurePiece<mayHoldNul, counting>(line, LINE_SIZE, countText, measure);
+    measurePiece<mayHoldNul, counting, capturing>(line, LINE_SIZE, countText, measure, origins,
+                                                  continues);
+    continues = true;
   }
-  if (endedByCr || length > 0) measurePiece<mayHoldNul, counting>(line, length, countText, measure);
+  if (endedByCr || length > 0) {
+    measurePiece<mayHoldNul, counting, capturing>(line, length, countText, measure, origins,
+                                                  continues);
+  }
 }
 
 // Measures the whole lines of |text| and, where the text ends in it, the
@@ -166,9 +178,9 @@ inline void measureLinePieces(const uint8_t* line, int64_t length, bool endedByC
 // asks nothing of the kind: |nulEndsText| as the text's, |mayHoldNul|
 // where a NUL is an ordinary byte and the bytes hold one, |counting|
 // where a count string is given.
-template <bool nulEndsText, bool mayHoldNul, bool counting>
+template <bool nulEndsText, bool mayHoldNul, bool counting, bool capturing>
 int64_t measureBufferedLines(const BufferedText& text, const CountText& countText,
-                             TextMeasure& total, bool& ended) {
+                             TextMeasure& total, bool& ended, OriginCollector* origins) {
   // Added up in a copy of its own: the text's bytes may alias anything,
   // so the sums in |total| would be stored and loaded again for each line.
   TextMeasure measure = total;
@@ -189,14 +201,14 @@ int64_t measureBufferedLines(const BufferedText& text, const CountText& countTex
       int64_t end = at + std::countr_zero(stops);
       if (nulEndsText && bytes[end] == 0) {
         // The NUL that ends the text; it stays where it is.
-        measureLinePieces<false, counting>(bytes + lineStart, end - lineStart, false, countText,
-                                           measure);
+        measureLinePieces<false, counting, capturing>(bytes + lineStart, end - lineStart, false,
+                                                      countText, measure, origins);
         ended = true;
         total = measure;
         return end;
       }
-      measureLinePieces<mayHoldNul, counting>(bytes + lineStart, end - lineStart, true, countText,
-                                              measure);
+      measureLinePieces<mayHoldNul, counting, capturing>(bytes + lineStart, end - lineStart, true,
+                                                         countText, measure, origins);
       lineStart = end + 1;
     }
   }
@@ -209,19 +221,19 @@ int64_t measureBufferedLines(const BufferedText& text, const CountText& countTex
     if (at >= length) break;
     if (nulEndsText && bytes[at] == 0) {
       // The NUL that ends the text; it stays where it is.
-      measureLinePieces<false, counting>(bytes + lineStart, at - lineStart, false, countText,
-                                         measure);
+      measureLinePieces<false, counting, capturing>(bytes + lineStart, at - lineStart, false,
+                                                    countText, measure, origins);
       ended = true;
       total = measure;
       return at;
     }
-    measureLinePieces<mayHoldNul, counting>(bytes + lineStart, at - lineStart, true, countText,
-                                            measure);
+    measureLinePieces<mayHoldNul, counting, capturing>(bytes + lineStart, at - lineStart, true,
+                                                       countText, measure, origins);
     lineStart = ++at;
   }
   if (text.endsText) {
-    measureLinePieces<mayHoldNul, counting>(bytes + lineStart, length - lineStart, false, countText,
-                                            measure);
+    measureLinePieces<mayHoldNul, counting, capturing>(bytes + lineStart, length - lineStart, false,
+                                                       countText, measure, origins);
     ended = true;
     total = measure;
     return length;
@@ -230,45 +242,73 @@ int64_t measureBufferedLines(const BufferedText& text, const CountText& countTex
   return lineStart;
 }
 
-template <bool counting>
+template <bool counting, bool capturing>
 int64_t measureBufferedText(const BufferedText& text, const CountText& countText,
-                            TextMeasure& measure, bool& ended) {
-  if (text.nulEndsText)
-    return measureBufferedLines<true, false, counting>(text, countText, measure, ended);
-  if (std::memchr(text.data, 0, static_cast<std::size_t>(text.length)) != nullptr) {
-    return measureBufferedLines<false, true, counting>(text, countText, measure, ended);
+                            TextMeasure& measure, bool& ended, OriginCollector* origins) {
+  if (text.nulEndsText) {
+    return measureBufferedLines<true, false, counting, capturing>(text, countText, measure, ended,
+                                                                  origins);
   }
-  return measureBufferedLines<false, false, counting>(text, countText, measure, ended);
+  if (std::memchr(text.data, 0, static_cast<std::size_t>(text.length)) != nullptr) {
+    return measureBufferedLines<false, true, counting, capturing>(text, countText, measure, ended,
+                                                                  origins);
+  }
+  return measureBufferedLines<false, false, counting, capturing>(text, countText, measure, ended,
+                                                                 origins);
 }
 
-}  // namespace
+// Whether a piece that follows a piece of LINE_SIZE bytes may go on with
+// its line: the pieces one at a time do not tell where a line ended, and
+// a kludge or a SEEN-BY line always begins a line of its own.
+inline bool mayContinue(std::string_view piece) {
+  return piece.empty() || (piece[0] != '\x01' && !isSeenByLine(piece));
+}
 
-TextMeasure measureMessageText(MessageBase& base, const CountText& countText) {
+template <bool capturing>
+TextMeasure measureText(MessageBase& base, const CountText& countText) {
   TextMeasure measure;
   bool mayHoldNul = base.textPiecesMayHoldNul();
   bool counting = countText.has_value();
+  OriginCollector* origins = capturing ? &base.originCollector() : nullptr;
   std::string_view piece;
-  // Kludges are passed over, each piece read with its line end.
-  MessageBase::Kludges kludges = base.skipKludges(LINE_SIZE);
-  measure.bytesRead += kludges.pieceBytes + kludges.pieces;
+  // Kludges are passed over, each piece read with its line end; where the
+  // origins are asked for, they come as pieces to be looked at.
+  if (!capturing) {
+    MessageBase::Kludges kludges = base.skipKludges(LINE_SIZE);
+    measure.bytesRead += kludges.pieceBytes + kludges.pieces;
+  }
+  bool lastPieceFull = false;
   for (;;) {
     // Where the reader's buffer holds plain lines, they are measured where
     // they lie, all of them in one go; the rest comes piece by piece.
     BufferedText text = base.bufferedText();
     if (text.length > 0) {
       bool ended = false;
-      int64_t taken = counting ? measureBufferedText<true>(text, countText, measure, ended)
-                               : measureBufferedText<false>(text, countText, measure, ended);
+      int64_t taken =
+          counting
+              ? measureBufferedText<true, capturing>(text, countText, measure, ended, origins)
+              : measureBufferedText<false, capturing>(text, countText, measure, ended, origins);
       base.skipBufferedText(taken);
+      lastPieceFull = false;
       if (ended) return measure;
       if (taken == text.length) continue;
     }
     if (!base.nextTextPiece(piece, LINE_SIZE)) return measure;
     measure.bytesRead += static_cast<int64_t>(piece.size()) + 1;
+    bool full = piece.size() == LINE_SIZE;
     // A NUL stored in the text (JAM keeps them) ends the line as text.
     if (mayHoldNul) piece = piece.substr(0, base.lastPieceTextLength());
-    measureLine(piece, countText, measure);
+    measureLine<true, capturing>(piece, countText, measure, origins,
+                                 capturing && lastPieceFull && mayContinue(piece));
+    lastPieceFull = full;
   }
+}
+
+}  // namespace
+
+TextMeasure measureMessageText(MessageBase& base, const CountText& countText) {
+  return base.originsWanted() ? measureText<true>(base, countText)
+                              : measureText<false>(base, countText);
 }
 
 void measureTextLine(std::string_view line, const CountText& countText, TextMeasure& measure) {

@@ -30,7 +30,9 @@ struct TextMeasure {
 };
 
 // Measures the text of |base|'s current message from where it stands to
-// its end, in pieces of at most 80 characters.
+// its end, in pieces of at most 80 characters. Where the base's origins
+// are wanted, every piece goes to its origin collector too, kludges
+// included (they are not passed over in one go then).
 TextMeasure measureMessageText(MessageBase& base, const CountText& countText);
 
 // Measures one text line, the characters before its terminator: skips

@@ -115,6 +115,10 @@ class HtmlRenderer : public SectionRenderer {
                           rowLimit(settings_.topSubjesByTotal));
   }
 
+  void originTable(const OriginTable& table) override {
+    printHtmlOriginTable(page_, table, topNote(table.topCount, "Top"));
+  }
+
   void byDays() override {
     if (figures_.days > LONGEST_DAY_ROWS) {
       printHtmlDaysChart(page_, totals_, userNote_);

@@ -28,6 +28,7 @@ const char* const HTML_STYLE =
     "table.top{width:100%;max-width:44rem}\n"
     "th.bar{width:50%;min-width:5rem}\n"
     "td div{height:.8em;margin-top:.25em;background:#3b6ea5;min-width:2px}\n"
+    "ul.versions{margin:.1rem 0 0;padding-left:1rem;font-size:.9em;color:#555}\n"
     "details{margin:.3rem 0}\n"
     "summary{cursor:pointer;color:#2a5d94}\n"
     "dl.summary{display:grid;grid-template-columns:max-content auto;gap:.1rem 1rem;margin:0}\n"

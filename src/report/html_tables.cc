@@ -116,4 +116,65 @@ void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
   page << "</section>\n";
 }
 
+void printHtmlOriginTable(HtmlPage& page, const OriginTable& table, const std::string& note) {
+  openHtmlSection(page, table.id, table.title, note);
+  if (table.cannotTell != nullptr) {
+    page << "<p>" << table.cannotTell << "</p>\n</section>\n";
+    return;
+  }
+  std::string head = "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">";
+  head += table.labelTitle;
+  head += "</th>";
+  for (const char* title : table.columnTitles) {
+    head += "<th class=\"n\" scope=\"col\">";
+    head += title;
+    head += "</th>";
+  }
+  std::string restHead = head + "</tr></thead>";
+  head += "<th scope=\"col\" class=\"bar\">Bar</th></tr></thead>";
+  HtmlTable rows(page, "top", head, restHead);
+  int32_t limit = rowLimit(table.topCount);
+  int32_t k = 1;
+  uint32_t scale = 0;
+  for (const OriginRow& origin : table.rows) {
+    if (k > limit) break;
+    int64_t value = origin.figures[0];
+    if (k == 1) scale = static_cast<uint32_t>(value);
+    if (value == 0) continue;
+    HtmlPage& row = rows.row();
+    row << "<td>";
+    row.text(origin.label);
+    if (origin.versions != nullptr && !origin.versions->empty()) {
+      row << "<ul class=\"versions\">";
+      for (const auto& [version, messages] : *origin.versions) {
+        row << "<li>";
+        if (version.empty()) {
+          row << "(no version)";
+        } else {
+          row.text(version);
+        }
+        row << ": ";
+        row.figure(messages) << "</li>";
+      }
+      row << "</ul>";
+    }
+    for (int64_t figure : origin.figures) {
+      row << "<td>";
+      row.figure(figure);
+    }
+    if (!rows.inRest()) {
+      row << "<td><div style=\"width:" << barCells(100, static_cast<uint32_t>(value), scale)
+          << "%\"></div>";
+    }
+    row << "\n";
+    ++k;
+  }
+  rows.close("");
+  if (table.unknownTitle != nullptr && table.unknown != 0) {
+    page << "<p class=\"note\">" << table.unknownTitle << ": ";
+    page.figure(table.unknown) << "</p>\n";
+  }
+  page << "</section>\n";
+}
+
 }  // namespace arvelt

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "report/html_page.h"
+#include "report/origin_tables.h"
 #include "report/report_figures.h"
 #include "stats/sorted_list.h"
 #include "stats/statistics.h"
@@ -32,6 +33,12 @@ void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::strin
 void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
                            const std::string& note, const SortedList<SubjectStat>& list,
                            int32_t limit);
+
+// A table of origins or programs as section |table.id|, with |note|
+// (markup) beside its heading: the label, the figures and, in the shown
+// rows, a bar of the first figure; a program's versions in a list below
+// its name. Where the base cannot tell, the one line that says so.
+void printHtmlOriginTable(HtmlPage& page, const OriginTable& table, const std::string& note);
 
 }  // namespace arvelt
 

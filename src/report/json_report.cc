@@ -242,6 +242,61 @@ void appendDays(std::string& out, const RunTotals& totals) {
   out.append(days.count() != 0 ? "\n  ]" : "]");
 }
 
+// A table of origin_tables, every row: null where the base cannot tell.
+// Nets, nodes and programs are an object of the messages whose origin or
+// program is unknown and the list; the users' tables a list.
+void appendOriginTable(std::string& out, const OriginTable& table, int codepage) {
+  out.append("  \"");
+  out.append(table.jsonKey);
+  out.append("\": ");
+  if (table.cannotTell != nullptr) {
+    out.append("null");
+    return;
+  }
+  if (table.unknownTitle != nullptr) {
+    out.append("{\"unknown\": ");
+    appendInteger(out, table.unknown);
+    out.append(", \"list\": ");
+  }
+  out.push_back('[');
+  const char* separator = "\n    ";
+  for (const OriginRow& row : table.rows) {
+    out.append(separator);
+    separator = ",\n    ";
+    out.append("{\"");
+    out.append(table.labelKey);
+    out.append("\": ");
+    appendJsonString(out, row.label, codepage);
+    for (std::size_t i = 0; i < row.figures.size() && i < table.columnKeys.size(); ++i) {
+      out.append(", \"");
+      out.append(table.columnKeys[i]);
+      out.append("\": ");
+      appendInteger(out, row.figures[i]);
+    }
+    if (row.versions != nullptr) {
+      out.append(", \"versions\": [");
+      const char* between = "";
+      for (const auto& [version, messages] : *row.versions) {
+        out.append(between);
+        between = ", ";
+        out.append("{\"version\": ");
+        if (version.empty()) {
+          out.append("null");
+        } else {
+          appendJsonString(out, version, codepage);
+        }
+        out.append(", \"messages\": ");
+        appendInteger(out, messages);
+        out.push_back('}');
+      }
+      out.push_back(']');
+    }
+    out.push_back('}');
+  }
+  out.append(table.rows.empty() ? "]" : "\n  ]");
+  if (table.unknownTitle != nullptr) out.push_back('}');
+}
+
 // The document's members after the area and the settings, one per section
 // the model lists, separated by a comma at the end of each line.
 class JsonRenderer : public SectionRenderer {
@@ -256,6 +311,9 @@ class JsonRenderer : public SectionRenderer {
   void topTable(const TopTable&) override {}
   void subjesByName() override { appendSubjects(next(), totals_, codepage_); }
   void subjesByTotal() override {}
+  void originTable(const OriginTable& table) override {
+    appendOriginTable(next(), table, codepage_);
+  }
   void byDays() override { appendDays(next(), totals_); }
   void byWDay() override {
     appendCounts(next().append("  \"weekdays\": "), totals_.timeCounts.weekdayCounts, 7);

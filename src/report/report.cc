@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/flavor.h"
 #include "report/histograms.h"
+#include "report/origin_tables.h"
 #include "report/printable_text.h"
 #include "report/report_figures.h"
 #include "report/report_sections.h"
@@ -79,6 +80,8 @@ class TextRenderer : public SectionRenderer {
     printSubjectsByTotal(totals_.subjectsByTotal, subjectColumn_, RULE_LINE,
                          settings_.topSubjesByTotal, out_);
   }
+
+  void originTable(const OriginTable& table) override { printOriginTable(table, RULE_LINE, out_); }
 
   void byDays() override { printByDays(totals_, settings_, bar_, out_); }
   void byWDay() override { printByWDay(totals_, settings_, bar_, out_); }

@@ -30,6 +30,7 @@ constexpr SectionEntry SECTIONS[] = {
      [](const RunTotals& t) { return t.subjects.count() != 0; }, true},
     {SectionKind::kSubjesByTotal, [](const RunSettings& s) { return s.subjesByTotal; },
      [](const RunTotals& t) { return t.subjectsByTotal.count() != 0; }, false},
+    {SectionKind::kOriginTable, nullptr, nullptr, true},
     {SectionKind::kByDays, [](const RunSettings& s) { return s.byDays; },
      [](const RunTotals& t) { return t.days.count() != 0; }, true},
     {SectionKind::kByWDay, [](const RunSettings& s) { return s.byWDay; },
@@ -46,7 +47,9 @@ constexpr SectionEntry SECTIONS[] = {
 
 ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
                          bool arrivalTimes)
-    : figures_(reportFigures(totals)), topTables_(topTables(totals, settings)) {
+    : figures_(reportFigures(totals)),
+      topTables_(topTables(totals, settings)),
+      originTables_(originTables(totals, settings)) {
   bool document = form == ReportForm::kJson;
   for (const SectionEntry& entry : SECTIONS) {
     // Only a base that records arrivals has their times to chart.
@@ -56,6 +59,16 @@ ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, R
       for (const TopTable& table : topTables_) {
         if (table.enabled && table.list.count() != 0) {
           sections_.push_back({SectionKind::kTopTable, &table});
+        }
+      }
+      continue;
+    }
+    if (entry.kind == SectionKind::kOriginTable) {
+      // Off by default and counted only when switched on: the document
+      // holds the ones switched on, whatever they found.
+      for (const OriginTable& table : originTables_) {
+        if (table.enabled && (document || hasOriginContent(table))) {
+          sections_.push_back({SectionKind::kOriginTable, nullptr, &table});
         }
       }
       continue;
@@ -83,6 +96,9 @@ void ReportModel::render(SectionRenderer& renderer) const {
         break;
       case SectionKind::kSubjesByTotal:
         renderer.subjesByTotal();
+        break;
+      case SectionKind::kOriginTable:
+        renderer.originTable(*section.originTable);
         break;
       case SectionKind::kByDays:
         renderer.byDays();

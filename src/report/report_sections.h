@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "report/origin_tables.h"
 #include "report/report_figures.h"
 #include "settings/run_settings.h"
 #include "stats/statistics.h"
@@ -22,6 +23,7 @@ enum class SectionKind {
   kTopTable,  // the five tables of report_figures' topTables, From first
   kSubjesByName,
   kSubjesByTotal,
+  kOriginTable,  // the five tables of origin_tables, each when switched on
   kByDays,
   kByWDay,
   kByTime,
@@ -30,7 +32,8 @@ enum class SectionKind {
 
 struct ReportSection {
   SectionKind kind;
-  const TopTable* table = nullptr;  // kTopTable only
+  const TopTable* table = nullptr;           // kTopTable only
+  const OriginTable* originTable = nullptr;  // kOriginTable only
 };
 
 // Draws the sections of one form of the report: one function per kind.
@@ -43,6 +46,7 @@ class SectionRenderer {
   virtual void topTable(const TopTable& table) = 0;
   virtual void subjesByName() = 0;
   virtual void subjesByTotal() = 0;
+  virtual void originTable(const OriginTable& table) = 0;
   virtual void byDays() = 0;
   virtual void byWDay() = 0;
   virtual void byTime() = 0;
@@ -71,6 +75,7 @@ class ReportModel {
  private:
   ReportFigures figures_;
   std::array<TopTable, 5> topTables_;
+  std::vector<OriginTable> originTables_;
   std::vector<ReportSection> sections_;
 };
 

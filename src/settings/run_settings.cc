@@ -37,6 +37,11 @@ constexpr SwitchKeyword SWITCHES[] = {
     {"ByWDay", &RunSettings::byWDay, nullptr},
     {"ByTime", &RunSettings::byTime, nullptr},
     {"ByRecTime", &RunSettings::byRecTime, nullptr},
+    {"SortByNet", &RunSettings::sortByNet, &RunSettings::topByNet},
+    {"SortByNode", &RunSettings::sortByNode, &RunSettings::topByNode},
+    {"Programs", &RunSettings::programs, &RunSettings::topPrograms},
+    {"SortByQuoters", &RunSettings::sortByQuoters, &RunSettings::topByQuoters},
+    {"SortByOriginal", &RunSettings::sortByOriginal, &RunSettings::topByOriginal},
 };
 
 // User names and count strings are written with '_' for a blank, since
@@ -86,6 +91,11 @@ bool applyTop(RunSettings& settings, const char* token) {
   settings.topBySize = top;
   settings.topByQPercent = top;
   settings.topSubjesByTotal = top;
+  settings.topByNet = top;
+  settings.topByNode = top;
+  settings.topPrograms = top;
+  settings.topByQuoters = top;
+  settings.topByOriginal = top;
   consolePrint("Top = %d\n", top);
   return true;
 }

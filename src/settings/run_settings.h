@@ -40,6 +40,12 @@ struct RunSettings {
   bool byWDay = true;
   bool byTime = true;
   bool byRecTime = false;
+  // Where the mail comes from and what wrote it, off by default.
+  bool sortByNet = false;
+  bool sortByNode = false;
+  bool programs = false;
+  bool sortByQuoters = false;
+  bool sortByOriginal = false;
 
   int32_t topByFrom = NO_LIMIT;
   int32_t topByTo = NO_LIMIT;
@@ -47,6 +53,11 @@ struct RunSettings {
   int32_t topBySize = NO_LIMIT;
   int32_t topByQPercent = NO_LIMIT;
   int32_t topSubjesByTotal = NO_LIMIT;
+  int32_t topByNet = NO_LIMIT;
+  int32_t topByNode = NO_LIMIT;
+  int32_t topPrograms = NO_LIMIT;
+  int32_t topByQuoters = NO_LIMIT;
+  int32_t topByOriginal = NO_LIMIT;
 
   uint8_t statMask = 0xFF;
   std::optional<std::string> userName;  // underscores already blanks
@@ -64,6 +75,10 @@ struct RunSettings {
   // The web page names the base by its path on this system, not by its
   // file or directory name alone.
   bool showPath = false;
+
+  // Whether a section asks the base for the origin address and the
+  // program of each message.
+  bool countsOrigins() const { return sortByNet || sortByNode || programs; }
 };
 
 // Applies one token that is not a base word and prints its echo or error

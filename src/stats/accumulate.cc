@@ -1,5 +1,6 @@
 #include "stats/accumulate.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/dates.h"
@@ -73,6 +74,28 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
     if (settings.sortBySize) totals.usersBySize.insertOrdered(user, compareBySize);
     if (settings.sortByQPercent) totals.usersByQPercent.insertOrdered(user, compareByQPercent);
   }
+}
+
+void sortOrigins(RunTotals& totals, const RunSettings& settings) {
+  OriginTotals& origins = totals.origins;
+  if (origins.counted) rankOrigins(origins);
+  origins.quoters.clear();
+  origins.original.clear();
+  if (!settings.sortByQuoters && !settings.sortByOriginal) return;
+  for (std::size_t i = 0; UserStat* user = totals.users.at(i); ++i) {
+    if (settings.sortByQuoters && user->fromCount >= QUOTERS_MIN_MESSAGES) {
+      origins.quoters.push_back(user);
+    }
+    if (settings.sortByOriginal && user->fromCount > 0) origins.original.push_back(user);
+  }
+  // Stable: equal figures keep the order of the names.
+  std::stable_sort(
+      origins.quoters.begin(), origins.quoters.end(),
+      [](const UserStat* a, const UserStat* b) { return a->quotePercent > b->quotePercent; });
+  std::stable_sort(origins.original.begin(), origins.original.end(),
+                   [](const UserStat* a, const UserStat* b) {
+                     return originalPerMessage(*a) > originalPerMessage(*b);
+                   });
 }
 
 void sortSubjects(RunTotals& totals, const RunSettings& settings) {

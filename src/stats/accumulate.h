@@ -65,6 +65,9 @@ void addMessagePart(RunTotals& totals, const MessageDigest& digest, uint8_t part
 // Sets each user's total and quote percentage, and builds the sorted
 // views whose tables are switched on.
 void sortUsers(RunTotals& totals, const RunSettings& settings);
+// Ranks the nets, nodes and programs, and the users of the quoters and the
+// own text tables that are switched on; after sortUsers.
+void sortOrigins(RunTotals& totals, const RunSettings& settings);
 void sortSubjects(RunTotals& totals, const RunSettings& settings);
 
 }  // namespace arvelt

@@ -23,6 +23,7 @@ void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
   digest.text = TextMeasure();
   if ((digest.mask & STAT_FROM) && stores.texts) {
     digest.text = measureMessageText(base, countTextOf(settings));
+    if (base.originsWanted()) base.originCollector().finish(base.headerOrigin(), digest.origin);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "bases/base_catalogue.h"
 #include "bases/message_base.h"
+#include "common/message_origin.h"
 #include "measure/text_measure.h"
 #include "settings/run_settings.h"
 
@@ -26,6 +27,9 @@ struct MessageDigest {
   uint64_t subjectHash = 0;
   uint64_t dayHash = 0;  // dayHash of the written time, where the mask counts it
   TextMeasure text;      // of the author's text, where the mask counts it
+  // Where the base was asked for origins and the mask counts the author:
+  // the origin address and program of the message; else not set.
+  MessageOrigin origin;
 };
 
 // Completes |digest|, whose info the base has just filled with its

@@ -15,6 +15,7 @@
 
 #include "bases/message_base.h"
 #include "common/letter_case.h"
+#include "stats/origin_stats.h"
 #include "stats/record_index.h"
 #include "stats/sorted_list.h"
 #include "stats/time_counts.h"
@@ -91,8 +92,9 @@ struct RunTotals {
   // thread (stats/message_counter.h). A new one is a member here and in
   // counters(), which the counting of stats/accumulate.cc goes through.
   TimeCounts timeCounts;
-  auto counters() { return std::tie(timeCounts); }
-  auto counters() const { return std::tie(timeCounts); }
+  OriginTotals origins;
+  auto counters() { return std::tie(timeCounts, origins); }
+  auto counters() const { return std::tie(timeCounts, origins); }
 
   int32_t messageCount = 0;
   uint32_t countHits = 0;

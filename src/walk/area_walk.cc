@@ -167,6 +167,11 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
 bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
               const WalkPlan& plan, RunTotals& totals) {
   Walk walk{stores, settings, totals, base.textReadLimit()};
+  // A base that keeps no texts keeps no origins; every other base is
+  // asked for them when a section counts them.
+  totals.origins.textsKept = stores.texts;
+  totals.origins.counted = settings.countsOrigins() && stores.texts;
+  base.setOriginsWanted(totals.origins.counted);
   MessageDigest current;
   current.info.clear();
   beginKeyboardPolling();

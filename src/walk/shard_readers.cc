@@ -73,6 +73,7 @@ ShardReaders::ShardReaders(const MessageBase& base, BaseStores stores, const Run
   for (int i = 0; i < plan.readerThreads; ++i) {
     std::unique_ptr<MessageBase> reader = base.openIndexReader();
     if (reader == nullptr) break;
+    reader->setOriginsWanted(base.originsWanted());
     MessageBase* readerOfThread = reader.get();
     readers_.push_back(std::move(reader));
     try {

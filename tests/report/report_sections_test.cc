@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "report_test_support.h"
@@ -36,6 +37,9 @@ std::string kinds(const ReportModel& model) {
         break;
       case SectionKind::kSubjesByTotal:
         out += "subjectTotals ";
+        break;
+      case SectionKind::kOriginTable:
+        out += std::string(section.originTable->jsonKey) + " ";
         break;
       case SectionKind::kByDays:
         out += "days ";
@@ -104,6 +108,40 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
   };
   for (const Case& c : cases) {
     ReportModel model(c.totals, c.settings, c.form, c.arrivalTimes);
+    EXPECT_EQ(c.expected, kinds(model)) << c.label;
+  }
+}
+
+TEST(ReportSectionsTest, OriginTablesShowWhatTheyFoundOrThatTheBaseCannotTell) {
+  // One message of no known address, written with a known program.
+  RunTotals counted;
+  counted.origins.counted = true;
+  MessageOrigin origin;
+  std::strcpy(origin.program, "hpt 1.9");
+  addMessageOrigin(counted.origins, origin, 10);
+  rankOrigins(counted.origins);
+  RunTotals noTexts;
+  noTexts.origins.textsKept = false;
+  RunSettings settings;
+  settings.summary = settings.sortByName = settings.sortByFrom = false;
+  settings.sortByTo = settings.sortByTotal = settings.sortBySize = false;
+  settings.byDays = settings.byWDay = settings.byTime = false;
+  settings.sortByNet = settings.sortByNode = settings.programs = settings.sortByQuoters = true;
+  struct Case {
+    const char* label;
+    const RunTotals& totals;
+    ReportForm form;
+    std::string expected;
+  } cases[] = {
+      // The quoters' table found no user and is left out of the text.
+      {"text", counted, ReportForm::kText, "nets nodes programs "},
+      {"document", counted, ReportForm::kJson,
+       "summary name subjects nets nodes programs quoters days wday time "},
+      {"a base that keeps no texts says so", noTexts, ReportForm::kHtml,
+       "nets nodes programs quoters "},
+  };
+  for (const Case& c : cases) {
+    ReportModel model(c.totals, settings, c.form, false);
     EXPECT_EQ(c.expected, kinds(model)) << c.label;
   }
 }

@@ -1,0 +1,209 @@
+#include "report/origin_tables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "report/report.h"
+#include "report/report_figures.h"
+#include "report/row_buffer.h"
+
+namespace arvelt {
+
+namespace {
+
+// The widest label column, and the width the label and bar columns share
+// with the figure columns.
+constexpr int LABEL_WIDTH = 28;
+constexpr int TABLE_WIDTH = 68;
+constexpr int FIGURE_WIDTH = 7;
+
+std::string nameOf(const UserStat& user) {
+  return std::string(user.name, strnlen(user.name, sizeof(user.name)));
+}
+
+// Share of |part| in |whole| in whole percent, truncated.
+int64_t percentOf(int64_t part, int64_t whole) { return whole == 0 ? 0 : part * 100 / whole; }
+
+OriginTable makeTable(bool enabled, const char* title, const char* id, const char* jsonKey,
+                      const char* labelTitle, const char* labelKey,
+                      std::vector<const char*> columnTitles, std::vector<const char*> columnKeys,
+                      int32_t topCount) {
+  OriginTable table;
+  table.enabled = enabled;
+  table.title = title;
+  table.id = id;
+  table.jsonKey = jsonKey;
+  table.labelTitle = labelTitle;
+  table.labelKey = labelKey;
+  table.columnTitles = std::move(columnTitles);
+  table.columnKeys = std::move(columnKeys);
+  table.topCount = topCount;
+  return table;
+}
+
+OriginTable netTable(const RunTotals& totals, const RunSettings& settings) {
+  OriginTable table =
+      makeTable(settings.sortByNet, "Sorted by Net", "sorted-by-net", "nets", "Net", "net",
+                {"Msgs", "Bytes", "Nodes"}, {"messages", "bytes", "nodes"}, settings.topByNet);
+  table.unknownTitle = "Unknown origin";
+  table.unknown = totals.origins.unknownOrigin;
+  for (const NetStat* net : totals.origins.netsRanked) {
+    table.rows.push_back(
+        {formatNet(net->net), {net->messages, static_cast<int64_t>(net->bytes), net->nodes}});
+  }
+  return table;
+}
+
+OriginTable nodeTable(const RunTotals& totals, const RunSettings& settings) {
+  OriginTable table =
+      makeTable(settings.sortByNode, "Sorted by Node", "sorted-by-node", "nodes", "Node", "node",
+                {"Msgs", "Bytes"}, {"messages", "bytes"}, settings.topByNode);
+  table.unknownTitle = "Unknown origin";
+  table.unknown = totals.origins.unknownOrigin;
+  for (const NodeStat* node : totals.origins.nodesRanked) {
+    table.rows.push_back(
+        {formatNode(node->node), {node->messages, static_cast<int64_t>(node->bytes)}});
+  }
+  return table;
+}
+
+OriginTable programTable(const RunTotals& totals, const RunSettings& settings) {
+  OriginTable table =
+      makeTable(settings.programs, "Programs", "programs", "programs", "Program", "name",
+                {"Msgs", "%"}, {"messages", "percent"}, settings.topPrograms);
+  table.unknownTitle = "Unknown program";
+  table.unknown = totals.origins.unknownProgram;
+  for (const ProgramStat* program : totals.origins.programsRanked) {
+    OriginRow row{program->name,
+                  {program->messages, percentOf(program->messages, totals.origins.messages)}};
+    row.versions = &program->versions;
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+OriginTable quoterTable(const RunTotals& totals, const RunSettings& settings) {
+  OriginTable table =
+      makeTable(settings.sortByQuoters, "Sorted by Quoters", "sorted-by-quoters", "quoters", "Name",
+                "name", {"Q%", "From"}, {"quotePercent", "from"}, settings.topByQuoters);
+  for (const UserStat* user : totals.origins.quoters) {
+    table.rows.push_back({nameOf(*user), {user->quotePercent, user->fromCount}});
+  }
+  return table;
+}
+
+OriginTable originalTable(const RunTotals& totals, const RunSettings& settings) {
+  OriginTable table = makeTable(settings.sortByOriginal, "Sorted by Original", "sorted-by-original",
+                                "original", "Name", "name", {"PerMsg", "From"},
+                                {"writtenPerMessage", "from"}, settings.topByOriginal);
+  for (const UserStat* user : totals.origins.original) {
+    table.rows.push_back(
+        {nameOf(*user), {static_cast<int64_t>(originalPerMessage(*user)), user->fromCount}});
+  }
+  return table;
+}
+
+// One rule of the box: |left|, the columns' widths of |rule| bytes split
+// by |middle|, and |right|.
+void printRule(TextSink& out, const char* ruleLine, char left, char middle, char right,
+               int labelWidth, std::size_t figures, int barWidth) {
+  std::string line(1, left);
+  line.append(ruleLine, 4);
+  line.push_back(middle);
+  line.append(ruleLine, static_cast<std::size_t>(labelWidth) + 1);
+  for (std::size_t i = 0; i < figures; ++i) {
+    line.push_back(middle);
+    line.append(ruleLine, FIGURE_WIDTH);
+  }
+  line.push_back(middle);
+  line.append(ruleLine, static_cast<std::size_t>(barWidth));
+  line.push_back(right);
+  line.push_back('\n');
+  out.write(line);
+}
+
+}  // namespace
+
+void printOriginTable(const OriginTable& table, const char* ruleLine, TextSink& out) {
+  out.print("\n ---- %s.", table.title);
+  if (table.cannotTell != nullptr) {
+    out.print("\n  %s\n", table.cannotTell);
+    return;
+  }
+  if (table.topCount != NO_LIMIT) out.print("  Top %u.", static_cast<unsigned>(table.topCount));
+  out.print("\n");
+  std::size_t longest = std::strlen(table.labelTitle);
+  for (const OriginRow& row : table.rows) longest = std::max(longest, row.label.size());
+  int n = static_cast<int>(std::min<std::size_t>(longest, LABEL_WIDTH));
+  std::size_t figures = table.columnTitles.size();
+  int b = std::max(0, TABLE_WIDTH - n - FIGURE_WIDTH * static_cast<int>(figures));
+  printRule(out, ruleLine, '\xDA', '\xC2', '\xBF', n, figures, b);
+  {
+    RowBuffer rows(out);
+    rows.text("\xB3  \xFC \xB3 ");
+    rows.left(table.labelTitle, n);
+    for (const char* title : table.columnTitles) {
+      rows.text("\xB3 ");
+      rows.left(title, FIGURE_WIDTH - 1);
+    }
+    rows.text("\xB3");
+    rows.left(" -> ", b);
+    rows.text("\xB3\n");
+  }
+  printRule(out, ruleLine, '\xC3', '\xC5', '\xB4', n, figures, b);
+  {
+    RowBuffer rows(out);
+    int32_t limit = rowLimit(table.topCount);
+    int32_t k = 1;
+    uint32_t scale = 0;
+    for (const OriginRow& row : table.rows) {
+      if (k > limit) break;
+      int64_t value = row.figures[0];
+      if (k == 1) scale = static_cast<uint32_t>(value);
+      if (value == 0) continue;
+      Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
+      rows.text("\xB3");
+      rows.number(k, 3);
+      rows.text(".\xB3 ");
+      rows.printableLeft(row.label, n, n);
+      for (int64_t figure : row.figures) {
+        rows.text("\xB3");
+        rows.number(figure, FIGURE_WIDTH);
+      }
+      rows.text("\xB3");
+      rows.fill(bar.cell, bar.cells);
+      if (b > 0 && static_cast<uint32_t>(b) > bar.cells) rows.fill(' ', b - bar.cells);
+      rows.text("\xB3\n");
+      ++k;
+    }
+  }
+  printRule(out, ruleLine, '\xC0', '\xC1', '\xD9', n, figures, b);
+  if (table.unknownTitle != nullptr && table.unknown != 0) {
+    out.print("  %s: %ld\n", table.unknownTitle, static_cast<long>(table.unknown));
+  }
+}
+
+bool hasOriginContent(const OriginTable& table) {
+  return table.cannotTell != nullptr || !table.rows.empty() || table.unknown != 0;
+}
+
+std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings) {
+  std::vector<OriginTable> tables;
+  tables.push_back(netTable(totals, settings));
+  tables.push_back(nodeTable(totals, settings));
+  tables.push_back(programTable(totals, settings));
+  tables.push_back(quoterTable(totals, settings));
+  tables.push_back(originalTable(totals, settings));
+  if (!totals.origins.textsKept) {
+    // The stat data file keeps the size of each author's text, but no
+    // addresses, programs or quotes.
+    tables[0].cannotTell = "The stat data file keeps no origin addresses.";
+    tables[1].cannotTell = "The stat data file keeps no origin addresses.";
+    tables[2].cannotTell = "The stat data file keeps no programs.";
+    tables[3].cannotTell = "The stat data file keeps no quotes.";
+  }
+  return tables;
+}
+
+}  // namespace arvelt
