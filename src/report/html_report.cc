@@ -163,9 +163,9 @@ void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
   page << "</header>\n<main>\n";
   size_t empty = page.html().size();
 
-  bool statData = selection.baseType == 'S';
-  ReportModel model(totals, settings, ReportForm::kHtml, statData);
-  HtmlRenderer renderer(page, totals, model.figures(), settings, !statData);
+  BaseStores stores = baseKindOf(selection)->stores;
+  ReportModel model(totals, settings, ReportForm::kHtml, stores);
+  HtmlRenderer renderer(page, totals, model.figures(), settings, stores.texts);
   model.render(renderer);
   page.insert(contents, htmlContents(page));
 

@@ -358,9 +358,7 @@ void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
   document.append(",\n");
   appendArea(document, selection, settings);
   appendSettings(document, settings);
-  // Only the stat data file records when a message arrived.
-  ReportModel model(totals, settings, ReportForm::kJson,
-                    baseKindOf(selection)->stores.arrivalTimes);
+  ReportModel model(totals, settings, ReportForm::kJson, baseKindOf(selection)->stores);
   JsonRenderer renderer(document, totals, model.figures(), settings.utf8Codepage);
   model.render(renderer);
   document.append("\n}\n");

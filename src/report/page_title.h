@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/command_line.h"
+#include "bases/base_catalogue.h"
 #include "settings/run_settings.h"
 
 namespace arvelt {

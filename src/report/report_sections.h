@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "bases/base_catalogue.h"
 #include "report/origin_tables.h"
 #include "report/report_figures.h"
 #include "settings/run_settings.h"
@@ -30,8 +31,11 @@ enum class SectionKind {
   kByRecTime,
 };
 
+class SectionRenderer;
+
 struct ReportSection {
   SectionKind kind;
+  void (SectionRenderer::*draw)();           // of every kind but the tables below
   const TopTable* table = nullptr;           // kTopTable only
   const OriginTable* originTable = nullptr;  // kOriginTable only
 };
@@ -59,10 +63,11 @@ class ReportModel {
   // The sections of the report of |form|: the text and the page show the
   // sections switched on that have something to show; the JSON document
   // holds every statistic the run counted, whatever the switches say.
-  // |arrivalTimes|: the base records when each message arrived, which
-  // "By receive time" charts.
+  // |stores|: what the base keeps of its messages, without which some
+  // statistics are not counted at all ("By receive time" needs the
+  // arrival times).
   ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
-              bool arrivalTimes);
+              BaseStores stores);
   ReportModel(const ReportModel&) = delete;
   ReportModel& operator=(const ReportModel&) = delete;
 

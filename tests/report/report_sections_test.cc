@@ -58,6 +58,10 @@ std::string kinds(const ReportModel& model) {
   return out;
 }
 
+// What a JAM base keeps, and what the stat data file keeps.
+constexpr BaseStores TEXTS = {false, false, true};
+constexpr BaseStores ARRIVALS = {true, true, false};
+
 RunSettings everySection() {
   RunSettings settings;
   settings.sortByQPercent = true;
@@ -91,23 +95,23 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
     const RunTotals& totals;
     const RunSettings& settings;
     ReportForm form;
-    bool arrivalTimes;
+    BaseStores stores;
     std::string expected;
   } cases[] = {
-      {"defaults", counted, defaults, ReportForm::kText, false,
+      {"defaults", counted, defaults, ReportForm::kText, TEXTS,
        "summary name From To Total Size days wday time "},
-      {"every section, arrivals kept", counted, all, ReportForm::kHtml, true,
+      {"every section, arrivals kept", counted, all, ReportForm::kHtml, ARRIVALS,
        everyTable + "recTime "},
-      {"by receive time needs arrivals", counted, all, ReportForm::kText, false, everyTable},
-      {"switched off", counted, some, ReportForm::kText, true,
+      {"by receive time needs arrivals", counted, all, ReportForm::kText, TEXTS, everyTable},
+      {"switched off", counted, some, ReportForm::kText, ARRIVALS,
        "name From Total Size QPercent subjects subjectTotals wday time recTime "},
-      {"nothing counted", nothing, all, ReportForm::kText, true, "time recTime "},
-      {"the document ignores the switches", counted, some, ReportForm::kJson, false, document},
-      {"and holds what is empty", nothing, defaults, ReportForm::kJson, true,
+      {"nothing counted", nothing, all, ReportForm::kText, ARRIVALS, "time recTime "},
+      {"the document ignores the switches", counted, some, ReportForm::kJson, TEXTS, document},
+      {"and holds what is empty", nothing, defaults, ReportForm::kJson, ARRIVALS,
        document + "recTime "},
   };
   for (const Case& c : cases) {
-    ReportModel model(c.totals, c.settings, c.form, c.arrivalTimes);
+    ReportModel model(c.totals, c.settings, c.form, c.stores);
     EXPECT_EQ(c.expected, kinds(model)) << c.label;
   }
 }
@@ -141,7 +145,7 @@ TEST(ReportSectionsTest, OriginTablesShowWhatTheyFoundOrThatTheBaseCannotTell) {
        "nets nodes programs quoters "},
   };
   for (const Case& c : cases) {
-    ReportModel model(c.totals, settings, c.form, false);
+    ReportModel model(c.totals, settings, c.form, TEXTS);
     EXPECT_EQ(c.expected, kinds(model)) << c.label;
   }
 }
