@@ -73,11 +73,6 @@ class StoredTimeCalendar {
     out.tm_min = static_cast<int>(minutes % 60u);
     out.tm_sec = static_cast<int>(rest - minutes * 60u);
   }
-  std::tm breakDown(uint32_t seconds) {
-    std::tm t;
-    breakDownInto(seconds, t);
-    return t;
-  }
 
  private:
   struct Day {

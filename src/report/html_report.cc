@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/html_charts.h"
 #include "report/html_contents.h"
 #include "report/html_days_chart.h"
@@ -85,6 +86,7 @@ class HtmlRenderer : public SectionRenderer {
         userNote_(userNote(settings, "User")) {}
 
   void summary() override { printSummary(page_, totals_, figures_, settings_); }
+  void byArea() override { printHtmlByArea(page_, totals_.areas, totals_.messageCount); }
 
   void sortedByName() override {
     printHtmlNameTable(page_, totals_.users, figures_.nameSums, quotes_, quotes_ ? "" : NO_QUOTES);

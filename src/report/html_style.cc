@@ -4,8 +4,8 @@ namespace arvelt {
 
 // Tables scroll sideways on a phone and charts scale to the width; in
 // print nothing scrolls and bars keep their colour. A table's first cell
-// is its name or subject, every later one a figure; the row number is
-// the style sheet's counter, drawn as a cell of its own.
+// is its name or subject, every later one a figure; in a ranked table the
+// row number is the style sheet's counter, drawn as a cell of its own.
 const char* const HTML_STYLE =
     "body{font-family:system-ui,sans-serif;color:#222;background:#fff;margin:0 auto;"
     "max-width:60rem;padding:0 .75rem 1rem;line-height:1.35}\n"
@@ -17,13 +17,13 @@ const char* const HTML_STYLE =
     "a{color:#2a5d94}\n"
     ".scroll{overflow-x:auto}\n"
     "table{border-collapse:collapse;font-variant-numeric:tabular-nums}\n"
-    "th,td,tbody tr::before{padding:.12rem .5rem;border-bottom:1px solid #e3e3e3;"
+    "th,td,.ranked tbody tr::before{padding:.12rem .5rem;border-bottom:1px solid #e3e3e3;"
     "text-align:left;vertical-align:top}\n"
     "th.n,td+td,th+td{text-align:right;white-space:nowrap}\n"
     "td:first-child{overflow-wrap:anywhere;min-width:8rem}\n"
-    "tbody{counter-reset:row}\n"
-    "tbody tr{counter-increment:row}\n"
-    "tbody tr::before{content:counter(row);display:table-cell;text-align:right}\n"
+    ".ranked tbody{counter-reset:row}\n"
+    ".ranked tbody tr{counter-increment:row}\n"
+    ".ranked tbody tr::before{content:counter(row);display:table-cell;text-align:right}\n"
     "tfoot th,tfoot td{border-top:2px solid #999;font-weight:bold}\n"
     "table.top{width:100%;max-width:44rem}\n"
     "th.bar{width:50%;min-width:5rem}\n"

@@ -5,9 +5,10 @@ namespace arvelt {
 namespace {
 
 void openTable(HtmlPage& page, std::string_view kind, std::string_view head) {
-  page << "<div class=\"scroll\"><table";
-  if (!kind.empty()) page << " class=\"" << kind << "\"";
-  page << ">\n" << head << "\n";
+  // "ranked": the style sheet numbers the rows.
+  page << "<div class=\"scroll\"><table class=\"ranked";
+  if (!kind.empty()) page << " " << kind;
+  page << "\">\n" << head << "\n";
 }
 
 }  // namespace

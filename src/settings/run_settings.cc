@@ -169,6 +169,11 @@ bool applyKeyword(RunSettings& settings, const char* token) {
     return true;
   }
   if (applySwitch(token, "ShowPath", settings.showPath, nullptr)) return true;
+  bool byArea = false;
+  if (applySwitch(token, "ByArea", byArea, nullptr)) {
+    settings.byArea = byArea;
+    return true;
+  }
   // Before the one-letter options: "Utf8" must never reach 'u'.
   if (utf8KeywordCodepage(token) != UTF8_NOT_KEYWORD) {
     return applyUtf8(settings, token);

@@ -65,23 +65,6 @@ class SortedList {
     return item;
   }
 
-  // Returns the listed item equal to |item|, or inserts |item| and returns it.
-  T* insertUnique(T* item, CompareFn<T> compare) {
-    compare_ = compare;
-    settle();
-    auto found = lowerBound(item);
-    if (found != items_.end() && compare(item, *found) == 0) return *found;
-    insertAt(found, item);
-    return item;
-  }
-
-  // insertUnique of an item the caller knows no listed item equals (it
-  // keeps an index of its own); returns it.
-  T* insertUnlisted(T* item, CompareFn<T> compare) {
-    gather(item, compare);
-    return item;
-  }
-
   int32_t count() const { return static_cast<int32_t>(items_.size() + gathered_.size()); }
 
   // Asks the memory for the record of the item at |index|, when there is
@@ -127,19 +110,11 @@ class SortedList {
   // before |b|?
   bool less(T* a, T* b) const { return compare_(a, b) < 0; }
 
-  // The first listed item that |item| is not after.
-  typename std::vector<T*>::iterator lowerBound(T* item) {
-    return std::lower_bound(items_.begin(), items_.end(), item,
-                            [this](T* listed, T* wanted) { return less(listed, wanted); });
-  }
-
   // Takes |item| in; it waits for the next walk or search.
   void gather(T* item, CompareFn<T> compare) {
     compare_ = compare;
     gathered_.push_back(item);
   }
-
-  void insertAt(typename std::vector<T*>::iterator place, T* item) { items_.insert(place, item); }
 
   // Merges the gathered items in, each after the listed items it ties with
   // and after those gathered before it: where one insertion after another

@@ -177,11 +177,12 @@ uint64_t listingHash(const char* text, std::size_t maxLength) {
 namespace {
 
 // Lists the newest of |records|, which the index did not find, and files
-// it there under |hash|.
+// it there under |hash|: no listed record equals it, so it goes where a
+// new name or subject belongs.
 template <typename T>
 T* listNew(SortedList<T>& list, std::deque<T>& records, CompareFn<T> compare, RecordIndex<T>& index,
            uint64_t hash) {
-  T* record = list.insertUnlisted(&records.back(), compare);
+  T* record = list.insertOrdered(&records.back(), compare);
   index.add(hash, record);
   return record;
 }

@@ -311,7 +311,8 @@ TEST(DatesTest, StoredTimeCalendarIsBreakDownStoredSeconds) {
   }
   for (uint32_t time : times) {
     std::tm expected = breakDownStoredSeconds(time);
-    std::tm got = calendar.breakDown(time);
+    std::tm got;
+    calendar.breakDownInto(time, got);
     ASSERT_EQ(0, std::memcmp(&expected, &got, sizeof(got))) << time;
   }
 }

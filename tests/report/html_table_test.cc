@@ -65,7 +65,7 @@ std::string tableOf(int rows) {
 
 TEST(HtmlTableTest, TheRowsPastTheShownOnesGoIntoDetailsBelow) {
   EXPECT_EQ(
-      "<div class=\"scroll\"><table class=\"top\">\n<thead>H</thead>\n"
+      "<div class=\"scroll\"><table class=\"ranked top\">\n<thead>H</thead>\n"
       "<tfoot>F</tfoot></table></div>\n",
       tableOf(0));
 
@@ -83,7 +83,7 @@ TEST(HtmlTableTest, TheRowsPastTheShownOnesGoIntoDetailsBelow) {
   EXPECT_LT(longer.find("<tfoot>F</tfoot></table></div>\n"), details);
   EXPECT_EQ(50u, occurrences(longer.substr(0, details), "<tr>"));
   EXPECT_NE(std::string::npos,
-            longer.find("<table class=\"top\">\n<thead>R</thead>\n"
+            longer.find("<table class=\"ranked top\">\n<thead>R</thead>\n"
                         "<tbody style=\"counter-reset:row 50\">\n<tr><td>51 rest\n",
                         details));
   EXPECT_EQ(1002u, occurrences(longer.substr(details), " rest"));

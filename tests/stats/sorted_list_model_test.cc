@@ -21,22 +21,12 @@ struct Item {
 int byKey(Item* newItem, Item* listed) { return newItem->key - listed->key; }
 
 // The list as the rules tell it: insertOrdered goes before the first item
-// it is less than, insertUnique stops at the first item not less.
+// it is less than.
 class ModelList {
  public:
   Item* insertOrdered(Item* item) {
     std::size_t at = 0;
     while (at < items_.size() && byKey(item, items_[at]) >= 0) ++at;
-    items_.insert(items_.begin() + static_cast<long>(at), item);
-    return item;
-  }
-  Item* insertUnique(Item* item) {
-    std::size_t at = 0;
-    for (; at < items_.size(); ++at) {
-      int c = byKey(item, items_[at]);
-      if (c == 0) return items_[at];
-      if (c < 0) break;
-    }
     items_.insert(items_.begin() + static_cast<long>(at), item);
     return item;
   }
@@ -59,7 +49,6 @@ TEST(SortedListModelTest, EveryStepAgreesWithThePlainList) {
     std::vector<Item> items(300);
     int keys = 1 + static_cast<int>(random() % 40);
     for (Item& item : items) item.key = static_cast<int>(random() % keys);
-    bool unique = round % 2 == 1;
     SortedList<Item> list;
     ModelList model;
     std::size_t nextItem = 0;
@@ -67,11 +56,7 @@ TEST(SortedListModelTest, EveryStepAgreesWithThePlainList) {
       unsigned action = random() % 10;
       if (action < 5 && nextItem < items.size()) {
         Item* item = &items[nextItem++];
-        if (unique) {
-          ASSERT_EQ(model.insertUnique(item), list.insertUnique(item, byKey)) << step;
-        } else {
-          ASSERT_EQ(model.insertOrdered(item), list.insertOrdered(item, byKey)) << step;
-        }
+        ASSERT_EQ(model.insertOrdered(item), list.insertOrdered(item, byKey)) << step;
       } else if (action < 8) {
         std::size_t index = random() % (items.size() + 1);
         ASSERT_EQ(model.at(index), list.at(index)) << step;
@@ -84,7 +69,9 @@ TEST(SortedListModelTest, EveryStepAgreesWithThePlainList) {
   }
 }
 
-TEST(SortedListModelTest, UnlistedItemsGoWhereInsertUniqueWouldPutThem) {
+// The lists of names and subjects, whose items never tie: many more items
+// than above, gathered between a few walks.
+TEST(SortedListModelTest, DistinctItemsGatheredBetweenWalksGoInOrder) {
   std::mt19937 random(9);
   std::vector<Item> items(5000);
   for (std::size_t i = 0; i < items.size(); ++i) items[i].key = static_cast<int>(i);
@@ -92,8 +79,8 @@ TEST(SortedListModelTest, UnlistedItemsGoWhereInsertUniqueWouldPutThem) {
   SortedList<Item> list;
   ModelList model;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    list.insertUnlisted(&items[i], byKey);
-    model.insertUnique(&items[i]);
+    list.insertOrdered(&items[i], byKey);
+    model.insertOrdered(&items[i]);
     // A walk now and then places what was gathered; later insertions
     // gather again.
     if (i % 997 == 0) {

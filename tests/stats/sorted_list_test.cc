@@ -50,17 +50,6 @@ TEST(SortedListTest, InsertOrderedKeepsTiesInInsertionOrder) {
   EXPECT_EQ(6, list.count());
 }
 
-TEST(SortedListTest, InsertUniqueReturnsTheListedItem) {
-  Item first{5, "x"}, again{5, "y"}, other{4, "z"};
-  SortedList<Item> list;
-  EXPECT_EQ(&first, list.insertUnique(&first, byKey));
-  EXPECT_EQ(&first, list.insertUnique(&again, byKey));
-  EXPECT_EQ(1, list.count());
-  EXPECT_EQ(&other, list.insertUnique(&other, byKey));
-  EXPECT_EQ(2, list.count());
-  EXPECT_EQ("zx", forwards(list));
-}
-
 TEST(SortedListTest, InsertionsBetweenWalksAreMergedIn) {
   std::vector<Item> items = {{1, "a"}, {3, "c"}, {2, "b"}, {0, "z"}, {3, "d"}};
   SortedList<Item> list;
