@@ -30,7 +30,8 @@ ARGS = None
 
 # Every section switched on that is off by default, so that each kind of
 # table and chart is on the page.
-ALL_SECTIONS = ["SubjesByName", "SubjesByTotal", "SortByQPercent", "ByRecTime"]
+ALL_SECTIONS = ["SubjesByName", "SubjesByTotal", "SortByQPercent", "ByRecTime",
+                "SortByNet", "SortByNode", "Programs", "SortByQuoters", "SortByOriginal"]
 
 # Area name -> the base word and path, from the source tree.
 AREAS = {
@@ -58,6 +59,11 @@ SECTION_IDS = {
     "By WDay.": "by-wday",
     "By time.": "by-time",
     "By receive time.": "by-receive-time",
+    "Sorted by Net.": "sorted-by-net",
+    "Sorted by Node.": "sorted-by-node",
+    "Programs.": "programs",
+    "Sorted by Quoters.": "sorted-by-quoters",
+    "Sorted by Original.": "sorted-by-original",
 }
 CHART_IDS = {"by-days", "by-wday", "by-time", "by-receive-time"}
 
@@ -105,6 +111,9 @@ def text_report_figures(report, rows=None, days=None):
         if current == "summary" and b": " in line:
             key, value = line.strip().split(b": ", 1)
             summary[key.decode("ascii")] = value.decode("ascii")
+        elif line.startswith(b"  The stat data file keeps no "):
+            # A section the base cannot fill says so in place of its table.
+            figures[current] = None
         elif current == "by-days" and DAY_ROW.match(line):
             figures[current] += 1
             if days is not None:
@@ -338,7 +347,9 @@ class RenderedPageTest(unittest.TestCase):
             expected = figures[section]
             with self.subTest(section=section):
                 counted = dom.sections[section]
-                if section == "by-days" and counted["paths"]:
+                if expected is None:
+                    self.assertEqual(0, counted["tables"])
+                elif section == "by-days" and counted["paths"]:
                     # A long period: the columns have the text's counts,
                     # day by day, and the months their sums.
                     self.assertEqual([count for _, count in days],
@@ -356,14 +367,13 @@ class RenderedPageTest(unittest.TestCase):
                     # Past 50 rows the rest is a second table, in a <details>.
                     self.assertEqual(1 if expected <= 50 else 2, counted["tables"])
                     self.assertEqual(0 if expected <= 50 else 1, counted["details"])
-                    # Every figure of every row, the rest's rows too; the
-                    # top tables' figures before the bars.
-                    page_rows = [[page_number(c) for c in r[1:] if c.strip()] for r in counted["cells"]]
+                    # Every figure of every row after its name, the rest's
+                    # rows too (a bar is no figure in either).
+                    page_rows = [[page_number(c) for c in r[1:] if c.strip()]
+                                 for r in counted["cells"]]
                     text_rows = rows.get(section, [])
                     if section == "sorted-by-name" and stat_data:
                         text_rows = [r[:4] for r in text_rows]
-                    elif section.startswith("sorted-by-") and section != "sorted-by-name":
-                        text_rows = [r[:1] for r in text_rows]
                     self.assertEqual(text_rows, page_rows)
         for key in ("Messages", "Users", "Days", "Msg per day"):
             self.assertEqual(summary[key], dom.summary[key].replace(THIN, ""), key)
