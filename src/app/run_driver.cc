@@ -21,7 +21,7 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
-    consolePrint("Can't open area!\n");
+    consoleError("Can't open area!\n");
     return EXIT_CANNOT_OPEN;
   }
   std::string notice = base->openNotice();

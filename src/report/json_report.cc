@@ -104,13 +104,6 @@ void appendCounts(std::string& out, const int32_t* counts, int size) {
   out.push_back(']');
 }
 
-// The version as the closing line shows it, without its "ver." word.
-std::string_view versionNumber() {
-  std::string_view version = VERSION_TEXT;
-  std::size_t dot = version.find("ver.");
-  return dot == std::string_view::npos ? version : version.substr(dot + 4);
-}
-
 void appendArea(std::string& out, const BaseSelection& selection, const RunSettings& settings) {
   int codepage = settings.utf8Codepage;
   const BaseKind& kind = *baseKindOf(selection);

@@ -59,7 +59,7 @@ char upperAsciiLetter(char c) {
   return code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A') : c;
 }
 
-void printError(const char* token) { consolePrint("Error: %s\n", token); }
+void printError(const char* token) { consoleError("Error: %s\n", token); }
 
 bool applyPeriod(RunSettings& settings, const char* token) {
   CalendarSeconds start;
@@ -168,6 +168,8 @@ bool applyKeyword(RunSettings& settings, const char* token) {
     }
     return true;
   }
+  if (applySwitch(token, "ShowPath", settings.showPath, nullptr)) return true;
+  if (applySwitch(token, "Quiet", settings.quiet, nullptr)) return true;
   bool byArea = false;
   if (applySwitch(token, "ByArea", byArea, nullptr)) {
     settings.byArea = byArea;

@@ -194,7 +194,7 @@ bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
     consolePrint("\nAborted..\n");
     return false;
   }
-  printProgress(walk.number - 1, current.info.writtenTime, nullptr, walk.mask);
+  printFinalProgress(walk.number - 1, current.info.writtenTime, walk.mask);
   return true;
 }
 
