@@ -592,7 +592,8 @@ def keyword_token(rng, msgs, day0, tags):
         return rng.choice([b"EchoTag:", b"echotag:", b"ECHOTAG:"]) + tag \
             if rng.random() < 0.9 else rng.choice([b"EchoTag", b"EchoTagX"])
     return rng.choice([b"x", b"-t10", b"/x", b"Param", b"@nested.cfg",
-                       b"SortBy", b"By", b"%s%d%n", b"Sum"])
+                       b"SortBy", b"By", b"%s%d%n", b"Sum", b"Quiet",
+                       b"quiet-", b"QUIET+"])
 
 
 def safe_token(tok):
@@ -876,21 +877,32 @@ def copy_in_listing_order(src, dst):
             shutil.copyfile(s, d)
 
 
-def run_program(program, args, run_dir):
+def console_environment(plain):
+    """The environment of a run whose console, written into a pipe, takes
+    the plain form, or the terminal form that CLICOLOR_FORCE asks for."""
+    env = dict(os.environ)
+    env.pop("CLICOLOR_FORCE", None)
+    if not plain:
+        env["CLICOLOR_FORCE"] = "1"
+    return env
+
+
+def run_program(program, args, run_dir, plain=False):
     with open(os.devnull, "rb") as devnull:
         try:
             p = subprocess.run([program] + args, cwd=run_dir, stdin=devnull,
-                               capture_output=True, timeout=20)
+                               capture_output=True, timeout=20,
+                               env=console_environment(plain))
             return p.stdout, p.stderr, p.returncode
         except subprocess.TimeoutExpired:
             return b"", b"<timeout>", -999
 
 
-def run_model(args, run_dir, flavor):
+def run_model(args, run_dir, flavor, plain=False):
     old = os.getcwd()
     os.chdir(run_dir)
     try:
-        return model.run([flavor.encode()] + args, flavor)
+        return model.run([flavor.encode()] + args, flavor, plain)
     finally:
         os.chdir(old)
 
@@ -1014,9 +1026,11 @@ def main():
                 case_seed = rng.randrange(1 << 30)
                 case_rng = random.Random(case_seed)
                 args, kind, count = generate_case(case_rng, run_dir)
-            real = run_program(program, args, run_dir)
+            # Every fourth run with the console of a nightly job's log.
+            plain = i % 4 == 3
+            real = run_program(program, args, run_dir, plain)
             try:
-                expected = run_model(args, run_dir, flavor)
+                expected = run_model(args, run_dir, flavor, plain)
             except ZeroDivisionError:
                 expected = (b"", b"<the model divides by zero here>", -998)
             by_kind[kind[0]] = by_kind.get(kind[0], 0) + 1
@@ -1032,8 +1046,9 @@ def main():
                 if os.path.exists(target):
                     shutil.rmtree(target)
                 copy_in_listing_order(run_dir, os.fsencode(target))
-                cmd = "cd %s && %s %s </dev/null" % (
-                    shell_quote(target), shell_quote(program),
+                cmd = "cd %s && %s%s %s </dev/null" % (
+                    shell_quote(target), "" if plain else "CLICOLOR_FORCE=1 ",
+                    shell_quote(program),
                     " ".join(shell_quote(a) for a in args))
                 with open(os.path.join(target, "CMDLINE"), "w") as f:
                     f.write(cmd + "\n")

@@ -12,6 +12,10 @@ With --messages the conversation is repeated until N messages are written
 (the last round cut short); every message keeps a MSGID of its own, so that
 a tosser takes none of them for a dupe.
 
+With --origins the messages take their MSGID, PID, tear and Origin lines in
+turn from ORIGIN_STYLES, the ways real editors and tossers write them, each
+with the origin and the program a reader must find in it.
+
 The packet comes from 2:201/100 (the uplink) and goes to 2:201/200 (the
 system that tosses it), with no password.  Standard library only.
 """
@@ -129,6 +133,34 @@ MESSAGES = [
 ]
 
 
+# The ways of ORIGIN_STYLES, message 1 the first. Each: the MSGID address
+# ("{node}" the author's node, None: the plain address), the PID, the tear
+# line, the Origin line (None: none), and what a reader finds: the origin
+# ("header" where only the message header tells: net 201 and the author's
+# node) and the program name and version (None: unknown).
+ORIGIN_STYLES = [
+    (None, "GoldED+ 1.1.5-b20070503", "--- GoldED+/LNX 1.1.5-b20070503",
+     " * Origin: The usual point of view (2:201/{node})",
+     "2:201/{node}", ("GoldED+", "1.1.5-b20070503")),
+    (None, None, "--- hpt/lnx 1.9.0-cur",
+     " * Origin: A point with its domain (2:201/{node}.7@fidonet)",
+     "2:201/{node}", ("hpt/lnx", "1.9.0-cur")),
+    (None, "MakePacket 1.0", "--- MakePacket 1.0",
+     " * Origin: Stockholm (Sweden) (2:202/50)", "2:202/50", ("MakePacket", "1.0")),
+    (None, None, "--- ", " * Origin: a system that gives no address",
+     "2:201/{node}", None),
+    (None, "golded+ 1.1.4", None,
+     " * Origin: " + "An origin line that a reader must split because it runs on far "
+     "beyond eighty characters (1:123/456)", "1:123/456", ("GoldED+", "1.1.4")),
+    ("fidonet#2:201/{node}", None, "--- Crashmail II/Linux 1.7",
+     " * Origin: Cut short (2:201/", "header", ("Crashmail II/Linux", "1.7")),
+]
+
+
+def origin_style(number):
+    return ORIGIN_STYLES[(number - 1) % len(ORIGIN_STYLES)]
+
+
 def fts_date(when):
     """The FTS-0001 date text: "DD Mon YY  HH:MM:SS"."""
     year, month, day, hour, minute, second = when
@@ -145,22 +177,35 @@ def address(node):
     return "%d:%d/%d" % (UPLINK[0], UPLINK[1], node)
 
 
-def message_text(area, number, message):
+def message_text(area, number, message, origins=False):
     author, _, _, _, reply, body = message
     # Replies point into the same round of the conversation.
     round_start = (number - 1) // len(MESSAGES) * len(MESSAGES)
     node = NODES[author]
+    style_msgid, pid, tear, origin = PRODUCT, "--- " + PRODUCT, None, None
+    if origins:
+        style_msgid, pid, tear, origin, _, _ = origin_style(number)
     lines = ["AREA:" + area]
-    lines.append("\x01MSGID: %s %s" % (address(node), msgid(number)))
+    msgid_address = style_msgid.format(node=node) if origins and style_msgid else address(node)
+    lines.append("\x01MSGID: %s %s" % (msgid_address, msgid(number)))
     if reply is not None:
         replied = MESSAGES[reply - 1][0]
         lines.append("\x01REPLY: %s %s" % (address(NODES[replied]), msgid(round_start + reply)))
-    lines.append("\x01PID: " + PRODUCT)
+    if not origins:
+        pid = PRODUCT
+    if pid is not None:
+        lines.append("\x01PID: " + pid)
     lines.append("\x01TZUTC: 0100")
     lines.extend(body)
     lines.append("")
-    lines.append("--- " + PRODUCT)
-    lines.append(" * Origin: The %s point of view (%s)" % (author.split()[0], address(node)))
+    if not origins:
+        lines.append("--- " + PRODUCT)
+        lines.append(" * Origin: The %s point of view (%s)" % (author.split()[0], address(node)))
+    else:
+        if tear is not None:
+            lines.append(tear)
+        if origin is not None:
+            lines.append(origin.format(node=node))
     # Seen by the author's node, the uplink, its other downlinks and us.
     seen = sorted({node, UPLINK[2], 101, 102, 103, 104, 105, 106, DOWNLINK[2]})
     lines.append("SEEN-BY: %d/%s" % (UPLINK[1], " ".join(str(n) for n in seen)))
@@ -198,20 +243,20 @@ def packet_header():
         0)            # product data
 
 
-def packed_message(area, number, message):
+def packed_message(area, number, message, origins=False):
     author, recipient, subject, when, _, _ = message
     node = NODES[author]
     head = struct.pack("<7H", 2, node, DOWNLINK[2], UPLINK[1], DOWNLINK[1], 0, 0)
     return (head + terminated(fts_date(when), 20) + terminated(recipient, 36) +
             terminated(author, 36) + terminated(subject, 72) +
-            message_text(area, number, message) + b"\0")
+            message_text(area, number, message, origins) + b"\0")
 
 
-def packet(area, messages):
+def packet(area, messages, origins=False):
     parts = [packet_header()]
     for number in range(1, messages + 1):
         message = MESSAGES[(number - 1) % len(MESSAGES)]
-        parts.append(packed_message(area, number, message))
+        parts.append(packed_message(area, number, message, origins))
     parts.append(b"\0\0")
     return b"".join(parts)
 
@@ -222,10 +267,12 @@ def main():
     parser.add_argument("--area", default="TOSSER.TEST", help="echo tag (default TOSSER.TEST)")
     parser.add_argument("--messages", type=int, default=len(MESSAGES),
                         help="number of messages (default %d, one conversation)" % len(MESSAGES))
+    parser.add_argument("--origins", action="store_true",
+                        help="vary the MSGID, PID, tear and Origin lines (ORIGIN_STYLES)")
     options = parser.parse_args()
     if options.messages < 0:
         parser.error("--messages must not be negative")
-    data = packet(options.area, options.messages)
+    data = packet(options.area, options.messages, options.origins)
     with open(options.output, "wb") as out:
         out.write(data)
     return 0

@@ -761,6 +761,7 @@ TOP_FIELDS = ["topByFrom", "topByTo", "topByTotal", "topBySize",
 
 class RunSettings:
     def __init__(self):
+        self.quiet = False
         self.summary = True
         self.sortByName = True
         self.sortByFrom = True
@@ -892,11 +893,42 @@ def parse_period(text):
 
 
 class Console:
-    def __init__(self):
+    """Standard error. The terminal form keeps every escape sequence and
+    progress update and resets the colour at the end; the plain form leaves
+    the sequences and all progress updates but the last out, and the last
+    without its carriage return. Quiet keeps only the errors; silent (the
+    reading ahead for Quiet) keeps nothing."""
+
+    def __init__(self, plain=False):
         self.out = bytearray()
+        self.plain = plain
+        self.quiet = False
+        self.silent = False
+        self.colored = False
 
     def print(self, text):
-        self.out += text
+        if not (self.quiet or self.silent):
+            self.out += text
+
+    def error(self, text):
+        if not self.silent:
+            self.out += text
+
+    def sequence(self, text):
+        if not self.plain and not (self.quiet or self.silent):
+            self.out += text
+            self.colored = self.colored or text.endswith(b"m")
+
+    def progress(self, text):
+        if not self.plain:
+            self.print(text)
+
+    def final_progress(self, text):
+        self.print(text[1:] if self.plain and text.startswith(b"\r") else text)
+
+    def end(self):
+        if self.colored:
+            self.out += b"\033[0m"
 
 
 def on_off(v):
@@ -924,13 +956,15 @@ def apply_keyword(con, settings, token):
     for keyword, field, top_field in SWITCHES:
         if apply_switch(con, settings, token, keyword, field, top_field):
             return True
+    if apply_switch(con, settings, token, b"Quiet", "quiet", None):
+        return True
     if fold(token) == b"nosubjes":
         settings.statMask &= ~STAT_SUBJECT & 0xFF
         con.print(b"Subj list: off\n")
         return True
     if len(token) >= 7 and fold(token[:7]) == b"echotag":
         if len(token) < 8 or token[7] != 0x3A:
-            con.print(b"Error: %s\n" % token)
+            con.error(b"Error: %s\n" % token)
             return False
         settings.echoTag = token[8:]
         con.print(b"EchoTag = %s\n" % settings.echoTag)
@@ -941,14 +975,14 @@ def apply_keyword(con, settings, token):
     value = token[1:]
     if first == 0x43:  # C
         if not value:
-            con.print(b"Error: %s\n" % token)
+            con.error(b"Error: %s\n" % token)
             return False
         settings.countText = value.replace(b"_", b" ")
         con.print(b"Count = %s\n" % settings.countText)
     elif first == 0x4D:  # M
         bounds = parse_period(value)
         if bounds is None:
-            con.print(b"Error: %s\n" % token)
+            con.error(b"Error: %s\n" % token)
             return False
         settings.periodStart, settings.periodEnd = bounds
         settings.periodSet = True
@@ -957,14 +991,14 @@ def apply_keyword(con, settings, token):
     elif first == 0x54:  # T
         v = atoi(value)
         if v == 0:
-            con.print(b"Error: %s\n" % token)
+            con.error(b"Error: %s\n" % token)
             return False
         for f in TOP_FIELDS:
             setattr(settings, f, v)
         con.print(b"Top = %d\n" % v)
     elif first == 0x55:  # U
         if not value:
-            con.print(b"Error: %s\n" % token)
+            con.error(b"Error: %s\n" % token)
             return False
         settings.userName = value.replace(b"_", b" ")
         con.print(b"User = %s\n" % settings.userName)
@@ -1118,12 +1152,12 @@ def color(code):
 
 
 def print_banner(con, name):
-    con.print(b"\033[2J")
-    con.print(color(33))
+    con.sequence(b"\033[2J")
+    con.sequence(color(33))
     con.print(name + VERSION_TEXT + b" \xf9 " + DESCRIPTION_TEXT)
-    con.print(color(36))
+    con.sequence(color(36))
     con.print(NOTICE_TEXT)
-    con.print(color(37))
+    con.sequence(color(37))
     con.print(b"\n\n")
 
 
@@ -1303,7 +1337,7 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
         con.print(b"Stat Data File %s" % path)
     con.print(b"\n")
     if base.open() == -1:
-        con.print(b"Can't open area!\n")
+        con.error(b"Can't open area!\n")
         return 2
 
     totals = RunTotals(wide)
@@ -1318,10 +1352,10 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
         info.subject = strip_reply_prefix(info.subject)
         mask = classify_message(settings, info)
         if number % 7 == 0:
-            con.print(progress_line(info.written, number))
+            line = progress_line(info.written, number)
             if settings.countText is not None:
-                con.print(b" Count: %d " % s32(totals.countHits))
-            con.print(b"Skipping  " if mask == 0 else b"Processing ")
+                line += b" Count: %d " % s32(totals.countHits)
+            con.progress(line + (b"Skipping  " if mask == 0 else b"Processing "))
         if mask:
             if mask & STAT_TIME:
                 totals.bump(totals.weekdayCounts, info.written.wday)
@@ -1362,10 +1396,10 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
             if mask & STAT_SUBJECT:
                 totals.subjects.insert(info.subject, SubjectStat).count += 1
         number += 1
-    con.print(progress_line(last_written, number - 1))
+    line = progress_line(last_written, number - 1)
     if FINAL_LINE_SHOWS_COUNT and settings.countText is not None:
-        con.print(b" Count: %d " % s32(totals.countHits))
-    con.print(b"Processing " if mask else b"Skipping  ")
+        line += b" Count: %d " % s32(totals.countHits)
+    con.final_progress(line + (b"Processing " if mask else b"Skipping  "))
 
     con.print(b"\nSorting users...\n")
     users = totals.users.ordered()
@@ -1644,11 +1678,18 @@ def print_report(out, totals, users, subjects, kind, settings, flavor_name):
 # ---------------------------------------------------------------- entry
 
 
-def run(args, flavor="arvelt2"):
+def run(args, flavor="arvelt2", plain=False):
     """Runs the program on the argument vector (bytes, element 0 the program
-    name).  Returns (stdout bytes, stderr bytes, exit status)."""
+    name), its console in the plain form or the terminal form.  Returns
+    (stdout bytes, stderr bytes, exit status)."""
     name = FLAVOR_NAMES[flavor]
-    con = Console()
+    con = Console(plain)
+    # The tokens are read once in silence for the value Quiet ends with.
+    ahead = Console(plain)
+    ahead.silent = True
+    ahead_settings = RunSettings()
+    parse_command_line(ahead, ahead_settings, args, BaseSelection())
+    con.quiet = ahead_settings.quiet
     out = bytearray()
     print_banner(con, name)
     settings = RunSettings()
@@ -1657,8 +1698,11 @@ def run(args, flavor="arvelt2"):
     if not ok or selection.baseType is None:
         for line in USAGE_LINES:
             con.print(line)
-        return bytes(out), bytes(con.out), 1
-    status = run_statistics(con, out, settings, selection, name, flavor != "arvelt")
+        status = 1
+    else:
+        status = run_statistics(con, out, settings, selection, name,
+                                flavor != "arvelt")
+    con.end()
     return bytes(out), bytes(con.out), status
 
 
@@ -1672,7 +1716,10 @@ def main():
         else:
             flavor = args[1].split(b"=", 1)[1].decode()
             del args[1]
-    out, err, status = run(args, flavor)
+    plain = os.environ.get("CLICOLOR_FORCE", "") in ("", "0") and (
+        not sys.stderr.isatty() or os.environ.get("NO_COLOR", "") != ""
+        or os.environ.get("TERM") == "dumb")
+    out, err, status = run(args, flavor, plain)
     sys.stdout.buffer.write(out)
     sys.stdout.buffer.flush()
     sys.stderr.buffer.write(err)

@@ -227,11 +227,13 @@ int add(const std::vector<std::string>& arguments) {
   return allAdded ? EXIT_DONE : EXIT_INPUT_FAILED;
 }
 
-// The kind of an import's base word: a kind whose texts are measured into
-// the records; nullptr for any other word.
+// The kind of an import's base word: a base of its own, whose files the
+// import reads and whose texts are measured into the records; nullptr for
+// any other word (the stat data file, a node's area list).
 const arvelt::BaseKind* importedKindOf(const std::string& word) {
   const arvelt::BaseKind* kind = arvelt::baseKindOfWord(word.c_str());
-  return kind != nullptr && kind->stores.texts ? kind : nullptr;
+  bool imported = kind != nullptr && kind->stores.texts && kind->existingFiles != nullptr;
+  return imported ? kind : nullptr;
 }
 
 // A Hudson board number: 1 to 255 in decimal digits, else 0.

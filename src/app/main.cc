@@ -2,6 +2,7 @@
 // one run. Which program this is comes from the build's flavour definition.
 
 #include <cstdio>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,8 +12,11 @@
 #include "app/run_driver.h"
 #include "common/flavor.h"
 #include "common/text_sink.h"
+#include "console/console.h"
+#include "console/terminal.h"
 #include "settings/banner.h"
 #include "settings/command_line.h"
+#include "settings/help_text.h"
 #include "settings/run_settings.h"
 
 namespace {
@@ -59,13 +63,31 @@ int main(int argc, char** argv) {
   static char reportBuffer[1 << 16];
   std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof(reportBuffer));
 
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+    if (argv[1][2] == 'h') {
+      arvelt::printHelp(arvelt::reportSink());
+    } else {
+      arvelt::printVersion(arvelt::reportSink());
+    }
+    arvelt::reportSink().flush();
+    return arvelt::EXIT_RUN_DONE;
+  }
+
+  arvelt::chooseConsoleForm();
+  if (arvelt::consoleForm() == arvelt::ConsoleForm::kTerminal) arvelt::restoreTerminalOnSignals();
+  bool quiet = arvelt::commandLineEndsQuiet(argc, argv);
   applyUtf8LookAhead(argc, argv);
+  if (quiet) arvelt::setConsoleVoice(arvelt::ConsoleVoice::kErrorsOnly);
   arvelt::printBanner();
   arvelt::RunSettings settings;
   arvelt::BaseSelection selection;
+  int status;
   if (!arvelt::parseCommandLine(argc, argv, settings, selection) || selection.baseType == 0) {
     arvelt::printUsage();
-    return arvelt::EXIT_USAGE;
+    status = arvelt::EXIT_USAGE;
+  } else {
+    status = arvelt::runStatistics(selection, settings);
   }
-  return arvelt::runStatistics(selection, settings);
+  arvelt::consoleEnd();
+  return status;
 }

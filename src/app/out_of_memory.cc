@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/run_driver.h"
+#include "console/console.h"
 #include "console/terminal.h"
 
 namespace arvelt {
@@ -20,6 +21,7 @@ void outOfMemory() {
   ssize_t ignored = ::write(STDERR_FILENO, consoleText, sizeof(consoleText) - 1);
   ignored = ::write(STDOUT_FILENO, reportText, sizeof(reportText) - 1);
   (void)ignored;
+  consoleResetColorNow();
   _exit(EXIT_OUT_OF_MEMORY);
 }
 

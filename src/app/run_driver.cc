@@ -1,23 +1,27 @@
 #include "app/run_driver.h"
 
+#include "app/node_run.h"
+#include "common/flavor.h"
 #include "common/text_sink.h"
 #include "console/console.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/report.h"
 #include "stats/accumulate.h"
+#include "stats/area_tally.h"
 #include "walk/area_walk.h"
 
 namespace arvelt {
 
 int runStatistics(const BaseSelection& selection, const RunSettings& settings,
                   const WalkPlan* plan) {
+  if (selection.baseType == AREA_LIST_LETTER) return runNodeStatistics(selection, settings, plan);
   consolePrint("Area: ");
   std::unique_ptr<MessageBase> base = createBase(selection);
   consolePrint("%s", areaDescription(selection).c_str());
   consolePrint("\n");
   if (base == nullptr || base->open() == -1) {
-    consolePrint("Can't open area!\n");
+    consoleError("Can't open area!\n");
     return EXIT_CANNOT_OPEN;
   }
   std::string notice = base->openNotice();
@@ -25,11 +29,24 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
   RunTotals totals;
   WalkPlan machinePlan = planWalk(*base);
   const BaseKind& kind = *baseKindOf(selection);
-  if (!walkArea(*base, kind.stores, settings, plan != nullptr ? *plan : machinePlan, totals)) {
+  // A base whose messages name their areas gets "By area" from its tags
+  // when asked for.
+  std::unique_ptr<AreaTally> tally;
+  if (kind.stores.echoTags && byAreaWanted(settings, false)) {
+    tally = std::make_unique<AreaTally>(kind.stores);
+  }
+  if (!walkArea(*base, kind.stores, settings, plan != nullptr ? *plan : machinePlan, totals,
+                tally.get())) {
     return EXIT_RUN_DONE;
   }
   base.reset();
+  if (tally != nullptr) totals.areas = tally->figures();
+  sortAndPrintReport(totals, selection, settings);
+  return EXIT_RUN_DONE;
+}
 
+void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,
+                        const RunSettings& settings) {
   consolePrint("\nSorting users...\n");
   sortUsers(totals, settings);
   sortOrigins(totals, settings);
@@ -38,7 +55,7 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
   consolePrint("Done...\n");
   switch (settings.reportForm) {
     case ReportForm::kText:
-      printReport(totals, kind, settings, reportSink());
+      printReport(totals, *baseKindOf(selection), settings, reportSink());
       break;
     case ReportForm::kHtml:
     case ReportForm::kJson:
@@ -53,7 +70,6 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
       break;
   }
   reportSink().flush();
-  return EXIT_RUN_DONE;
 }
 
 }  // namespace arvelt

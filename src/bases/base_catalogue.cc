@@ -28,6 +28,8 @@ std::unique_ptr<MessageBase> createHudson(const BaseSelection& selection) {
   return std::make_unique<HudsonBase>(selection.basePath, selection.boardNumber);
 }
 
+std::unique_ptr<MessageBase> createNone(const BaseSelection&) { return nullptr; }
+
 std::string jamHeaderFile(const std::string& basePath) {
   return findIgnoringCase(baseFilePath(basePath, JAM_EXTENSIONS, "jhr"));
 }
@@ -93,6 +95,10 @@ constexpr BaseKind KINDS[] = {
      directoryFiles<isFidoFile>},
     {'S', "sdf", "d", "Stat Data File", "sdf", false, STAT_DATA, createAt<StatDataBase>, nullptr,
      nullptr},
+    // A node's area list: no base of its own, but a base of each area it
+    // lists (the node run reads them one after another).
+    {AREA_LIST_LETTER, "areas", "a", "Area list", "areas", false, MESSAGE_AREA, createNone,
+     nullptr, nullptr},
 };
 
 }  // namespace

@@ -57,6 +57,10 @@ struct BaseKind {
   std::vector<std::string> (*existingFiles)(const std::string& basePath);
 };
 
+// The letter of the kind that selects a node's list of areas rather than
+// one base: its reader is none (createBase gives nullptr).
+constexpr char AREA_LIST_LETTER = 'A';
+
 // Every kind, in the order the usage text names them.
 std::span<const BaseKind> baseKinds();
 

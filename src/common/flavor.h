@@ -9,12 +9,13 @@ namespace arvelt {
 
 struct ProgramFlavor {
   const char* programName;  // "ARVELT/2", "ARVELT/386" or "ARVELT"
+  const char* commandName;  // the program's file: "arvelt2", "arvelt386", "arvelt"
   bool shortTimeCounters;   // weekday and hour counters wrap at 16 bits
 };
 
-constexpr ProgramFlavor FLAVOR_ARVELT2{"ARVELT/2", false};
-constexpr ProgramFlavor FLAVOR_ARVELT386{"ARVELT/386", false};
-constexpr ProgramFlavor FLAVOR_ARVELT{"ARVELT", true};
+constexpr ProgramFlavor FLAVOR_ARVELT2{"ARVELT/2", "arvelt2", false};
+constexpr ProgramFlavor FLAVOR_ARVELT386{"ARVELT/386", "arvelt386", false};
+constexpr ProgramFlavor FLAVOR_ARVELT{"ARVELT", "arvelt", true};
 
 // The flavour of the running program; FLAVOR_ARVELT2 until main sets it.
 const ProgramFlavor& programFlavor();

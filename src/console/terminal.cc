@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/console.h"
+
 namespace arvelt {
 
 namespace {
@@ -13,9 +15,11 @@ namespace {
 volatile sig_atomic_t polling = 0;
 termios savedMode;
 int savedFlags = 0;
+bool handlersInstalled = false;
 
 void restoreAndReraise(int signal) {
   endKeyboardPolling();
+  consoleResetColorNow();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -37,6 +41,14 @@ void beginKeyboardPolling() {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   polling = 1;
+  restoreTerminalOnSignals();
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  fcntl(STDIN_FILENO, F_SETFL, savedFlags | O_NONBLOCK);
+}
+
+void restoreTerminalOnSignals() {
+  if (handlersInstalled) return;
+  handlersInstalled = true;
   struct sigaction action {};
   action.sa_handler = restoreAndReraise;
   sigemptyset(&action.sa_mask);
@@ -44,8 +56,6 @@ void beginKeyboardPolling() {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGQUIT, &action, nullptr);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  fcntl(STDIN_FILENO, F_SETFL, savedFlags | O_NONBLOCK);
 }
 
 void endKeyboardPolling() {

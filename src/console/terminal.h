@@ -2,7 +2,8 @@
 #define ARVELT_CONSOLE_TERMINAL_H_
 
 // The keyboard during the walk: a non-blocking poll for Esc when standard
-// input is a terminal, with the terminal's mode restored on every way out.
+// input is a terminal, with the terminal's mode and colours restored on
+// every way out.
 
 namespace arvelt {
 
@@ -10,6 +11,11 @@ namespace arvelt {
 // arranges that Ctrl-C and SIGTERM restore it before the program ends.
 // Does nothing when standard input is not a terminal.
 void beginKeyboardPolling();
+
+// Arranges that Ctrl-C, SIGTERM, SIGHUP and SIGQUIT restore the keyboard's
+// mode and the terminal's colours before they end the program by their
+// signal. Installed once; beginKeyboardPolling installs it too.
+void restoreTerminalOnSignals();
 
 // Restores the terminal mode saved by beginKeyboardPolling; safe to call
 // at any time, also from a signal handler and more than once.

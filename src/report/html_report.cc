@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/html_charts.h"
 #include "report/html_page.h"
 #include "report/report_figures.h"
@@ -241,6 +242,7 @@ class HtmlRenderer : public SectionRenderer {
         userNote_(userNote(settings, "User")) {}
 
   void summary() override { printSummary(page_, totals_, figures_, settings_); }
+  void byArea() override { printHtmlByArea(page_, totals_.areas, totals_.messageCount); }
   void sortedByName() override { printNameTable(page_, totals_.users, figures_.nameSums); }
   void topTable(const TopTable& table) override { printTopTable(page_, table, settings_); }
 

@@ -10,6 +10,7 @@
 #include "common/dates.h"
 #include "common/flavor.h"
 #include "common/utf8_text.h"
+#include "report/by_area.h"
 #include "report/report_figures.h"
 #include "report/report_sections.h"
 #include "settings/banner.h"
@@ -101,13 +102,6 @@ void appendCounts(std::string& out, const int32_t* counts, int size) {
     appendInteger(out, counts[i]);
   }
   out.push_back(']');
-}
-
-// The version as the closing line shows it, without its "ver." word.
-std::string_view versionNumber() {
-  std::string_view version = VERSION_TEXT;
-  std::size_t dot = version.find("ver.");
-  return dot == std::string_view::npos ? version : version.substr(dot + 4);
 }
 
 void appendArea(std::string& out, const BaseSelection& selection, const RunSettings& settings) {
@@ -242,6 +236,47 @@ void appendDays(std::string& out, const RunTotals& totals) {
   out.append(days.count() != 0 ? "\n  ]" : "]");
 }
 
+// Per area its figures; an area that could not be opened has its tag and
+// "opened": false alone.
+void appendAreas(std::string& out, const RunTotals& totals, int codepage) {
+  out.append("  \"areas\": [");
+  const char* separator = "\n    ";
+  for (const AreaFigures& area : totals.areas) {
+    out.append(separator);
+    separator = ",\n    ";
+    out.append("{\"tag\": ");
+    appendJsonString(out, area.tag, codepage);
+    out.append(", \"opened\": ");
+    out.append(area.opened ? "true" : "false");
+    if (area.opened) {
+      out.append(", \"messages\": ");
+      appendInteger(out, area.messages);
+      out.append(", \"users\": ");
+      appendInteger(out, area.users);
+      out.append(", \"days\": ");
+      appendInteger(out, area.days);
+      out.append(", \"first\": ");
+      if (area.messages != 0) {
+        appendDate(out, area.firstDay);
+      } else {
+        out.append("null");
+      }
+      out.append(", \"last\": ");
+      if (area.messages != 0) {
+        appendDate(out, area.lastDay);
+      } else {
+        out.append("null");
+      }
+      out.append(", \"messagesPerDay\": ");
+      appendInteger(out, area.perDay);
+      out.append(", \"sharePercent\": ");
+      appendInteger(out, areaSharePercent(area, totals.messageCount));
+    }
+    out.push_back('}');
+  }
+  out.append(totals.areas.empty() ? "]" : "\n  ]");
+}
+
 // A table of origin_tables, every row: null where the base cannot tell.
 // Nets, nodes and programs are an object of the messages whose origin or
 // program is unknown and the list; the users' tables a list.
@@ -306,6 +341,7 @@ class JsonRenderer : public SectionRenderer {
       : out_(out), totals_(totals), figures_(figures), codepage_(codepage) {}
 
   void summary() override { appendSummary(next(), totals_, figures_); }
+  void byArea() override { appendAreas(next(), totals_, codepage_); }
   void sortedByName() override { appendUsers(next(), totals_, codepage_); }
   // The orders of users and subjects by a figure: every figure is listed.
   void topTable(const TopTable&) override {}

@@ -14,7 +14,7 @@ namespace {
 
 // The widest label column, and the width the label and bar columns share
 // with the figure columns.
-constexpr int LABEL_WIDTH = 28;
+constexpr int LABEL_WIDTH = NAME_LENGTH;
 constexpr int TABLE_WIDTH = 68;
 constexpr int FIGURE_WIDTH = 7;
 

@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/flavor.h"
+#include "report/by_area.h"
 #include "report/histograms.h"
 #include "report/origin_tables.h"
 #include "report/printable_text.h"
@@ -58,6 +59,8 @@ class TextRenderer : public SectionRenderer {
                  static_cast<unsigned>(totals_.countHits));
     }
   }
+
+  void byArea() override { printByArea(totals_.areas, totals_.messageCount, out_); }
 
   void sortedByName() override {
     printNameTable(totals_.users, figures_.nameSums, nameColumn_, RULE_LINE, out_);

@@ -28,6 +28,10 @@ constexpr SectionEntry SECTIONS[] = {
     {SectionKind::kSummary, &SectionRenderer::summary,
      [](const RunSettings& s) { return s.summary; },
      [](const RunTotals& t) { return t.messageCount != 0; }, anyBase, true},
+    // The run fills the figures only when the section is asked for, so
+    // every form shows them when they are there.
+    {SectionKind::kByArea, &SectionRenderer::byArea, [](const RunSettings&) { return true; },
+     [](const RunTotals& t) { return !t.areas.empty(); }, anyBase, true},
     {SectionKind::kSortedByName, &SectionRenderer::sortedByName,
      [](const RunSettings& s) { return s.sortByName; },
      [](const RunTotals& t) { return t.users.count() != 0; }, anyBase, true},
@@ -86,6 +90,7 @@ ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, R
     }
     bool shown =
         document ? entry.inDocument : entry.switchedOn(settings) && entry.hasContent(totals);
+    if (entry.kind == SectionKind::kByArea) shown = entry.hasContent(totals);
     if (shown) sections_.push_back({entry.kind, entry.draw, nullptr, nullptr});
   }
 }

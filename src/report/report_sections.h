@@ -20,6 +20,7 @@ namespace arvelt {
 // The kinds of section, in the order every report has them.
 enum class SectionKind {
   kSummary,
+  kByArea,  // of a node's areas, or of a stat data file's echo tags
   kSortedByName,
   kTopTable,  // the five tables of report_figures' topTables, From first
   kSubjesByName,
@@ -46,6 +47,7 @@ class SectionRenderer {
  public:
   virtual ~SectionRenderer() = default;
   virtual void summary() = 0;
+  virtual void byArea() = 0;
   virtual void sortedByName() = 0;
   virtual void topTable(const TopTable& table) = 0;
   virtual void subjesByName() = 0;

@@ -28,6 +28,12 @@ constexpr const char* USAGE_LINES[] = {
 
 }  // namespace
 
+std::string_view versionNumber() {
+  std::string_view version = VERSION_TEXT;
+  std::size_t dot = version.find("ver.");
+  return dot == std::string_view::npos ? version : version.substr(dot + 4);
+}
+
 void printBanner() {
   consoleClearScreen();
   consoleSetColor(14);

@@ -1,6 +1,8 @@
 #include "settings/command_line.h"
 
 #include "common/letter_case.h"
+#include "common/text_sink.h"
+#include "console/console.h"
 #include "settings/decimal.h"
 #include "settings/run_settings.h"
 #include "settings/token_reader.h"
@@ -39,6 +41,20 @@ bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
     selection.basePath = token;
   }
   return true;
+}
+
+bool commandLineEndsQuiet(int argc, const char* const* argv) {
+  RunSettings settings;
+  BaseSelection selection;
+  int reportCodepage = reportSink().codepage();
+  int consoleCodepage = consoleSink().codepage();
+  setConsoleVoice(ConsoleVoice::kNothing);
+  parseCommandLine(argc, argv, settings, selection);
+  setConsoleVoice(ConsoleVoice::kAll);
+  // A Utf8 keyword switched the streams' conversion on the way.
+  reportSink().setCodepage(reportCodepage);
+  consoleSink().setCodepage(consoleCodepage);
+  return settings.quiet;
 }
 
 }  // namespace arvelt

@@ -20,6 +20,10 @@ namespace arvelt {
 bool parseCommandLine(int argc, const char* const* argv, RunSettings& settings,
                       BaseSelection& selection);
 
+// Whether the tokens, read as parseCommandLine reads them but in silence
+// and without keeping a setting, end with Quiet on.
+bool commandLineEndsQuiet(int argc, const char* const* argv);
+
 }  // namespace arvelt
 
 #endif  // ARVELT_SETTINGS_COMMAND_LINE_H_

@@ -59,7 +59,7 @@ char upperAsciiLetter(char c) {
   return code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A') : c;
 }
 
-void printError(const char* token) { consolePrint("Error: %s\n", token); }
+void printError(const char* token) { consoleError("Error: %s\n", token); }
 
 bool applyPeriod(RunSettings& settings, const char* token) {
   CalendarSeconds start;
@@ -166,6 +166,12 @@ bool applyKeyword(RunSettings& settings, const char* token) {
     } else if (settings.reportForm == form) {
       settings.reportForm = ReportForm::kText;
     }
+    return true;
+  }
+  if (applySwitch(token, "Quiet", settings.quiet, nullptr)) return true;
+  bool byArea = false;
+  if (applySwitch(token, "ByArea", byArea, nullptr)) {
+    settings.byArea = byArea;
     return true;
   }
   // Before the one-letter options: "Utf8" must never reach 'u'.

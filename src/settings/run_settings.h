@@ -40,6 +40,9 @@ struct RunSettings {
   bool byWDay = true;
   bool byTime = true;
   bool byRecTime = false;
+  // The figures of each area: unset means on for a node's area list and
+  // off for one area (see byAreaWanted).
+  std::optional<bool> byArea;
   // Where the mail comes from and what wrote it, off by default.
   bool sortByNet = false;
   bool sortByNode = false;
@@ -72,6 +75,11 @@ struct RunSettings {
 
   ReportForm reportForm = ReportForm::kText;
 
+  // Standard error carries nothing but the errors: no banner, echo,
+  // progress or usage text. The value the tokens end with holds for the
+  // whole run, so the entry point reads them ahead for it.
+  bool quiet = false;
+
   // Whether a section asks the base for the origin address and the
   // program of each message.
   bool countsOrigins() const { return sortByNet || sortByNode || programs; }
@@ -97,6 +105,12 @@ bool applySwitch(const char* token, const char* keyword, bool& field, int32_t* t
 constexpr int UTF8_NOT_KEYWORD = -2;
 constexpr int UTF8_BAD_CODEPAGE = -1;
 int utf8KeywordCodepage(const char* token);
+
+// Whether the "By area" section is on, for a run over a node's area list
+// (|node|) or over one base.
+inline bool byAreaWanted(const RunSettings& settings, bool node) {
+  return settings.byArea.value_or(node);
+}
 
 // "On" or "Off".
 const char* onOffText(bool value);

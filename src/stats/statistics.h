@@ -12,9 +12,11 @@
 #include <ctime>
 #include <deque>
 #include <tuple>
+#include <vector>
 
 #include "bases/message_base.h"
 #include "common/letter_case.h"
+#include "stats/area_figures.h"
 #include "stats/origin_stats.h"
 #include "stats/record_index.h"
 #include "stats/sorted_list.h"
@@ -99,6 +101,10 @@ struct RunTotals {
   int32_t messageCount = 0;
   uint32_t countHits = 0;
   int64_t textBytesRead = 0;  // of the authors' texts, each line with its end
+
+  // The "By area" figures: of each area of a node run, or of each echo tag
+  // of a stat data file; empty when the section is not asked for.
+  std::vector<AreaFigures> areas;
 };
 
 // The listed record of |name|, |subject| or the day of |written|; a new

@@ -31,6 +31,7 @@ struct Walk {
   // While counting threads follow the walk, it counts its own part of the
   // statistics alone; they count the others.
   bool followed = false;
+  AreaTally* tally = nullptr;  // the "By area" figures of each echo tag
 };
 
 // Counts one message: the Esc check, the progress line of every seventh,
@@ -48,6 +49,7 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
     } else {
       addMessage(walk.totals, digest, walk.stores);
     }
+    if (walk.tally != nullptr) walk.tally->add(digest);
   }
   ++walk.number;
   if (walk.textLimit >= 0 && walk.totals.textBytesRead > walk.textLimit) {
@@ -165,8 +167,9 @@ Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
 }  // namespace
 
 bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
-              const WalkPlan& plan, RunTotals& totals) {
+              const WalkPlan& plan, RunTotals& totals, AreaTally* tally) {
   Walk walk{stores, settings, totals, base.textReadLimit()};
+  walk.tally = tally;
   // A base that keeps no texts keeps no origins; every other base is
   // asked for them when a section counts them.
   totals.origins.textsKept = stores.texts;
@@ -191,7 +194,7 @@ bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
     consolePrint("\nAborted..\n");
     return false;
   }
-  printProgress(walk.number - 1, current.info.writtenTime, nullptr, walk.mask);
+  printFinalProgress(walk.number - 1, current.info.writtenTime, walk.mask);
   return true;
 }
 

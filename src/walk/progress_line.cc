@@ -83,8 +83,14 @@ std::string_view formatProgressLine(char* buffer, long number, const std::tm& wr
 }
 
 void printProgress(long number, const std::tm& written, const uint32_t* countHits, uint8_t mask) {
+  if (!consoleShowsProgress()) return;
   char buffer[PROGRESS_LINE_SIZE];
-  consoleWrite(formatProgressLine(buffer, number, written, countHits, mask));
+  consoleProgress(formatProgressLine(buffer, number, written, countHits, mask));
+}
+
+void printFinalProgress(long number, const std::tm& written, uint8_t mask) {
+  char buffer[PROGRESS_LINE_SIZE];
+  consoleFinalProgress(formatProgressLine(buffer, number, written, nullptr, mask));
 }
 
 }  // namespace arvelt

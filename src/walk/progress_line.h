@@ -22,8 +22,12 @@ constexpr int PROGRESS_LINE_SIZE = 128;
 std::string_view formatProgressLine(char* buffer, long number, const std::tm& written,
                                     const uint32_t* countHits, uint8_t mask);
 
-// Puts the line on the console.
+// Puts the line on the console, where it overwrites the last one; the plain
+// console leaves it out.
 void printProgress(long number, const std::tm& written, const uint32_t* countHits, uint8_t mask);
+
+// Puts the walk's last line on the console, in either form.
+void printFinalProgress(long number, const std::tm& written, uint8_t mask);
 
 }  // namespace arvelt
 

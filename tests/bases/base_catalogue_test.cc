@@ -33,7 +33,7 @@ TEST(BaseCatalogueTest, EveryWordNamesOneKind) {
     for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
     EXPECT_EQ(&kind, baseKindOfWord(upper.c_str()));
   }
-  EXPECT_EQ(5u, letters.size());
+  EXPECT_EQ(6u, letters.size());
   for (const char* word : {"", "squis", "squishy", "x", "msg", "/?"}) {
     SCOPED_TRACE(word);
     EXPECT_EQ(nullptr, baseKindOfWord(word));

@@ -94,7 +94,7 @@ TEST(ExitStatusTest, EveryFormatAndTheCommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramRun run = runProgram("arvelt2", c.arguments, dir.path());
+    ProgramRun run = runProgram("arvelt2", c.arguments, dir.path(), PLAIN_CONSOLE);
     EXPECT_EQ(c.status, run.status);
     EXPECT_TRUE(endsWith(run.err, c.errorEnd)) << run.err;
     if (c.status == 0) {
@@ -121,11 +121,15 @@ TEST(ExitStatusTest, OutOfMemory) {
                                dir.path());
   ASSERT_EQ(0, made.status) << made.err;
   // Ten megabytes of address space start the program but cannot hold
-  // fifty thousand users.
-  ProgramRun run =
-      runCommand({prlimit, "--as=10485760", programPath("arvelt2"), "sdf", "many.sdf"}, dir.path());
-  EXPECT_EQ(255, run.status);
-  EXPECT_TRUE(endsWith(run.err, "\nOut of memory.\n")) << run.err;
+  // fifty thousand users. On a terminal its own colours come back.
+  for (const Environment& console : {PLAIN_CONSOLE, TERMINAL_CONSOLE}) {
+    ProgramRun run = runCommand(
+        {prlimit, "--as=10485760", programPath("arvelt2"), "sdf", "many.sdf"}, dir.path(), console);
+    EXPECT_EQ(255, run.status);
+    EXPECT_TRUE(endsWith(
+        run.err, console == PLAIN_CONSOLE ? "\nOut of memory.\n" : "\nOut of memory.\n\033[0m"))
+        << run.err;
+  }
 }
 
 }  // namespace

@@ -97,12 +97,14 @@ void expectNoControlBytes(const std::string& report) {
   }
 }
 
-// The console's only escape sequences are its own colours and clearing.
+// The console's only escape sequences are its own colours, clearing and
+// the terminal's colours restored at the end.
 void expectOnlyConsoleSequences(const std::string& console) {
   for (std::size_t at = console.find('\x1b'); at != std::string::npos;
        at = console.find('\x1b', at + 1)) {
     std::string rest = console.substr(at + 1, 8);
-    EXPECT_TRUE(rest.rfind("[0;40;3", 0) == 0 || rest.rfind("[2J", 0) == 0)
+    EXPECT_TRUE(rest.rfind("[0;40;3", 0) == 0 || rest.rfind("[2J", 0) == 0 ||
+                rest.rfind("[0m", 0) == 0)
         << "escape sequence \"" << shown(rest) << "\" on the console";
   }
 }

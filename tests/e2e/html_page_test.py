@@ -30,7 +30,8 @@ ARGS = None
 
 # Every section switched on that is off by default, so that each kind of
 # table and chart is on the page.
-ALL_SECTIONS = ["SubjesByName", "SubjesByTotal", "SortByQPercent", "ByRecTime"]
+ALL_SECTIONS = ["SubjesByName", "SubjesByTotal", "SortByQPercent", "ByRecTime",
+                "SortByNet", "SortByNode", "Programs", "SortByQuoters", "SortByOriginal"]
 
 # Area name -> the base word and path, from the source tree.
 AREAS = {
@@ -58,6 +59,11 @@ SECTION_IDS = {
     "By WDay.": "by-wday",
     "By time.": "by-time",
     "By receive time.": "by-receive-time",
+    "Sorted by Net.": "sorted-by-net",
+    "Sorted by Node.": "sorted-by-node",
+    "Programs.": "programs",
+    "Sorted by Quoters.": "sorted-by-quoters",
+    "Sorted by Original.": "sorted-by-original",
 }
 CHART_IDS = {"by-days", "by-wday", "by-time", "by-receive-time"}
 
@@ -67,7 +73,7 @@ PAGE_ELEMENTS = {
     "html", "head", "meta", "title", "style", "body", "header", "h1", "main",
     "section", "h2", "span", "div", "table", "thead", "tbody", "tfoot", "tr",
     "th", "td", "dl", "dt", "dd", "time", "p", "footer", "svg", "line",
-    "text", "rect",
+    "text", "rect", "ul", "li",
 }
 
 TITLE_LINE = re.compile(rb"^ ---- (\S.*?\.)(?=  |$)")
@@ -100,6 +106,9 @@ def text_report_figures(report):
         if current == "summary" and b": " in line:
             key, value = line.strip().split(b": ", 1)
             summary[key.decode("ascii")] = value.decode("ascii")
+        elif line.startswith(b"  The stat data file keeps no "):
+            # A section the base cannot fill says so in place of its table.
+            figures[current] = None
         elif current == "by-days" and DAY_ROW.match(line):
             figures[current] += 1
         elif current not in CHART_IDS and TABLE_ROW.match(line):
@@ -293,7 +302,9 @@ class RenderedPageTest(unittest.TestCase):
         for section, expected in figures.items():
             with self.subTest(section=section):
                 counted = dom.sections[section]
-                if section in CHART_IDS:
+                if expected is None:
+                    self.assertEqual(0, counted["tables"])
+                elif section in CHART_IDS:
                     self.assertEqual(expected, counted["bars"])
                     self.assertEqual(0, counted["tables"])
                 elif section != "summary":

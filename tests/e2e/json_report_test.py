@@ -28,7 +28,8 @@ except ImportError:
 
 ALL_SECTIONS = ["Summary", "SortByName", "SortByFrom", "SortByTotal", "SortByTo",
                 "SortBySize", "SortByQPercent", "SubjesByName", "SubjesByTotal",
-                "ByDays", "ByWDay", "ByTime", "ByRecTime"]
+                "ByDays", "ByWDay", "ByTime", "ByRecTime",
+                "SortByNet", "SortByNode", "Programs", "SortByQuoters", "SortByOriginal"]
 
 AREAS = [
     ["fido", "examples/fido"],
@@ -391,6 +392,17 @@ def check_hostile_names(context):
             subjects = {s["subject"].encode(codepage) for s in doc["subjects"]}
             expect(names == stored and subjects == stored,
                    "%s: %r" % (codepage, sorted(names ^ stored)[:3]))
+            # The programs of the PID kludges, with their blanks around
+            # them dropped as a program name's are.
+            status, data, _ = run(bin_dir, source, "arvelt2",
+                                  ["fido", area, "Programs", "SortByNode", "Json"] + keyword)
+            doc = strict_load(data)
+            validate(validator, doc)
+            programs = {p["name"].encode(codepage) for p in doc["programs"]["list"]}
+            expect(programs == {n.strip(b" \t") for n in stored},
+                   "%s programs: %r" % (codepage, sorted(programs)[:3]))
+            expect(len(doc["nodes"]["list"]) == len(stored) and doc["nodes"]["unknown"] == 0,
+                   "the hostile Origin lines lost their addresses")
 
 
 def check_schema_is_strict(validator):

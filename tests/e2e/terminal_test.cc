@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -27,10 +28,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A program whose standard input and standard error are a new
-// pseudo-terminal and whose standard output goes to a file.
+// pseudo-terminal and whose standard output goes to a file. Its
+// environment names a terminal that takes colours (TERM=xterm, no NO_COLOR
+// or CLICOLOR_FORCE), then gets |environment| ("NAME=value").
 class TerminalRun {
  public:
-  TerminalRun(const std::vector<std::string>& command, const std::string& outPath) {
+  TerminalRun(const std::vector<std::string>& command, const std::string& outPath,
+              const std::vector<std::string>& environment = {}) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     std::string slaveName = ptsname(master_);
@@ -59,6 +63,10 @@ class TerminalRun {
       dup2(terminal, 0);
       dup2(out, 1);
       dup2(terminal, 2);
+      unsetenv("NO_COLOR");
+      unsetenv("CLICOLOR_FORCE");
+      setenv("TERM", "xterm", 1);
+      for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -206,9 +214,10 @@ TEST_F(TerminalTest, EscAbortsTheWalkWithoutAReport) {
     int status = run.waitForExit(60);
     ASSERT_NE(-1, status) << "still running after Esc";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The terminal gets its own colours back at the end.
     std::string screen = run.screen();
-    ASSERT_GE(screen.size(), 12u);
-    EXPECT_EQ("\nAborted..\n", screen.substr(screen.size() - 11)) << screen;
+    ASSERT_GE(screen.size(), 16u);
+    EXPECT_EQ("\nAborted..\n\033[0m", screen.substr(screen.size() - 15)) << screen;
     EXPECT_EQ(std::string::npos, screen.find("Sorting users"));
     EXPECT_EQ("", readFileBytes(outPath_));
     expectModeRestored(run);
@@ -223,6 +232,8 @@ TEST_F(TerminalTest, CtrlCEndsTheProgramByItsSignal) {
   ASSERT_NE(-1, status) << "still running after Ctrl-C";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(std::string::npos, run.screen().find("Sorting users"));
+  const std::string& screen = run.screen();
+  EXPECT_EQ("\033[0m", screen.substr(screen.size() - std::min<std::size_t>(4, screen.size())));
   EXPECT_EQ("", readFileBytes(outPath_));
   expectModeRestored(run);
 }
@@ -255,11 +266,36 @@ TEST_F(TerminalTest, ArrowAndOtherKeysDoNotAbort) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(std::string::npos, run.screen().find("Aborted"));
   EXPECT_NE(std::string::npos, run.screen().find("\rMsg 1500  ")) << run.screen();
-  EXPECT_NE(std::string::npos, run.screen().find("Done...\n"));
+  EXPECT_NE(std::string::npos, run.screen().find("Done...\n\033[0m"));
   EXPECT_NE(std::string::npos, readFileBytes(outPath_).find("never writes to them.\n"));
   // No key typed during the walk is echoed or left behind.
   EXPECT_EQ(std::string::npos, run.screen().find("[A"));
   expectModeRestored(run);
+}
+
+// Where the terminal cannot show colours, or its user wants none, the
+// console is plain there too: not one escape byte, and of the progress
+// lines only the last, without its carriage return.
+TEST_F(TerminalTest, NoColorOrDumbTerminalGivesThePlainConsole) {
+  JamArea small = jamArea({{"Alex Abend", "All", "Short walk", 1709251200u, "Hi.\r"}});
+  std::string record = small.index;
+  for (int i = 1; i < 20; ++i) small.index += record;
+  writeJamArea(dir_.path(), "small", small);
+  for (const char* setting : {"NO_COLOR=1", "TERM=dumb"}) {
+    SCOPED_TRACE(setting);
+    TerminalRun run({programPath("arvelt2"), "jam", dir_.path() + "/small"}, outPath_, {setting});
+    ASSERT_TRUE(run.started());
+    int status = run.waitForExit(60);
+    ASSERT_NE(-1, status) << "the walk did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string& screen = run.screen();
+    EXPECT_EQ(std::string::npos, screen.find('\x1b')) << screen;
+    EXPECT_EQ(std::string::npos, screen.find('\r')) << screen;
+    EXPECT_NE(std::string::npos, screen.find("\nMsg 20  01.03.24 00:00 Processing \nSorting users"))
+        << screen;
+    EXPECT_EQ(screen.find("Msg "), screen.rfind("Msg ")) << screen;
+    EXPECT_NE(std::string::npos, readFileBytes(outPath_).find("never writes to them.\n"));
+  }
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ std::string kinds(const ReportModel& model) {
       case SectionKind::kSummary:
         out += "summary ";
         break;
+      case SectionKind::kByArea:
+        out += "areas ";
+        break;
       case SectionKind::kSortedByName:
         out += "name ";
         break;
@@ -81,6 +84,12 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
   finishSorting(counted);
   RunTotals nothing;
   finishSorting(nothing);
+  // A node's run: the figures of its areas are there only when asked for.
+  RunTotals node;
+  addUser(node, "Al", 2, 1);
+  node.messageCount = 2;
+  node.areas.push_back(AreaFigures{});
+  finishSorting(node);
   RunSettings defaults;
   RunSettings all = everySection();
   RunSettings some = everySection();
@@ -109,6 +118,10 @@ TEST(ReportSectionsTest, EachFormListsItsSectionsInTheReportsOrder) {
       {"the document ignores the switches", counted, some, ReportForm::kJson, TEXTS, document},
       {"and holds what is empty", nothing, defaults, ReportForm::kJson, ARRIVALS,
        document + "recTime "},
+      {"by area in the text", node, defaults, ReportForm::kText, TEXTS,
+       "summary areas name From To Total Size time "},
+      {"by area in the document", node, defaults, ReportForm::kJson, TEXTS,
+       "summary areas name subjects days wday time "},
   };
   for (const Case& c : cases) {
     ReportModel model(c.totals, c.settings, c.form, c.stores);

@@ -63,11 +63,12 @@ TEST(BannerTest, HelpWordEndsTheRunWithTheUsageText) {
   testing::ProgramRun run = testing::runProgram("arvelt2", {"Summary-", "/?", "t5"}, dir.path());
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("", run.out);
-  EXPECT_EQ(banner("ARVELT/2") + "Summary: Off\n" + USAGE, run.err);
+  // The program ends with the terminal's own colours restored.
+  EXPECT_EQ(banner("ARVELT/2") + "Summary: Off\n" + USAGE + "\033[0m", run.err);
 
   run = testing::runProgram("arvelt386", {"t10"}, dir.path());
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ(banner("ARVELT/386") + "Top = 10\n" + USAGE, run.err);
+  EXPECT_EQ(banner("ARVELT/386") + "Top = 10\n" + USAGE + "\033[0m", run.err);
 }
 
 }  // namespace

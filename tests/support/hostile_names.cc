@@ -26,9 +26,14 @@ void writeHostileNamesArea(const std::string& directory) {
     std::snprintf(date, sizeof(date), "%02d Mar 24  %02d:00:00", static_cast<int>(i + 1),
                   static_cast<int>(i));
     const std::string& next = names[(i + 1) % names.size()];
-    writeFidoMessage(directory, std::to_string(i + 1) + ".MSG",
+    // The text also names its program and its origin with the hostile
+    // text: a PID kludge, a tear line and an Origin line.
+    std::string number = std::to_string(i + 1);
+    writeFidoMessage(directory, number + ".MSG",
                      {names[i], next, next, date,
-                      "Text of message " + std::to_string(i + 1) + ".\r> quoted line\r"});
+                      "\x01PID: " + names[i] + " 1." + number + "\rText of message " + number +
+                          ".\r> quoted line\r--- " + next + "\r * Origin: " + names[i] +
+                          " (2:5020/" + number + ")\r"});
   }
 }
 

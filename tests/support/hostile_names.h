@@ -16,7 +16,9 @@ const std::vector<std::string>& hostileNames();
 
 // Writes one message per hostile text into |directory| (which must exist):
 // message i comes from hostileNames()[i], goes to the next one and has it
-// as its subject, written on day i + 1 of March 2024 at i o'clock.
+// as its subject, written on day i + 1 of March 2024 at i o'clock, by the
+// program of that name (its PID kludge; the tear line names the next one)
+// from 2:5020/(i + 1), whose Origin line holds the name too.
 void writeHostileNamesArea(const std::string& directory);
 
 }  // namespace arvelt::testing

@@ -37,13 +37,14 @@ std::string readFileBytes(const std::string& path) {
 }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& directory) {
+                      const std::string& directory, const Environment& environment) {
   std::vector<std::string> command = {programPath(program)};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return runCommand(command, directory);
+  return runCommand(command, directory, environment);
 }
 
-ProgramRun runCommand(const std::vector<std::string>& command, const std::string& directory) {
+ProgramRun runCommand(const std::vector<std::string>& command, const std::string& directory,
+                      const Environment& environment) {
   // Output goes to files, not pipes, so a large report cannot block.
   std::string outPath = temporaryFile();
   std::string errPath = temporaryFile();
@@ -62,6 +63,14 @@ ProgramRun runCommand(const std::vector<std::string>& command, const std::string
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const std::string& change : environment) {
+      std::size_t equals = change.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(change.c_str());
+      } else {
+        setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+      }
+    }
     execv(path.c_str(), argv.data());
     _exit(127);
   }
