@@ -23,9 +23,7 @@ std::string applyAll(RunSettings& settings, const std::vector<const char*>& toke
 }
 
 std::vector<int32_t> tops(const RunSettings& s) {
-  return {s.topByFrom,     s.topByTo,          s.topByTotal,   s.topBySize,
-          s.topByQPercent, s.topSubjesByTotal, s.topByNet,     s.topByNode,
-          s.topPrograms,   s.topByQuoters,     s.topByOriginal};
+  return {s.topByFrom, s.topByTo, s.topByTotal, s.topBySize, s.topByQPercent, s.topSubjesByTotal};
 }
 
 TEST(RunSettingsTest, Defaults) {
@@ -34,7 +32,7 @@ TEST(RunSettingsTest, Defaults) {
               s.sortBySize && s.byDays && s.byWDay && s.byTime);
   EXPECT_FALSE(s.sortByQPercent || s.subjesByName || s.subjesByTotal || s.byRecTime);
   EXPECT_EQ(ReportForm::kText, s.reportForm);
-  EXPECT_EQ(std::vector<int32_t>(11, NO_LIMIT), tops(s));
+  EXPECT_EQ(std::vector<int32_t>(6, NO_LIMIT), tops(s));
   EXPECT_EQ(0xFF, s.statMask);
   EXPECT_FALSE(s.userName || s.echoTag || s.countText || s.periodSet);
 }
@@ -60,11 +58,6 @@ TEST(RunSettingsTest, EverySwitchKeywordSetsItsOwnFields) {
       {"ByWDay", &RunSettings::byWDay, nullptr},
       {"ByTime", &RunSettings::byTime, nullptr},
       {"ByRecTime", &RunSettings::byRecTime, nullptr},
-      {"SortByNet", &RunSettings::sortByNet, &RunSettings::topByNet},
-      {"SortByNode", &RunSettings::sortByNode, &RunSettings::topByNode},
-      {"Programs", &RunSettings::programs, &RunSettings::topPrograms},
-      {"SortByQuoters", &RunSettings::sortByQuoters, &RunSettings::topByQuoters},
-      {"SortByOriginal", &RunSettings::sortByOriginal, &RunSettings::topByOriginal},
   };
   for (const Switch& sw : switches) {
     SCOPED_TRACE(sw.keyword);
@@ -93,7 +86,7 @@ struct KeywordCase {
 };
 
 TEST(RunSettingsTest, KeywordAndOptionEchoes) {
-  const std::vector<int32_t> untouched(11, NO_LIMIT);
+  const std::vector<int32_t> untouched(6, NO_LIMIT);
   const KeywordCase cases[] = {
       {"switch off", {"summary-"}, "Summary: Off\n", [](auto& s) { EXPECT_FALSE(s.summary); }},
       {"upper case",
@@ -105,7 +98,7 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"SortByFrom:20"},
        "SortByFrom: On Top: 20\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{20, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{20, -1, -1, -1, -1, -1}), tops(s));
        }},
       {"trailing text",
        {"SortByFromXYZ"},
@@ -126,13 +119,13 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"SortByTotal:5"},
        "SortByTotal: On Top: 5\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{-1, -1, 5, -1, -1, -1, -1, -1, -1, -1, -1}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{-1, -1, 5, -1, -1, -1}), tops(s));
        }},
       {"to",
        {"SortByTo:5"},
        "SortByTo: On Top: 5\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{-1, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{-1, 5, -1, -1, -1, -1}), tops(s));
        }},
       {"count without digits",
        {"SortByQPercent:x"},
@@ -190,10 +183,14 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"Json", "Html-", "Json-"},
        "Json: On\nHtml: Off\nJson: Off\n",
        [](auto& s) { EXPECT_EQ(ReportForm::kText, s.reportForm); }},
+      {"show path",
+       {"showpath", "ShowPath-", "SHOWPATH"},
+       "ShowPath: On\nShowPath: Off\nShowPath: On\n",
+       [](auto& s) { EXPECT_TRUE(s.showPath && s.reportForm == ReportForm::kText); }},
       {"top of all tables",
        {"t10"},
        "Top = 10\n",
-       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(11, 10), tops(s)); }},
+       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(6, 10), tops(s)); }},
       {"top zero", {"t0"}, "Error: t0\n", [&](auto& s) { EXPECT_EQ(untouched, tops(s)); }},
       {"top without digits",
        {"tx"},
@@ -211,12 +208,12 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"t10", "SortByFrom:3"},
        "Top = 10\nSortByFrom: On Top: 3\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{3, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{3, 10, 10, 10, 10, 10}), tops(s));
        }},
       {"one table then top",
        {"SortByFrom:3", "t10"},
        "SortByFrom: On Top: 3\nTop = 10\n",
-       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(11, 10), tops(s)); }},
+       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(6, 10), tops(s)); }},
       {"user alone", {"u"}, "Error: u\n", [](auto& s) { EXPECT_FALSE(s.userName); }},
       {"user",
        {"uAlpha_Beta"},
