@@ -3,14 +3,12 @@
 // records. Exit status 0 when everything was done, 1 when some input
 // failed, 2 for a usage error.
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +19,6 @@
 #include <vector>
 
 #include "bases/base_catalogue.h"
-#include "bases/base_paths.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
 #include "sdf/dupe_index.h"
@@ -267,11 +264,13 @@ int add(const std::vector<std::string>& arguments) {
   return allAdded ? EXIT_DONE : EXIT_INPUT_FAILED;
 }
 
-// The kind of an import's base word: a kind whose texts are measured into
-// the records; nullptr for any other word.
+// The kind of an import's base word: a base of its own, whose files the
+// import reads and whose texts are measured into the records; nullptr for
+// any other word (the stat data file, a node's area list).
 const arvelt::BaseKind* importedKindOf(const std::string& word) {
   const arvelt::BaseKind* kind = arvelt::baseKindOfWord(word.c_str());
-  return kind != nullptr && kind->stores.texts ? kind : nullptr;
+  bool imported = kind != nullptr && kind->stores.texts && kind->existingFiles != nullptr;
+  return imported ? kind : nullptr;
 }
 
 // A Hudson board number: 1 to 255 in decimal digits, else 0.
@@ -283,39 +282,6 @@ int boardNumberOf(const std::string& word) {
     number = number * 10 + (c - '0');
   }
   return number <= 255 ? number : 0;
-}
-
-// The files of an area that exist: those an import reads, which the stat
-// data file must not be.
-std::vector<std::string> areaFiles(const arvelt::BaseSelection& area) {
-  std::vector<std::string> files;
-  auto addFile = [&files](const std::string& path) {
-    std::string found = arvelt::findIgnoringCase(path);
-    if (access(found.c_str(), F_OK) == 0) files.push_back(found);
-  };
-  if (area.baseType == 'J') {
-    for (const char* extension : {"jhr", "jdt", "jdx", "jlr"}) {
-      addFile(arvelt::baseFilePath(area.basePath, arvelt::JAM_EXTENSIONS, extension));
-    }
-  } else if (area.baseType == 'M') {
-    for (const char* extension : {"sqd", "sqi", "sql"}) {
-      addFile(arvelt::baseFilePath(area.basePath, arvelt::SQUISH_EXTENSIONS, extension));
-    }
-  } else {
-    // Hudson's files and Fido's *.MSG lie in the area's directory.
-    DIR* listing = opendir(area.basePath.c_str());
-    if (listing == nullptr) return files;
-    while (dirent* entry = readdir(listing)) {
-      std::string name = entry->d_name;
-      std::string lower = name;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      bool read = area.baseType == 'Q' ? lower.starts_with("msg") && lower.ends_with(".bbs")
-                                       : lower.ends_with(".msg");
-      if (read) files.push_back(arvelt::joinPath(area.basePath, name));
-    }
-    closedir(listing);
-  }
-  return files;
 }
 
 // Whether the header file of an area whose reader takes missing files for
@@ -371,7 +337,8 @@ int import(const std::vector<std::string>& arguments) {
   if (areas.empty() || !wordHasPath) return usage("a BASEWORD needs a PATH behind it");
 
   for (const arvelt::BaseSelection& area : areas) {
-    if (isAnInput(path, areaFiles(area))) return EXIT_INPUT_FAILED;
+    if (isAnInput(path, arvelt::baseKindOf(area)->existingFiles(area.basePath)))
+      return EXIT_INPUT_FAILED;
   }
   arvelt::StatDataFile file;
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;

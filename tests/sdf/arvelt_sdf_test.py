@@ -308,7 +308,10 @@ class FaultsTest(WorkDir):
                           ["import", self.file, "--tag", "T", "hudson", "-1", "x"],
                           ["import", self.file, "--tag", "T", "hudson", "0", "x"],
                           ["import", self.file, "--tag", "T", "jam", "x", "squish"],
-                          ["import", self.file, "--tag", "T", "jam", "squish", "x"]):
+                          ["import", self.file, "--tag", "T", "jam", "squish", "x"],
+                          # Base words of arvelt2 that name no area to import.
+                          ["import", self.file, "--tag", "T", "sdf", "x"],
+                          ["import", self.file, "--tag", "T", "areas", self.dir]):
             with self.subTest(arguments=arguments):
                 result = sdf(*arguments)
                 self.assertEqual(2, result.returncode, result.stderr)
