@@ -60,7 +60,7 @@ def timed(command, **options):
 
 
 def add():
-    for path in (stat_file, stat_file + "-journal"):
+    for path in (stat_file, stat_file + "-journal", stat_file + "-dupes"):
         if os.path.exists(path):
             os.unlink(path)
     return timed(pinned + [program, "add", stat_file] + packets, stderr=subprocess.DEVNULL)

@@ -1435,6 +1435,25 @@ def run_statistics(con, out, settings, selection, flavor_name, wide):
 # ---------------------------------------------------------------- report
 
 RULE = b"\xc4" * 80
+
+
+def figure(value, width):
+    """A table's count or size in its column: as it is when it fits (or
+    is negative), else in thousands with k, then millions with M, rounded
+    down."""
+    text = b"%d" % value
+    if value < 0 or len(text) <= width:
+        return b"%*d" % (width, value)
+    shown = b"%dk" % (value // 1000)
+    if len(shown) > width:
+        shown = b"%dM" % (value // 1000000)
+    return shown.rjust(width)
+
+
+def row_number(k):
+    """The row number in its four places: "%3d." to 999, then the digits
+    alone, whole from 10000 on."""
+    return b"%3d." % k if k < 1000 else b"%4d" % k
 PRINTABLE = bytes(b if 0x20 <= b != 0x7F else 0x3F for b in range(256))
 
 
@@ -1475,7 +1494,8 @@ def print_top_table(out, rows, title, key, n, b, top):
         if v == 0:
             continue
         bar = make_bar(b, v & M32, scale & M32)
-        out += cp("│%3d.│ %-*s│%6d│%-*s│\n") % (k, n, shown(u.name), v, b, bar)
+        out += cp("│%s│ %-*s│%s│%-*s│\n") % (row_number(k), n, shown(u.name),
+                                           figure(v, 6), b, bar)
         k += 1
     out += cp("└────┴─%.*s┴──────┴%.*s┘\n") % (n, RULE, b, RULE)
 
@@ -1558,14 +1578,16 @@ def print_report(out, totals, users, subjects, kind, settings, flavor_name):
         out += mid
         from_sum = to_sum = 0
         for k, u in enumerate(users, 1):
-            out += cp("│%3d.│ %-*.*s│%6d│%6d│%7d│%7d│%7d│%3d│\n") % (
-                k, w, w, shown(u.name), u.fromCount, u.toCount, u.total,
-                u.writtenBytes, u.quotedBytes, u.quotePercent)
+            out += cp("│%s│ %-*.*s│%s│%s│%s│%s│%s│%s│\n") % (
+                row_number(k), w, w, shown(u.name), figure(u.fromCount, 6),
+                figure(u.toCount, 6), figure(u.total, 7),
+                figure(u.writtenBytes, 7), figure(u.quotedBytes, 7),
+                figure(u.quotePercent, 3))
             from_sum += u.fromCount
             to_sum += u.toCount
         out += mid
-        out += cp("│    │ %-*s│%6d│%6d│       │       │       │   │\n") % (
-            w, b"TOTAL:", s32(from_sum), s32(to_sum))
+        out += cp("│    │ %-*s│%s│%s│       │       │       │   │\n") % (
+            w, b"TOTAL:", figure(s32(from_sum), 6), figure(s32(to_sum), 6))
         out += cp("└────┴─%.*s┴──────┴──────┴───────┴───────┴───────┴───┘\n") \
             % (w, RULE)
 
@@ -1606,8 +1628,9 @@ def print_report(out, totals, users, subjects, kind, settings, flavor_name):
         out += b"\n ---- Subjes by name.\n"
         out += subject_head
         for k, s in enumerate(subjects, 1):
-            out += cp("│%3d.│ %-*.*s│%7d│\n") % (k, w, w, shown(s.subject),
-                                                s.count)
+            out += cp("│%s│ %-*.*s│%s│\n") % (row_number(k), w, w,
+                                             shown(s.subject),
+                                             figure(s.count, 7))
         out += subject_foot
     if settings.subjesByTotal and totals.subjectsByTotal:
         out += b"\n ---- Subjes by Total."
@@ -1622,8 +1645,9 @@ def print_report(out, totals, users, subjects, kind, settings, flavor_name):
         for k, s in enumerate(totals.subjectsByTotal, 1):
             if k > limit:
                 break
-            out += cp("│%3d.│ %-*.*s│%7d│\n") % (k, w, w, shown(s.subject),
-                                                s.count)
+            out += cp("│%s│ %-*.*s│%s│\n") % (row_number(k), w, w,
+                                             shown(s.subject),
+                                             figure(s.count, 7))
         out += subject_foot
 
     if settings.byDays and days:

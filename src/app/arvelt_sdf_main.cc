@@ -3,14 +3,12 @@
 // records. Exit status 0 when everything was done, 1 when some input
 // failed, 2 for a usage error.
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +19,9 @@
 #include <vector>
 
 #include "bases/base_catalogue.h"
-#include "bases/base_paths.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
+#include "sdf/dupe_index.h"
 #include "sdf/purge.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
@@ -35,9 +33,11 @@ namespace {
 constexpr int EXIT_DONE = 0;
 constexpr int EXIT_INPUT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
+// How far back add looks for a message it has added before.
+constexpr int DEFAULT_DUPE_DAYS = 60;
 
 const char USAGE[] =
-    "usage: arvelt-sdf add [--mtime] [--] FILE PACKET...\n"
+    "usage: arvelt-sdf add [--mtime] [--dupe-days N] [--] FILE PACKET...\n"
     "       arvelt-sdf import [--] FILE --tag TAG BASEWORD PATH...\n"
     "       arvelt-sdf purge [--] FILE --before YYYY-MM-DD\n"
     "       arvelt-sdf --help | --version\n"
@@ -173,7 +173,12 @@ bool appendInput(arvelt::StatDataFile& file, arvelt::MessageBase& base, const st
     say(name + ": " + result.failure + "; nothing added to " + file.path());
     return false;
   }
-  say(name + ": " + counted(result.records, "record", "records") + " added to " + file.path());
+  std::string left;
+  if (result.duplicates > 0) {
+    left = ", " + counted(result.duplicates, "duplicate", "duplicates") + " left out";
+  }
+  say(name + ": " + counted(result.records, "record", "records") + " added to " + file.path() +
+      left);
   return true;
 }
 
@@ -200,18 +205,47 @@ bool isAnInput(const std::string& path, const std::vector<std::string>& inputs) 
   return false;
 }
 
+// The days a duplicate is looked for: 0 to 36500 in decimal digits, else -1.
+int dupeDaysOf(const std::string& word) {
+  if (word.empty() || word.size() > 5) return -1;
+  int days = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return -1;
+    days = days * 10 + (c - '0');
+  }
+  return days <= 36500 ? days : -1;
+}
+
 int add(const std::vector<std::string>& arguments) {
-  ParsedWords words = parseWords(arguments, {}, {"--mtime"});
+  ParsedWords words = parseWords(arguments, {"--dupe-days"}, {"--mtime"});
   if (!words.error.empty()) return usage(words.error);
   if (words.positional.size() < 2) return usage("add needs a FILE and at least one PACKET");
   bool fromMtime = words.option("--mtime") != nullptr;
+  int dupeDays = DEFAULT_DUPE_DAYS;
+  if (const std::string* days = words.option("--dupe-days")) {
+    dupeDays = dupeDaysOf(*days);
+    if (dupeDays < 0) return usage("not a number of days (0 to 36500): " + *days);
+  }
   std::string path = words.positional[0];
   std::vector<std::string> packets(words.positional.begin() + 1, words.positional.end());
   if (isAnInput(path, packets)) return EXIT_INPUT_FAILED;
   arvelt::StatDataFile file;
-  if (!openFile(file, path)) return EXIT_INPUT_FAILED;
+  std::string error;
+  if (!file.open(path, say, error, true, dupeDays > 0)) {
+    say(error);
+    return EXIT_INPUT_FAILED;
+  }
   arvelt::AppendOptions options;
   options.receivedSeconds = arvelt::currentSeconds();
+  arvelt::DupeIndex dupes;
+  if (dupeDays > 0) {
+    int64_t since = static_cast<int64_t>(options.receivedSeconds) - int64_t{dupeDays} * 86400;
+    if (!dupes.load(file, since > 0 ? static_cast<uint32_t>(since) : 0, say, error)) {
+      say(error);
+      return EXIT_INPUT_FAILED;
+    }
+    options.dupes = &dupes;
+  }
   bool allAdded = true;
   for (const std::string& packet : packets) {
     if (!inputReadable(packet, file)) {
@@ -230,11 +264,13 @@ int add(const std::vector<std::string>& arguments) {
   return allAdded ? EXIT_DONE : EXIT_INPUT_FAILED;
 }
 
-// The kind of an import's base word: a kind whose texts are measured into
-// the records; nullptr for any other word.
+// The kind of an import's base word: a base of its own, whose files the
+// import reads and whose texts are measured into the records; nullptr for
+// any other word (the stat data file, a node's area list).
 const arvelt::BaseKind* importedKindOf(const std::string& word) {
   const arvelt::BaseKind* kind = arvelt::baseKindOfWord(word.c_str());
-  return kind != nullptr && kind->stores.texts ? kind : nullptr;
+  bool imported = kind != nullptr && kind->stores.texts && kind->existingFiles != nullptr;
+  return imported ? kind : nullptr;
 }
 
 // A Hudson board number: 1 to 255 in decimal digits, else 0.
@@ -246,39 +282,6 @@ int boardNumberOf(const std::string& word) {
     number = number * 10 + (c - '0');
   }
   return number <= 255 ? number : 0;
-}
-
-// The files of an area that exist: those an import reads, which the stat
-// data file must not be.
-std::vector<std::string> areaFiles(const arvelt::BaseSelection& area) {
-  std::vector<std::string> files;
-  auto addFile = [&files](const std::string& path) {
-    std::string found = arvelt::findIgnoringCase(path);
-    if (access(found.c_str(), F_OK) == 0) files.push_back(found);
-  };
-  if (area.baseType == 'J') {
-    for (const char* extension : {"jhr", "jdt", "jdx", "jlr"}) {
-      addFile(arvelt::baseFilePath(area.basePath, arvelt::JAM_EXTENSIONS, extension));
-    }
-  } else if (area.baseType == 'M') {
-    for (const char* extension : {"sqd", "sqi", "sql"}) {
-      addFile(arvelt::baseFilePath(area.basePath, arvelt::SQUISH_EXTENSIONS, extension));
-    }
-  } else {
-    // Hudson's files and Fido's *.MSG lie in the area's directory.
-    DIR* listing = opendir(area.basePath.c_str());
-    if (listing == nullptr) return files;
-    while (dirent* entry = readdir(listing)) {
-      std::string name = entry->d_name;
-      std::string lower = name;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      bool read = area.baseType == 'Q' ? lower.starts_with("msg") && lower.ends_with(".bbs")
-                                       : lower.ends_with(".msg");
-      if (read) files.push_back(arvelt::joinPath(area.basePath, name));
-    }
-    closedir(listing);
-  }
-  return files;
 }
 
 // Whether the header file of an area whose reader takes missing files for
@@ -334,7 +337,8 @@ int import(const std::vector<std::string>& arguments) {
   if (areas.empty() || !wordHasPath) return usage("a BASEWORD needs a PATH behind it");
 
   for (const arvelt::BaseSelection& area : areas) {
-    if (isAnInput(path, areaFiles(area))) return EXIT_INPUT_FAILED;
+    if (isAnInput(path, arvelt::baseKindOf(area)->existingFiles(area.basePath)))
+      return EXIT_INPUT_FAILED;
   }
   arvelt::StatDataFile file;
   if (!openFile(file, path)) return EXIT_INPUT_FAILED;
@@ -387,6 +391,11 @@ int purge(const std::vector<std::string>& arguments) {
   arvelt::PurgeResult result = arvelt::purgeBefore(file, firstKept);
   if (!result.done) {
     say(result.failure + "; " + file.path() + " is unchanged");
+    return EXIT_INPUT_FAILED;
+  }
+  std::string error;
+  if (!arvelt::trimDupeIndex(file, firstKept, error)) {
+    say(error);
     return EXIT_INPUT_FAILED;
   }
   say(file.path() + ": " + counted(result.kept, "record", "records") + " kept, " +

@@ -1,5 +1,12 @@
 #include "bases/base_catalogue.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <initializer_list>
+#include <string_view>
+
 #include "bases/base_paths.h"
 #include "bases/fido_base.h"
 #include "bases/hudson_base.h"
@@ -31,19 +38,67 @@ std::string hudsonHeaderFile(const std::string& basePath) {
   return findIgnoringCase(joinPath(basePath, "msghdr.bbs"));
 }
 
+// The files of |basePath| with the extensions |extensions| of a family
+// whose other members it may name, those that exist.
+std::vector<std::string> existingFamilyFiles(const std::string& basePath,
+                                             std::span<const char* const> family,
+                                             std::initializer_list<const char*> extensions) {
+  std::vector<std::string> files;
+  for (const char* extension : extensions) {
+    std::string found = findIgnoringCase(baseFilePath(basePath, family, extension));
+    if (access(found.c_str(), F_OK) == 0) files.push_back(found);
+  }
+  return files;
+}
+
+std::vector<std::string> squishFiles(const std::string& basePath) {
+  return existingFamilyFiles(basePath, SQUISH_EXTENSIONS, {"sqd", "sqi", "sql"});
+}
+
+std::vector<std::string> jamFiles(const std::string& basePath) {
+  return existingFamilyFiles(basePath, JAM_EXTENSIONS, {"jhr", "jdt", "jdx", "jlr"});
+}
+
+// The files of the directory |basePath| whose names, in lower case,
+// |isRead| takes.
+template <bool (*isRead)(std::string_view lowerName)>
+std::vector<std::string> directoryFiles(const std::string& basePath) {
+  std::vector<std::string> files;
+  DIR* listing = opendir(basePath.c_str());
+  if (listing == nullptr) return files;
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (isRead(lower)) files.push_back(joinPath(basePath, name));
+  }
+  closedir(listing);
+  return files;
+}
+
+bool isHudsonFile(std::string_view name) {
+  return name.starts_with("msg") && name.ends_with(".bbs");
+}
+bool isFidoFile(std::string_view name) { return name.ends_with(".msg"); }
+
 constexpr BaseStores MESSAGE_AREA = {false, false, true};
 constexpr BaseStores STAT_DATA = {true, true, false};
 
 constexpr BaseKind KINDS[] = {
-    {'M', "squish", "s", "Squish", "squish", false, MESSAGE_AREA, createAt<SquishBase>, nullptr},
-    {'J', "jam", "j", "JAM", "jam", false, MESSAGE_AREA, createAt<JamBase>, jamHeaderFile},
-    {'Q', "hudson", "h", "Hudson", "hudson", true, MESSAGE_AREA, createHudson, hudsonHeaderFile},
-    {'O', "fido", "f", "Opus/Fido", "fido", false, MESSAGE_AREA, createAt<FidoBase>, nullptr},
-    {'S', "sdf", "d", "Stat Data File", "sdf", false, STAT_DATA, createAt<StatDataBase>, nullptr},
+    {'M', "squish", "s", "Squish", "squish", false, MESSAGE_AREA, createAt<SquishBase>, nullptr,
+     squishFiles},
+    {'J', "jam", "j", "JAM", "jam", false, MESSAGE_AREA, createAt<JamBase>, jamHeaderFile,
+     jamFiles},
+    {'Q', "hudson", "h", "Hudson", "hudson", true, MESSAGE_AREA, createHudson, hudsonHeaderFile,
+     directoryFiles<isHudsonFile>},
+    {'O', "fido", "f", "Opus/Fido", "fido", false, MESSAGE_AREA, createAt<FidoBase>, nullptr,
+     directoryFiles<isFidoFile>},
+    {'S', "sdf", "d", "Stat Data File", "sdf", false, STAT_DATA, createAt<StatDataBase>, nullptr,
+     nullptr},
     // A node's area list: no base of its own, but a base of each area it
     // lists (the node run reads them one after another).
     {AREA_LIST_LETTER, "areas", "a", "Area list", "areas", false, MESSAGE_AREA, createNone,
-     nullptr},
+     nullptr, nullptr},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "bases/message_base.h"
 
@@ -49,6 +50,11 @@ struct BaseKind {
   // The file whose absence the reader takes for an empty area rather than
   // for an area it cannot open; nullptr where open() tells for itself.
   std::string (*headerFile)(const std::string& basePath);
+  // The files of the area at |basePath| that exist and that its reader
+  // reads, so that a writer that takes the area as input can refuse to
+  // write over one of them; nullptr where no writer takes it (the stat data
+  // file is not imported).
+  std::vector<std::string> (*existingFiles)(const std::string& basePath);
 };
 
 // The letter of the kind that selects a node's list of areas rather than

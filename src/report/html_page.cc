@@ -14,6 +14,19 @@ HtmlPage& HtmlPage::operator<<(int64_t number) {
   return *this;
 }
 
+HtmlPage& HtmlPage::figure(int64_t number) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof(digits), number);
+  const char* start = digits + (number < 0 ? 1 : 0);
+  html_.append(digits, static_cast<size_t>(start - digits));
+  // A thin space (U+2009) before each group of three digits from the end.
+  for (const char* at = start; at != result.ptr; ++at) {
+    if (at != start && (result.ptr - at) % 3 == 0) html_.append("\xE2\x80\x89");
+    html_ += *at;
+  }
+  return *this;
+}
+
 HtmlPage& HtmlPage::text(std::string_view bytes) {
   appendHtmlText(html_, bytes, codepage_);
   return *this;
@@ -82,6 +95,7 @@ std::string htmlText(std::string_view text, int codepage) {
 }
 
 void openHtmlSection(HtmlPage& page, const char* id, const char* title, const std::string& note) {
+  page.addSection(id, title);
   page << "<section id=\"" << id << "\">\n<h2>" << title;
   if (!note.empty()) page << " <span class=\"note\">" << note << "</span>";
   page << "</h2>\n";

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace arvelt {
 
@@ -40,17 +42,38 @@ class HtmlPage {
   HtmlPage& operator<<(int32_t number) { return *this << static_cast<int64_t>(number); }
   HtmlPage& operator<<(uint32_t number) { return *this << static_cast<int64_t>(number); }
 
+  // A figure of the report, its thousands separated by a thin space
+  // ("200 000"), as a reader of the page expects it; the numbers of the
+  // markup itself (sizes, places) go through operator<<.
+  HtmlPage& figure(int64_t number);
+
   // A stored or given text, escaped.
   HtmlPage& text(std::string_view bytes);
 
   // A date as ISO 8601, the form web pages and their readers expect.
   HtmlPage& date(const std::tm& t);
 
+  // Puts |markup| in at byte |at| of the page written so far.
+  void insert(std::size_t at, std::string_view markup) { html_.insert(at, markup); }
+
+  // A section of the page, as openHtmlSection opened it: its id and its
+  // heading, for the table of contents.
+  struct Section {
+    std::string id;
+    std::string title;
+  };
+  void addSection(std::string id, std::string title) {
+    sections_.push_back({std::move(id), std::move(title)});
+  }
+  const std::vector<Section>& sections() const { return sections_; }
+
   const std::string& html() const { return html_; }
+  int codepage() const { return codepage_; }
 
  private:
   std::string html_;
   int codepage_;
+  std::vector<Section> sections_;
 };
 
 // Opens <section id="|id|"> with its heading |title|; |note| (markup,

@@ -102,4 +102,18 @@ void RowBuffer::printableLeft(std::string_view text, int width, int precision) {
   }
 }
 
+void RowBuffer::scaledFigure(uint64_t value, int width) {
+  // Thousands, then millions: a 32-bit figure in millions has four digits
+  // and its letter, which the narrowest column of figures holds.
+  uint64_t shown = value / 1000;
+  char unit = 'k';
+  if (width < 1 || decimalLength(shown) + 1 > static_cast<std::size_t>(width)) {
+    shown = value / 1000000;
+    unit = 'M';
+  }
+  number(static_cast<int64_t>(shown), width - 1);
+  char letter[1] = {unit};
+  text(std::string_view(letter, 1));
+}
+
 }  // namespace arvelt

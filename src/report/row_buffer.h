@@ -80,6 +80,25 @@ class RowBuffer {
     used_ += length;
   }
 
+  // A count or size in a column |width| wide: as number() writes it when
+  // it fits, else in thousands rounded down with a 'k' ("8698k"), then in
+  // millions with an 'M', so that the box stays whole. A negative (wrapped)
+  // figure is written as it is.
+  void figure(int64_t value, int width) {
+    if (value < 0 ||
+        decimalLength(static_cast<uint64_t>(value)) <= static_cast<std::size_t>(width)) {
+      return number(value, width);
+    }
+    scaledFigure(static_cast<uint64_t>(value), width);
+  }
+  // A table's row number and the dot behind it, in four places: "%3d." up
+  // to 999, the four digits alone up to 9999, and whole from 10000 on.
+  void rowNumber(int64_t value) {
+    if (value >= 1000) return number(value, 4);
+    number(value, 3);
+    text(".");
+  }
+
   // Hands what is held to the sink; the sink must see every byte in order,
   // so this is called before anything else writes to it.
   void flush();
@@ -134,6 +153,7 @@ class RowBuffer {
   // an empty buffer.
   bool room(std::size_t count);
   void textSlowly(std::string_view text);
+  void scaledFigure(uint64_t value, int width);
   void fillSlowly(char byte, std::size_t count);
 
   TextSink& out_;

@@ -28,13 +28,13 @@ void printRows(const SortedList<SubjectStat>& list, int w, int32_t limit, TextSi
     if (subject == nullptr) break;
     list.prefetchItem(i + WALK_LOOKAHEAD);
     rows.text("\xB3");
-    rows.number(number, 3);
-    rows.text(".\xB3 ");
+    rows.rowNumber(number);
+    rows.text("\xB3 ");
     rows.printableLeft(
         std::string_view(subject->subject, strnlen(subject->subject, sizeof(subject->subject))), w,
         w);
     rows.text("\xB3");
-    rows.number(subject->count, 7);
+    rows.figure(subject->count, 7);
     rows.text("\xB3\n");
   }
 }

@@ -44,21 +44,21 @@ void printNameTable(const SortedList<UserStat>& users, const NameTableSums& sums
     for (std::size_t i = 0; const UserStat* user = users.at(i); ++i, ++number) {
       users.prefetchItem(i + WALK_LOOKAHEAD);
       rows.text("\xB3");
-      rows.number(number, 3);
-      rows.text(".\xB3 ");
+      rows.rowNumber(number);
+      rows.text("\xB3 ");
       rows.printableLeft(nameOf(*user), w, w);
       rows.text("\xB3");
-      rows.number(user->fromCount, 6);
+      rows.figure(user->fromCount, 6);
       rows.text("\xB3");
-      rows.number(user->toCount, 6);
+      rows.figure(user->toCount, 6);
       rows.text("\xB3");
-      rows.number(user->total, 7);
+      rows.figure(user->total, 7);
       rows.text("\xB3");
-      rows.number(user->writtenBytes, 7);
+      rows.figure(user->writtenBytes, 7);
       rows.text("\xB3");
-      rows.number(user->quotedBytes, 7);
+      rows.figure(user->quotedBytes, 7);
       rows.text("\xB3");
-      rows.number(user->quotePercent, 3);
+      rows.figure(user->quotePercent, 3);
       rows.text("\xB3\n");
     }
   }
@@ -67,8 +67,16 @@ void printNameTable(const SortedList<UserStat>& users, const NameTableSums& sums
       "s\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
       "\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xB4\n",
       w, ruleLine);
-  out.print("\xB3    \xB3 %-*s\xB3%6d\xB3%6d\xB3       \xB3       \xB3       \xB3   \xB3\n", w,
-            "TOTAL:", sums.from, sums.to);
+  {
+    RowBuffer total(out);
+    total.text("\xB3    \xB3 ");
+    total.left("TOTAL:", w);
+    total.text("\xB3");
+    total.figure(sums.from, 6);
+    total.text("\xB3");
+    total.figure(sums.to, 6);
+    total.text("\xB3       \xB3       \xB3       \xB3   \xB3\n");
+  }
   out.print(
       "\xC0\xC4\xC4\xC4\xC4\xC1\xC4%.*"
       "s\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -101,12 +109,12 @@ void printTopTable(const SortedList<UserStat>& list, const char* columnTitle, To
       if (value == 0) continue;
       Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
       rows.text("\xB3");
-      rows.number(k, 3);
-      rows.text(".\xB3 ");
+      rows.rowNumber(k);
+      rows.text("\xB3 ");
       // Not cut: a name wider than the column pushes the row out.
       rows.printableLeft(nameOf(*user), n);
       rows.text("\xB3");
-      rows.number(value, 6);
+      rows.figure(value, 6);
       rows.text("\xB3");
       // The bar's cells, then blanks up to the column's width.
       rows.fill(bar.cell, bar.cells);

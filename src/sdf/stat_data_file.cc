@@ -229,6 +229,15 @@ bool StatDataFile::openIndex(bool create, std::string& error) {
     return false;
   }
   indexSize_ = info.st_size;
+  // A new index belongs to whoever owns the file, so that their own adds
+  // can write it after one by root.
+  struct stat owner;
+  if (indexSize_ == 0 && fstat(handle_, &owner) == 0 &&
+      (info.st_uid != owner.st_uid || info.st_gid != owner.st_gid) &&
+      fchown(index_, owner.st_uid, owner.st_gid) != 0) {
+    error = failure("cannot give the owner of " + path_ + " to", indexPath_);
+    return false;
+  }
   return true;
 }
 
@@ -421,6 +430,9 @@ bool StatDataFile::appendIndex(const std::string& bytes, std::string& error) {
     error = failure("cannot write", indexPath_);
     return false;
   }
+  // The index's flush at commit then waits for little more than the
+  // file's own.
+  sync_file_range(index_, indexSize_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
   indexSize_ += static_cast<int64_t>(bytes.size());
   return true;
 }

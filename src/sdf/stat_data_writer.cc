@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "measure/text_measure.h"
+#include "sdf/message_fingerprint.h"
 #include "sdf/stat_data_record.h"
 
 namespace arvelt {
@@ -12,13 +13,34 @@ namespace {
 // Records are handed to the file in pieces of about this size.
 constexpr std::size_t RECORDS_PIECE = 1 << 20;
 
-AppendResult fail(StatDataFile& file, int64_t records, const std::string& what) {
+AppendResult fail(StatDataFile& file, const AppendOptions& options, int64_t records,
+                  const std::string& what) {
+  if (options.dupes != nullptr) options.dupes->forgetEntries();
   AppendResult result;
   result.records = records;
   result.failure = what;
   std::string error;
   if (!file.rollback(error)) result.failure += "; " + error;
   return result;
+}
+
+// The record of a message whose lookup in the duplicate index waits.
+struct HeldRecord {
+  bool waiting = false;
+  uint64_t fingerprint = 0;
+  uint32_t received = 0;
+  std::string record;
+};
+
+void decideHeld(HeldRecord& held, DupeIndex& dupes, std::string& records, int64_t& count,
+                int64_t& duplicates) {
+  held.waiting = false;
+  if (dupes.seenBefore(held.fingerprint, held.received)) {
+    ++duplicates;
+    return;
+  }
+  records += held.record;
+  ++count;
 }
 
 }  // namespace
@@ -35,37 +57,63 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   std::string records;
   std::string error;
   int64_t count = 0;
+  int64_t duplicates = 0;
+  FingerprintedText fingerprinted(base);
+  HeldRecord held;
+  MessageBase& text = options.dupes != nullptr ? fingerprinted : base;
   while (base.nextMessage(info) == 1) {
-    TextMeasure text = measureMessageText(base, std::nullopt);
-    textRead += text.bytesRead;
-    if (readLimit >= 0 && textRead > readLimit) {
-      return fail(file, count,
-                  "its messages point into one text again and again (at message " +
-                      std::to_string(count + 1) + ")");
-    }
     if (info.areaTag[0] == '\0') {
       std::size_t length =
           options.areaTag.size() < AREA_TAG_LENGTH ? options.areaTag.size() : AREA_TAG_LENGTH;
       std::memcpy(info.areaTag, options.areaTag.data(), length);
       info.areaTag[length] = '\0';
       // The reader ends the file at a record without a tag.
-      if (length == 0) return fail(file, count, "gives no area tag");
+      if (length == 0) return fail(file, options, count, "gives no area tag");
     }
     uint32_t written = storedSecondsOf(info.writtenTime);
+    if (options.dupes != nullptr) fingerprinted.start(info, written);
+    TextMeasure measure = measureMessageText(text, std::nullopt);
+    textRead += measure.bytesRead;
+    if (readLimit >= 0 && textRead > readLimit) {
+      return fail(file, options, count,
+                  "its messages point into one text again and again (at message " +
+                      std::to_string(count + duplicates + 1) + ")");
+    }
     uint32_t received = options.receivedSeconds;
     if (options.arrivalFromBase) {
       received = info.receivedTime.tm_mday != 0 ? storedSecondsOf(info.receivedTime) : written;
     }
-    appendRecord(records, info, written, received, static_cast<int32_t>(text.writtenBytes));
-    ++count;
+    if (options.dupes == nullptr) {
+      appendRecord(records, info, written, received, static_cast<int32_t>(measure.writtenBytes));
+      ++count;
+    } else {
+      // A message is looked up in the index while the next one is read:
+      // its place in the index is asked of the memory now, and is at hand
+      // by then.
+      uint64_t fingerprint = fingerprinted.fingerprint();
+      options.dupes->prefetch(fingerprint);
+      if (held.waiting) decideHeld(held, *options.dupes, records, count, duplicates);
+      held.record.clear();
+      appendRecord(held.record, info, written, received,
+                   static_cast<int32_t>(measure.writtenBytes));
+      held = {true, fingerprint, received, std::move(held.record)};
+    }
     if (records.size() >= RECORDS_PIECE) {
-      if (!file.append(records, error)) return fail(file, count, error);
+      if (!file.append(records, error)) return fail(file, options, count, error);
       records.clear();
     }
   }
+  if (held.waiting) decideHeld(held, *options.dupes, records, count, duplicates);
   std::string damage = base.damage();
-  if (!damage.empty()) return fail(file, count, damage);
-  if (!file.append(records, error) || !file.commit(error)) return fail(file, count, error);
+  if (!damage.empty()) return fail(file, options, count, damage);
+  if (!file.append(records, error)) return fail(file, options, count, error);
+  if (options.dupes != nullptr &&
+      !file.appendIndex(options.dupes->pendingEntries(file.indexSize()), error)) {
+    return fail(file, options, count, error);
+  }
+  if (!file.commit(error)) return fail(file, options, count, error);
+  if (options.dupes != nullptr) options.dupes->keepEntries();
+  result.duplicates = duplicates;
   result.added = true;
   result.records = count;
   return result;

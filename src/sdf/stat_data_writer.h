@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bases/message_base.h"
+#include "sdf/dupe_index.h"
 #include "sdf/stat_data_file.h"
 
 namespace arvelt {
@@ -24,12 +25,16 @@ struct AppendOptions {
   // message (an add).
   bool arrivalFromBase = false;
   uint32_t receivedSeconds = 0;
+  // Where set, a message this index has seen adds no record, and the
+  // fingerprints of those added go into it with the records.
+  DupeIndex* dupes = nullptr;
 };
 
 struct AppendResult {
   bool added = false;  // the input's records are in the file, flushed
   int64_t records = 0;
-  std::string failure;  // what failed and where, when not added
+  int64_t duplicates = 0;  // messages left out as seen before
+  std::string failure;     // what failed and where, when not added
 };
 
 // Appends the records of every message of |base|, which is open, all or

@@ -44,6 +44,7 @@ constexpr const char* HELP_BODY =
     "  Utf8[:437|:866]     report and console in UTF-8 from CP437 or CP866 (off)\n"
     "  Html                a web page in place of the text report (off)\n"
     "  Json                a JSON document in place of the text report (off)\n"
+    "  ShowPath            the web page shows the base's whole path (off)\n"
     "  Quiet               nothing on standard error but the errors (off)\n"
     "\n"
     "Filters and options:\n"

@@ -168,6 +168,7 @@ bool applyKeyword(RunSettings& settings, const char* token) {
     }
     return true;
   }
+  if (applySwitch(token, "ShowPath", settings.showPath, nullptr)) return true;
   if (applySwitch(token, "Quiet", settings.quiet, nullptr)) return true;
   bool byArea = false;
   if (applySwitch(token, "ByArea", byArea, nullptr)) {

@@ -75,6 +75,10 @@ struct RunSettings {
 
   ReportForm reportForm = ReportForm::kText;
 
+  // The web page names the base by its path on this system, not by its
+  // file or directory name alone.
+  bool showPath = false;
+
   // Standard error carries nothing but the errors: no banner, echo,
   // progress or usage text. The value the tokens end with holds for the
   // whole run, so the entry point reads them ahead for it.

@@ -2,17 +2,22 @@
 
 #include <sched.h>
 
+#include <iterator>
 #include <system_error>
+
+#include "stats/accumulate.h"
 
 namespace arvelt {
 
 namespace {
 
+constexpr int COUNTING_THREADS = static_cast<int>(std::size(FOLLOWING_PARTS));
+
 // More reader threads than this made large areas no faster: they share
 // the memory's bandwidth, and the counting and the report remain.
 constexpr int MAX_READER_THREADS = 6;
-// Where this many processors are there, the users and the subjects are
-// counted on two threads of their own.
+// Where this many processors are there, each part of the counting beside
+// the walk's own runs on a thread of its own.
 constexpr int PROCESSORS_FOR_COUNTING_THREADS = 10;
 constexpr int64_t MIN_SHARD_RECORDS = 8;
 constexpr int64_t MAX_SHARD_RECORDS = 1024;
@@ -39,7 +44,7 @@ WalkPlan planWalk(const MessageBase& base) {
   // a reader waits.
   int threads = processors < 2    ? 0
                 : processors <= 3 ? processors
-                                  : processors - (plan.countingThreads ? 3 : 1);
+                                  : processors - 1 - (plan.countingThreads ? COUNTING_THREADS : 0);
   if (threads > MAX_READER_THREADS) threads = MAX_READER_THREADS;
   int64_t records = base.indexRecords();
   if (threads < 1 || records < 2 * MIN_SHARD_RECORDS) return plan;

@@ -30,9 +30,13 @@ namespace arvelt {
 struct WalkPlan {
   int readerThreads = 0;        // 0: the walk reads alone
   int64_t shardRecords = 1024;  // index records per shard
-  // With reader threads: whether the users and the subjects are counted
-  // on threads of their own, each following the walk's counting.
+  // With reader threads: whether the parts of the counting beside the
+  // walk's own (stats/accumulate.h) run on threads of their own, each
+  // following the walk's counting.
   bool countingThreads = false;
+  // Whether Esc on the terminal ends the walk. A program that walks
+  // several areas at once polls no keyboard: the terminal's mode is one.
+  bool pollsKeyboard = true;
 };
 
 // The plan for |base| on this machine: a reader thread for each processor

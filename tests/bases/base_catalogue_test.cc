@@ -13,6 +13,7 @@
 #include "bases/jam_base.h"
 #include "bases/squish_base.h"
 #include "bases/stat_data_base.h"
+#include "support/temp_dir.h"
 
 namespace arvelt {
 namespace {
@@ -72,6 +73,33 @@ TEST(BaseCatalogueTest, SelectionMakesItsReaderAndAreaLine) {
   BaseSelection none;
   EXPECT_EQ(nullptr, createBase(none));
   EXPECT_EQ("", areaDescription(none));
+}
+
+// The files a writer must not write over: those of the area that exist,
+// whatever their letter case, and no other file beside them.
+TEST(BaseCatalogueTest, ExistingFilesAreTheAreasOwn) {
+  testing::TempDir dir;
+  for (const char* name : {"ECHO.JHR", "echo.jdt", "echo.txt", "net.sqd", "NET.SQI", "1.MSG",
+                           "msghdr.bbs", "MSGTXT.BBS", "users.bbs"}) {
+    dir.writeFile(name, "x");
+  }
+  const std::string& d = dir.path();
+  struct Case {
+    const char* word;
+    std::string path;
+    std::set<std::string> files;
+  } cases[] = {
+      {"jam", d + "/echo", {d + "/ECHO.JHR", d + "/echo.jdt"}},
+      {"squish", d + "/net", {d + "/net.sqd", d + "/NET.SQI"}},
+      {"hudson", d, {d + "/msghdr.bbs", d + "/MSGTXT.BBS"}},
+      {"fido", d, {d + "/1.MSG"}},
+      {"jam", d + "/none", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " " + c.path);
+    std::vector<std::string> found = baseKindOfWord(c.word)->existingFiles(c.path);
+    EXPECT_EQ(c.files, std::set<std::string>(found.begin(), found.end()));
+  }
 }
 
 }  // namespace

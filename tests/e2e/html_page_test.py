@@ -73,12 +73,15 @@ PAGE_ELEMENTS = {
     "html", "head", "meta", "title", "style", "body", "header", "h1", "main",
     "section", "h2", "span", "div", "table", "thead", "tbody", "tfoot", "tr",
     "th", "td", "dl", "dt", "dd", "time", "p", "footer", "svg", "line",
-    "text", "rect", "ul", "li",
+    "text", "rect", "path", "nav", "ul", "li", "a", "details", "summary",
 }
+
+# The page's thousands separator, a thin space.
+THIN = "\u2009"
 
 TITLE_LINE = re.compile(rb"^ ---- (\S.*?\.)(?=  |$)")
 TABLE_ROW = re.compile(rb"^\xb3 *\d+\.\xb3")
-DAY_ROW = re.compile(rb"^ \d\d\.\d\d \S\S +\d+ \xb3")
+DAY_ROW = re.compile(rb"^ (\d\d)\.(\d\d) \S\S +(\d+) \xb3")
 
 
 def run(arguments, html=False):
@@ -91,9 +94,11 @@ def run(arguments, html=False):
     return result.stdout
 
 
-def text_report_figures(report):
+def text_report_figures(report, rows=None, days=None):
     """Section id -> the number of rows (tables) or bars (charts) the text
-    report shows, in the order of the report; and the summary's lines."""
+    report shows, in the order of the report; and the summary's lines.
+    Fills |rows| (section id -> the figures of each table row, after the
+    name) and |days| (the (month, count) of each day listed) when given."""
     figures = {}
     summary = {}
     current = None
@@ -111,9 +116,21 @@ def text_report_figures(report):
             figures[current] = None
         elif current == "by-days" and DAY_ROW.match(line):
             figures[current] += 1
+            if days is not None:
+                day = DAY_ROW.match(line)
+                days.append((int(day.group(2)), int(day.group(3))))
         elif current not in CHART_IDS and TABLE_ROW.match(line):
             figures[current] += 1
+            if rows is not None:
+                cells = [c.strip() for c in line.split(b"\xb3")[3:]]
+                rows.setdefault(current, []).append(
+                    [int(c) for c in cells if re.fullmatch(rb"-?\d+", c)])
     return figures, summary
+
+
+def page_number(text):
+    """A figure of the page as a number: its thin spaces taken out."""
+    return int(text.strip().replace(THIN, ""))
 
 
 class Dom(html.parser.HTMLParser):
@@ -141,7 +158,8 @@ class Dom(html.parser.HTMLParser):
         if tag == "section":
             self._section = attributes.get("id")
             self.order.append(self._section)
-            self.sections[self._section] = {"tables": 0, "rows": 0, "bars": 0}
+            self.sections[self._section] = {"tables": 0, "rows": 0, "bars": 0, "details": 0,
+                                            "cells": [], "paths": []}
         elif self._section is None:
             pass
         elif tag == "table":
@@ -150,8 +168,13 @@ class Dom(html.parser.HTMLParser):
             self._in_body_rows = True
         elif tag == "tr" and self._in_body_rows:
             self.sections[self._section]["rows"] += 1
+            self.sections[self._section]["cells"].append([])
         elif tag == "rect" and attributes.get("class") == "bar":
             self.sections[self._section]["bars"] += 1
+        elif tag == "path" and attributes.get("class") == "bar":
+            self.sections[self._section]["paths"].append(attributes.get("d"))
+        elif tag == "details":
+            self.sections[self._section]["details"] += 1
         if tag in ("td", "dt", "dd"):
             self._text = ""
 
@@ -163,6 +186,8 @@ class Dom(html.parser.HTMLParser):
         elif tag in ("td", "dt", "dd") and self._text is not None:
             if tag == "td":
                 self.cells.append(self._text)
+                if self._in_body_rows and self._section is not None:
+                    self.sections[self._section]["cells"][-1].append(self._text)
             elif tag == "dt":
                 self._term = self._text
             elif self._section == "summary":
@@ -294,30 +319,71 @@ def write_hostile_area(work):
 HOSTILE_NAMES = []
 
 
+def path_columns(path):
+    """The height of each day's column of the chart of a long period, in
+    order: the path rises to minus the count ("V-529") and goes one day on
+    ("h1"); "V0H..." crosses days without messages."""
+    heights = []
+    height = 0
+    for command, value in re.findall(r"([MVHhz])\s*(-?\d*)", path):
+        if command == "V":
+            height = -int(value)
+        elif command == "h":
+            heights.append(height)
+    return heights
+
+
 class RenderedPageTest(unittest.TestCase):
-    def check_against_text_report(self, arguments):
-        figures, summary = text_report_figures(run(arguments))
+    def check_against_text_report(self, arguments, stat_data=False):
+        rows = {}
+        days = []
+        figures, summary = text_report_figures(run(arguments), rows, days)
         dom = Dom(rendered_dom(run(arguments, html=True)))
-        self.assertEqual(list(figures), dom.order)
-        for section, expected in figures.items():
+        # A stat data file keeps no quoted text, and its page has no table
+        # of it and no Quote and Q% columns.
+        shown = [s for s in figures if not (stat_data and s == "sorted-by-qpercent")]
+        self.assertEqual(shown, dom.order)
+        for section in shown:
+            expected = figures[section]
             with self.subTest(section=section):
                 counted = dom.sections[section]
                 if expected is None:
                     self.assertEqual(0, counted["tables"])
+                elif section == "by-days" and counted["paths"]:
+                    # A long period: the columns have the text's counts,
+                    # day by day, and the months their sums.
+                    self.assertEqual([count for _, count in days],
+                                     [h for h in path_columns(counted["paths"][0]) if h])
+                    months = {}
+                    for month, count in days:
+                        months[month] = months.get(month, 0) + count
+                    self.assertEqual(sorted(months.values()),
+                                     sorted(page_number(r[1]) for r in counted["cells"]))
                 elif section in CHART_IDS:
                     self.assertEqual(expected, counted["bars"])
                     self.assertEqual(0, counted["tables"])
                 elif section != "summary":
                     self.assertEqual(expected, counted["rows"])
-                    self.assertEqual(1, counted["tables"])
+                    # Past 50 rows the rest is a second table, in a <details>.
+                    self.assertEqual(1 if expected <= 50 else 2, counted["tables"])
+                    self.assertEqual(0 if expected <= 50 else 1, counted["details"])
+                    # Every figure of every row after its name, the rest's
+                    # rows too (a bar is no figure in either).
+                    page_rows = [[page_number(c) for c in r[1:] if c.strip()]
+                                 for r in counted["cells"]]
+                    text_rows = rows.get(section, [])
+                    if section == "sorted-by-name" and stat_data:
+                        text_rows = [r[:4] for r in text_rows]
+                    self.assertEqual(text_rows, page_rows)
         for key in ("Messages", "Users", "Days", "Msg per day"):
-            self.assertEqual(summary[key], dom.summary[key], key)
+            self.assertEqual(summary[key], dom.summary[key].replace(THIN, ""), key)
         return figures, dom
 
     def test_tables_and_charts_have_the_rows_and_bars_of_the_text_report(self):
         for name in ("fido", "sdf", "tosser_jam"):
             with self.subTest(area=name):
-                figures, _ = self.check_against_text_report(AREAS[name] + ALL_SECTIONS)
+                figures, _ = self.check_against_text_report(AREAS[name] + ALL_SECTIONS,
+                                                            stat_data=name == "sdf")
                 # Every kind of section was compared, with something in it.
                 expected = set(SECTION_IDS.values())
                 if name != "sdf":
@@ -326,6 +392,22 @@ class RenderedPageTest(unittest.TestCase):
         # The sample fills every table and chart it has.
         figures, _ = text_report_figures(run(AREAS["fido"] + ALL_SECTIONS))
         self.assertEqual([], [s for s, count in figures.items() if s != "summary" and count == 0])
+
+    def test_long_tables_and_a_long_period(self):
+        # More than 50 rows in every table, and a period of 100 days, from a
+        # JAM base and from a stat data file.
+        with tempfile.TemporaryDirectory() as work:
+            for base, path in (("jam", os.path.join(work, "long")),
+                               ("sdf", os.path.join(work, "long.sdf"))):
+                with self.subTest(base=base):
+                    subprocess.run([ARGS.make_area, base, path, "--messages", "3000", "--users",
+                                    "80", "--subjects", "120", "--days", "100"],
+                                   stdout=subprocess.PIPE, check=True)
+                    figures, dom = self.check_against_text_report([base, path] + ALL_SECTIONS,
+                                                                  stat_data=base == "sdf")
+                    self.assertGreater(figures["subjes-by-name"], 100)
+                    self.assertEqual(1, len(dom.sections["by-days"]["paths"]))
+                    self.assertEqual(0, dom.sections["by-days"]["bars"])
 
     def test_user_and_top_counts(self):
         figures, _ = self.check_against_text_report(
@@ -341,9 +423,12 @@ class RenderedPageTest(unittest.TestCase):
         self.assertNotIn("script", tags)
         self.assertNotIn("img", tags)
         tables = sum(1 for tag, _ in dom.elements if tag == "table")
-        self.assertEqual(sum(1 for s in figures if s not in CHART_IDS and s != "summary"), tables)
+        self.assertEqual(sum(1 for s in figures if s not in CHART_IDS and s != "summary") +
+                         sum(1 for tag, _ in dom.elements if tag == "details"), tables)
         for tag, attributes in dom.elements:
             self.assertFalse([a for a in attributes if a.startswith("on")], tag)
+            if "href" in attributes:
+                self.assertTrue(attributes["href"].startswith("#"), attributes["href"])
         # Each name and subject is the text of table cells, as stored but
         # for control bytes shown as '?'.
         self.assertEqual(7, len(HOSTILE_NAMES))

@@ -383,7 +383,7 @@ TEST(NewcomerTest, ManualPagesRenderWithoutWarnings) {
   const Page pages[] = {
       {"doc/arvelt.1",
        {"ARVELT(1)", "arvelt2, arvelt386, arvelt", "EXIT STATUS", "Utf8:866", "Q7731.CFG",
-        "SortByQPercent", "Html", "Json", "arvelt-report.schema.json"}},
+        "SortByQPercent", "Html", "Json", "ShowPath", "arvelt-report.schema.json"}},
       {"doc/arvelt-sdf.1",
        {"ARVELT-SDF(1)", "arvelt-sdf add [--mtime]", "--before YYYY-MM-DD", "EXIT STATUS",
         "file-journal", "crashmail TOSS"}},

@@ -217,7 +217,10 @@ def text_tables(report):
 
 
 class PageTables(html.parser.HTMLParser):
-    """The rows of the origin sections of a page: label, figures, versions."""
+    """The rows of the origin sections of a page: label, figures, versions.
+    The page leaves the cells and rows of its tables open (the next one
+    ends them), numbers the rows by its style sheet, draws a bar only in
+    the shown rows and writes thin spaces between thousands."""
 
     def __init__(self):
         super().__init__()
@@ -229,6 +232,18 @@ class PageTables(html.parser.HTMLParser):
         self.in_versions = False
         self.note = False
 
+    def end_cell(self):
+        if self.cell is not None and self.row is not None:
+            self.row.append(self.cell.replace("\u2009", "").strip())
+        self.cell = None
+
+    def end_row(self):
+        self.end_cell()
+        if self.row:
+            figures = [c for c in self.row[1:] if c]
+            self.rows[self.section].append((self.row[0], figures))
+        self.row = None
+
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         if tag == "section":
@@ -236,8 +251,10 @@ class PageTables(html.parser.HTMLParser):
                             "programs": "programs", "sorted-by-quoters": "quoters",
                             "sorted-by-original": "original"}.get(attrs.get("id"))
         elif self.section and tag == "tr":
+            self.end_row()
             self.row = []
         elif self.section and tag == "td" and self.row is not None:
+            self.end_cell()
             self.cell = ""
         elif tag == "ul":
             self.in_versions = True
@@ -245,17 +262,14 @@ class PageTables(html.parser.HTMLParser):
             self.note = ""
 
     def handle_endtag(self, tag):
-        if tag == "td" and self.cell is not None:
-            self.row.append(self.cell)
-            self.cell = None
-        elif tag == "tr" and self.row:
-            if self.row and self.row[0].isdigit():
-                self.rows[self.section].append((self.row[1], self.row[2:-1]))
-            self.row = None
+        if tag == "td":
+            self.end_cell()
+        elif tag in ("tr", "tbody", "thead", "table") and self.section:
+            self.end_row()
         elif tag == "ul":
             self.in_versions = False
         elif tag == "p" and self.note:
-            self.unknown[self.section] = int(self.note.rsplit(":", 1)[1])
+            self.unknown[self.section] = int(self.note.replace("\u2009", "").rsplit(":", 1)[1])
             self.note = False
         elif tag == "section":
             self.section = None

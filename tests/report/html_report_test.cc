@@ -41,12 +41,26 @@ size_t occurrences(const std::string& text, const std::string& needle) {
   return count;
 }
 
+// The ids of the page's sections, in order.
+std::vector<std::string> sectionIds(const std::string& html) {
+  std::vector<std::string> ids;
+  const std::string start = "<section id=\"";
+  for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at + 1)) {
+    size_t from = at + start.size();
+    ids.push_back(html.substr(from, html.find('"', from) - from));
+  }
+  return ids;
+}
+
 // The markup of the section |id|, "" when the page has none.
 std::string section(const std::string& html, const std::string& id) {
   size_t start = html.find("<section id=\"" + id + "\">");
   if (start == std::string::npos) return "";
   return html.substr(start, html.find("</section>", start) - start);
 }
+
+// The thousands separator of the page's figures, U+2009.
+const std::string THIN = "\xE2\x80\x89";
 
 const char* const SECTION_IDS[] = {
     "summary",
@@ -120,62 +134,70 @@ class HtmlReportTest : public ::testing::Test {
 };
 
 TEST_F(HtmlReportTest, OnePageWithEverySectionInTheOrderOfTheTextReport) {
-  std::string html = page(totals_, settings_, 'S');
+  std::string html = page(totals_, settings_, 'J');
   EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">"));
   EXPECT_NE(std::string::npos, html.find("<meta name=\"viewport\""));
   EXPECT_NE(std::string::npos, html.find("@media print"));
-  size_t previous = 0;
-  for (const char* id : SECTION_IDS) {
-    size_t at = html.find("<section id=\"" + std::string(id) + "\">");
-    ASSERT_NE(std::string::npos, at) << id;
-    EXPECT_LT(previous, at) << id;
-    previous = at;
+  // Every section but the receive times, which only a stat data file has.
+  std::vector<std::string> expected(std::begin(SECTION_IDS), std::end(SECTION_IDS) - 1);
+  EXPECT_EQ(expected, sectionIds(html));
+  // The table of contents links to each of them, in the same order, before
+  // the first.
+  std::string contents;
+  for (const std::string& id : expected) {
+    contents += "<li><a href=\"#" + id + "\">";
   }
+  std::string links;
+  for (size_t at = html.find("<li><a href"); at != std::string::npos && at < html.find("<main>");
+       at = html.find("<li><a href", at + 1)) {
+    links += html.substr(at, html.find('>', html.find("<a", at)) + 1 - at);
+  }
+  EXPECT_EQ(contents, links);
+  EXPECT_NE(std::string::npos, html.find("Sorted by QPercent</a></li>"));
   EXPECT_NE(std::string::npos,
             html.find("<footer>\n<p>ARVELT/2 ver.0.12a Reads Fido, Squish, JAM and Hudson areas; "
                       "never writes to them.</p>\n</footer>\n</body>\n</html>\n"));
   EXPECT_EQ(html.size(), html.find("</html>\n") + 8);
-  // Self-contained: nothing that loads a file, a font or a script.
-  for (const char* loader : {"<script", "<link", "src=", "href=", "url(", "@import", "@font"}) {
+  // Self-contained: nothing that loads a file, a font or a script, and
+  // links only to its own sections.
+  for (const char* loader : {"<script", "<link", "src=", "url(", "@import", "@font"}) {
     EXPECT_EQ(std::string::npos, html.find(loader)) << loader;
   }
+  EXPECT_EQ(occurrences(html, "href="), occurrences(html, "href=\"#"));
 }
 
 TEST_F(HtmlReportTest, SummaryCarriesTheFiguresOfTheTextReport) {
   settings_.countText = "modem";
   totals_.countHits = 7;
+  totals_.messageCount = 1234567;
   std::string summary = section(page(totals_, settings_), "summary");
   EXPECT_NE(std::string::npos,
             summary.find("<dt>Period</dt><dd><time>2024-03-01</time> &ndash; "
                          "<time>2024-03-20</time></dd>\n"
-                         "<dt>Messages</dt><dd>5</dd>\n<dt>Users</dt><dd>3</dd>\n"
-                         "<dt>Days</dt><dd>20</dd>\n<dt>Msg per day</dt><dd>0</dd>\n"
-                         "<dt>Count: &ldquo;modem&rdquo;</dt><dd>7</dd>\n"))
+                         "<dt>Messages</dt><dd>1" +
+                         THIN + "234" + THIN + "567</dd>\n<dt>Users</dt><dd>3</dd>\n" +
+                         "<dt>Days</dt><dd>20</dd>\n<dt>Msg per day</dt><dd>61" + THIN +
+                         "728</dd>\n<dt>Count: &ldquo;modem&rdquo;</dt><dd>7</dd>\n"))
       << summary;
 }
 
 TEST_F(HtmlReportTest, UserTablesHaveARowPerUserAndEachFigureInItsCell) {
   std::string html = page(totals_, settings_);
   std::string byName = section(html, "sorted-by-name");
-  EXPECT_EQ(3u, occurrences(byName, "<tr><td class=\"n\">"));
+  EXPECT_EQ(3u, occurrences(byName, "<tr><td>"));
   EXPECT_NE(std::string::npos,
-            byName.find("<tr><td class=\"n\">1</td><td class=\"t\">Ann</td><td class=\"n\">4</td>"
-                        "<td class=\"n\">1</td><td class=\"n\">5</td><td class=\"n\">400</td>"
-                        "<td class=\"n\">100</td><td class=\"n\">20</td></tr>"));
-  EXPECT_NE(std::string::npos,
-            byName.find("TOTAL</th><td class=\"n\">5</td><td class=\"n\">5</td>"));
+            byName.find("<tr><td>Ann<td>4<td>1<td>5<td>400<td>100<td>20\n<tr><td>Bob<td>"));
+  EXPECT_NE(std::string::npos, byName.find("TOTAL</th><td>5</td><td>5</td>"));
 
   // Users whose figure is 0 get no row; the leader's bar is full and the
   // others are scaled to it.
   std::string byFrom = section(html, "sorted-by-from");
-  EXPECT_EQ(2u, occurrences(byFrom, "<tr><td class=\"n\">"));
-  EXPECT_NE(std::string::npos, byFrom.find("Ann</td><td class=\"n\">4</td><td class=\"bar\">"
-                                           "<div style=\"width:100%\">"));
-  EXPECT_NE(std::string::npos, byFrom.find("Bob</td><td class=\"n\">1</td><td class=\"bar\">"
-                                           "<div style=\"width:25%\">"));
+  EXPECT_EQ(2u, occurrences(byFrom, "<tr><td>"));
+  EXPECT_NE(std::string::npos, byFrom.find("<tr><td>Ann<td>4<td><div style=\"width:100%\">"));
+  EXPECT_NE(std::string::npos, byFrom.find("<tr><td>Bob<td>1<td><div style=\"width:25%\">"));
   EXPECT_EQ(std::string::npos, byFrom.find("Cy"));
-  EXPECT_EQ(3u, occurrences(section(html, "sorted-by-to"), "<tr><td class=\"n\">"));
-  EXPECT_NE(std::string::npos, section(html, "sorted-by-size").find(">400</td>"));
+  EXPECT_EQ(3u, occurrences(section(html, "sorted-by-to"), "<tr><td>"));
+  EXPECT_NE(std::string::npos, section(html, "sorted-by-size").find("<td>400<td>"));
 }
 
 TEST_F(HtmlReportTest, TopCountsAndTheChosenUserInTheHeadings) {
@@ -187,19 +209,19 @@ TEST_F(HtmlReportTest, TopCountsAndTheChosenUserInTheHeadings) {
   std::string byFrom = section(html, "sorted-by-from");
   EXPECT_NE(std::string::npos,
             byFrom.find("<h2>Sorted by From <span class=\"note\">To: Joe &middot; Top 1</span>"));
-  EXPECT_EQ(1u, occurrences(byFrom, "<tr><td class=\"n\">"));
+  EXPECT_EQ(1u, occurrences(byFrom, "<tr><td>"));
   // A negative top count reads as its unsigned number and shows no row.
   std::string byTo = section(html, "sorted-by-to");
   EXPECT_NE(std::string::npos, byTo.find("From: Joe &middot; Top 4294967291</span>"));
-  EXPECT_EQ(0u, occurrences(byTo, "<tr><td class=\"n\">"));
+  EXPECT_EQ(0u, occurrences(byTo, "<tr><td>"));
   EXPECT_EQ(std::string::npos, byTo.find("<tbody>"));
   EXPECT_NE(std::string::npos, section(html, "sorted-by-total").find("<h2>Sorted by Total</h2>"));
   std::string byTotal = section(html, "subjes-by-total");
   EXPECT_NE(std::string::npos, byTotal.find("<span class=\"note\">Top: 2</span>"));
-  EXPECT_EQ(2u, occurrences(byTotal, "<tr><td class=\"n\">"));
-  EXPECT_NE(std::string::npos, byTotal.find(">Hello</td><td class=\"n\">3</td>"));
+  EXPECT_EQ(2u, occurrences(byTotal, "<tr><td>"));
+  EXPECT_NE(std::string::npos, byTotal.find("<tr><td>Hello<td>3\n"));
   EXPECT_NE(std::string::npos, section(html, "by-time").find("User: Joe"));
-  EXPECT_NE(std::string::npos, html.find("<title>Statistics of JAM /fido/sysop, user Joe</title>"));
+  EXPECT_NE(std::string::npos, html.find("<title>Statistics of sysop, user Joe</title>"));
 }
 
 TEST_F(HtmlReportTest, ChartsDrawABarPerDayWeekdayAndHour) {
@@ -249,13 +271,19 @@ TEST_F(HtmlReportTest, EachSwitchLeavesItsSectionOut) {
       {"by-time", &RunSettings::byTime},
       {"by-receive-time", &RunSettings::byRecTime},
   };
+  std::vector<std::string> all(std::begin(SECTION_IDS), std::end(SECTION_IDS));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     RunSettings settings = settings_;
     settings.*c.field = false;
-    std::string html = page(totals_, settings, 'S');
-    EXPECT_EQ("", section(html, c.id));
-    EXPECT_EQ(std::size(SECTION_IDS) - 1, occurrences(html, "<section id="));
+    // A JAM base has no receive times; a stat data file no QPercent.
+    char baseType = c.field == &RunSettings::byRecTime ? 'S' : 'J';
+    std::vector<std::string> expected;
+    for (const std::string& id : all) {
+      bool absent = baseType == 'S' ? id == "sorted-by-qpercent" : id == "by-receive-time";
+      if (id != c.id && !absent) expected.push_back(id);
+    }
+    EXPECT_EQ(expected, sectionIds(page(totals_, settings, baseType)));
   }
   // The receive times only for the stat data file, and the From table
   // follows its view.
@@ -264,6 +292,28 @@ TEST_F(HtmlReportTest, EachSwitchLeavesItsSectionOut) {
   addUser(noViews, "Ann", 1);
   finishSorting(noViews, false);
   EXPECT_EQ("", section(page(noViews, settings_), "sorted-by-from"));
+}
+
+// A stat data file keeps no quoted text: no column and no table of it,
+// and one line that says why.
+TEST_F(HtmlReportTest, StatDataFileShowsNoQuotes) {
+  std::string html = page(totals_, settings_, 'S');
+  std::string byName = section(html, "sorted-by-name");
+  EXPECT_NE(std::string::npos, byName.find("<th class=\"n\" scope=\"col\">Write</th></tr>"));
+  EXPECT_EQ(std::string::npos, byName.find("Quote</th>"));
+  EXPECT_NE(std::string::npos, byName.find("<tr><td>Ann<td>4<td>1<td>5<td>400\n"));
+  EXPECT_NE(std::string::npos, byName.find("<td colspan=\"2\"></td></tr></tfoot>"));
+  EXPECT_EQ("", section(html, "sorted-by-qpercent"));
+  EXPECT_EQ(1u, occurrences(html, "keeps no quoted text"));
+  // Without the table by name the line stands where the QPercent table
+  // would.
+  settings_.sortByName = false;
+  html = page(totals_, settings_, 'S');
+  size_t line = html.find("<p class=\"note\">A stat data file keeps no quoted text");
+  EXPECT_LT(html.find("<section id=\"sorted-by-size\">"), line);
+  EXPECT_LT(line, html.find("<section id=\"by-days\">"));
+  settings_.sortByQPercent = false;
+  EXPECT_EQ(0u, occurrences(page(totals_, settings_, 'S'), "keeps no quoted text"));
 }
 
 // The table of subjects by name has no top count: more subjects than the
@@ -312,14 +362,16 @@ TEST(HtmlReportHostileTest, NoGivenOrStoredTextBecomesMarkup) {
   EXPECT_EQ(std::string::npos, html.find("<b x"));
   EXPECT_EQ(std::string::npos, html.find('\x1b'));
   EXPECT_EQ(std::string::npos, html.find("'2'"));
-  EXPECT_NE(std::string::npos, html.find("<title>Statistics of Squish " + shown + ", area " +
-                                         shown + ", user " + shown + "</title>"));
-  // Path, tag and user in the title and the top heading (6); tag and user
-  // beside the summary's heading, and the count text (3); the user as a
-  // name in the tables by name, From, To, Total and Size (5; Q% is 0) and
-  // beside the headings of From, To, Size, QPercent, the days, weekdays
-  // and hours (7); the subject in its two tables (2).
-  EXPECT_EQ(6u + 3 + 5 + 7 + 2, occurrences(html, shown));
+  EXPECT_NE(std::string::npos,
+            html.find("<title>Statistics of " + shown + ", user " + shown + "</title>"));
+  EXPECT_NE(std::string::npos, html.find("<p class=\"note\">Squish " + shown + "</p>"));
+  // Tag and user in the title and the top heading (4), the path in the
+  // line under it (1); tag and user beside the summary's heading, and the
+  // count text (3); the user as a name in the tables by name, From, To,
+  // Total and Size (5; Q% is 0) and beside the headings of From, To, Size,
+  // QPercent, the days, weekdays and hours (7); the subject in its two
+  // tables (2).
+  EXPECT_EQ(4u + 1 + 3 + 5 + 7 + 2, occurrences(html, shown));
 }
 
 }  // namespace

@@ -53,6 +53,60 @@ TEST(RowBufferTest, NumbersAsPrintfPadsThem) {
   }
 }
 
+// What a table cell shows: a figure that fits as it is, a wider one in
+// thousands or millions rounded down, so that the cell keeps its width.
+TEST(RowBufferTest, FiguresFitTheirColumns) {
+  struct Case {
+    int64_t value;
+    int width;
+    const char* shown;
+  } cases[] = {
+      {999999, 6, "999999"},
+      {1000000, 6, " 1000k"},
+      {8698124, 6, " 8698k"},
+      {99999999, 6, "99999k"},
+      {999999999, 6, "  999M"},
+      {4294967295, 6, " 4294M"},
+      {9999999, 7, "9999999"},
+      {10000000, 7, " 10000k"},
+      {12345678, 7, " 12345k"},
+      {999999999, 7, "999999k"},
+      {1000000000, 7, "  1000M"},
+      {4294967295, 7, "  4294M"},
+      {100, 3, "100"},
+      {1000, 3, " 1k"},
+      {0, 6, "     0"},
+      {-2147483648, 6, "-2147483648"},
+      {-5, 7, "     -5"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    {
+      TextSink sink(&text);
+      RowBuffer rows(sink);
+      rows.figure(c.value, c.width);
+    }
+    EXPECT_EQ(c.shown, text) << c.value << " in " << c.width;
+  }
+}
+
+TEST(RowBufferTest, RowNumbersFillTheirFourPlaces) {
+  struct Case {
+    int64_t number;
+    const char* shown;
+  } cases[] = {{1, "  1."},    {999, "999."},    {1000, "1000"},
+               {9999, "9999"}, {10000, "10000"}, {123456, "123456"}};
+  for (const Case& c : cases) {
+    std::string text;
+    {
+      TextSink sink(&text);
+      RowBuffer rows(sink);
+      rows.rowNumber(c.number);
+    }
+    EXPECT_EQ(c.shown, text) << c.number;
+  }
+}
+
 TEST(RowBufferTest, TextsAsPrintfPadsAndCutsThemWithControlBytesMasked) {
   struct Case {
     std::string text;

@@ -51,7 +51,7 @@ TEST_F(SubjectTablesTest, ByNameListsEverySubject) {
   printSubjectsByName(totals_.subjects, textLayout(totals_).subjectWidth, RULE_LINE, sink);
   EXPECT_EQ(cp437(std::string("\n ---- Subjes by name.\n") + HEADER +
                   "│  1.│ Alpha│      3│\n"
-                  "│  2.│ beta │12345678│\n"
+                  "│  2.│ beta │ 12345k│\n"
                   "│  3.│ delta│      1│\n"
                   "│  4.│ Gamma│      3│\n" +
                   FOOTER),
@@ -60,7 +60,7 @@ TEST_F(SubjectTablesTest, ByNameListsEverySubject) {
 
 TEST_F(SubjectTablesTest, ByTotalTopCounts) {
   std::string rows[] = {
-      "│  1.│ beta │12345678│\n",
+      "│  1.│ beta │ 12345k│\n",
       "│  2.│ Alpha│      3│\n",  // ties in name order
       "│  3.│ Gamma│      3│\n",
       "│  4.│ delta│      1│\n",
@@ -111,11 +111,11 @@ TEST(SubjectTablesManyTest, OnlyTheTopTableStopsAt32767Rows) {
   std::string text;
   TextSink sink(&text);
   printSubjectsByName(totals.subjects, textLayout(totals).subjectWidth, RULE_LINE, sink);
-  EXPECT_NE(std::string::npos, text.find(cp437("│32768.│ 132768│      1│\n└")));
+  EXPECT_NE(std::string::npos, text.find(cp437("│32768│ 132768│      1│\n└")));
   text.clear();
   printSubjectsByTotal(totals.subjectsByTotal, textLayout(totals).subjectWidth, RULE_LINE, NO_LIMIT,
                        sink);
-  EXPECT_NE(std::string::npos, text.find(cp437("│32767.│ 132767│      1│\n└")));
+  EXPECT_NE(std::string::npos, text.find(cp437("│32767│ 132767│      1│\n└")));
 }
 
 }  // namespace

@@ -73,12 +73,12 @@ TEST(NameTableTest, LongNamesAreCutToTheColumn) {
             "├────┼" +
             rule +
             "┼──────┼──────┼───────┼───────┼───────┼───┤\n"
-            "│  1.│ Abcdefghij Klmnopqrst Uvwxyz│12345678│     2│12345680│4000000000│      7│100│\n"
+            "│  1.│ Abcdefghij Klmnopqrst Uvwxyz│12345k│     2│ 12345k│  4000M│      7│100│\n"
             "│  2.│ Bell?and?[2J?               │     1│     0│      1│      0│      0│  0│\n"
             "├────┼" +
             rule +
             "┼──────┼──────┼───────┼───────┼───────┼───┤\n"
-            "│    │ TOTAL:                      │12345679│     2│       │       │       │   │\n"
+            "│    │ TOTAL:                      │12345k│     2│       │       │       │   │\n"
             "└────┴" +
             rule + "┴──────┴──────┴───────┴───────┴───────┴───┘\n"),
       nameTable(totals, 28));
@@ -170,7 +170,7 @@ TEST(TopTableKeyTest, SizeIsUnsignedAndASmallFigureGetsTheCornerBar) {
   finishSorting(totals);
   ASSERT_EQ(22, textLayout(totals).nameWidth);
   std::string text = topTable(totals.usersBySize, "Size", TopFigure::kSize, totals, NO_LIMIT);
-  std::string rows = "│  1.│ Very Long Name Of Usr?│3000000000│" + repeat("▄", 40) + "│\n" +
+  std::string rows = "│  1.│ Very Long Name Of Usr?│ 3000M│" + repeat("▄", 40) + "│\n" +
                      "│  2.│ Small                 │     1│┌" + std::string(39, ' ') + "│\n";
   EXPECT_EQ(cp437("\n┌────┬─" + repeat("─", 22) + "┬──────┬" + repeat("─", 40) + "┐\n" +
                   "│  ⁿ │ Name                  │ Size │ -> " + std::string(36, ' ') + "│\n" +

@@ -94,6 +94,20 @@ def records_of(data, start=0):
     return records, at
 
 
+def dupe_entries(data):
+    """The number of entries of a duplicate index, each checked as the
+    writer checks them; raises ValueError at any damage."""
+    if data[:8] != b"ARVSDFD1" or (len(data) - 8) % 16:
+        raise ValueError("not a whole duplicate index")
+    for at in range(8, len(data), 16):
+        check = 14695981039346656037
+        for byte in data[at:at + 12]:
+            check = ((check ^ byte) * 1099511628211) & (2 ** 64 - 1)
+        if struct.unpack_from("<I", data, at + 12)[0] != (check ^ check >> 32) & 0xFFFFFFFF:
+            raise ValueError("entry at %d damaged" % at)
+    return (len(data) - 8) // 16
+
+
 def make_packet(path, area, messages=None):
     command = [sys.executable, os.path.join(SOURCE, "tools", "make_packet.py"), path,
                "--area", area]
@@ -294,7 +308,10 @@ class FaultsTest(WorkDir):
                           ["import", self.file, "--tag", "T", "hudson", "-1", "x"],
                           ["import", self.file, "--tag", "T", "hudson", "0", "x"],
                           ["import", self.file, "--tag", "T", "jam", "x", "squish"],
-                          ["import", self.file, "--tag", "T", "jam", "squish", "x"]):
+                          ["import", self.file, "--tag", "T", "jam", "squish", "x"],
+                          # Base words of arvelt2 that name no area to import.
+                          ["import", self.file, "--tag", "T", "sdf", "x"],
+                          ["import", self.file, "--tag", "T", "areas", self.dir]):
             with self.subTest(arguments=arguments):
                 result = sdf(*arguments)
                 self.assertEqual(2, result.returncode, result.stderr)
@@ -312,18 +329,18 @@ class FaultsTest(WorkDir):
         for name, data in damaged.items():
             with open(self.path(name), "wb") as f:
                 f.write(data)
-        result = sdf("add", self.file, self.path("good.pkt"))
+        result = sdf("add", "--dupe-days", "0", self.file, self.path("good.pkt"))
         self.assertEqual(0, result.returncode, result.stderr)
         before = self.read()
         for name in damaged:
             with self.subTest(packet=name):
-                result = sdf("add", self.file, self.path(name))
+                result = sdf("add", "--dupe-days", "0", self.file, self.path(name))
                 self.assertEqual(1, result.returncode)
                 self.assertIn(self.path(name).encode() + b": ", result.stderr)
                 self.assertIn(b"nothing added", result.stderr)
                 self.assertEqual(before, self.read())
                 self.assertFalse(os.path.exists(self.file + "-journal"))
-        result = sdf("add", self.file, self.path("cut.pkt"), self.path("good.pkt"),
+        result = sdf("add", "--dupe-days", "0", self.file, self.path("cut.pkt"), self.path("good.pkt"),
                      self.path("missing.pkt"), self.path("good.pkt"))
         self.assertEqual(1, result.returncode)
         records, _ = records_of(self.read())
@@ -366,19 +383,32 @@ class FaultsTest(WorkDir):
                                                       for i in range(len(counts))))
 
     def test_killed_adds(self):
+        """Adds killed anywhere, the duplicate index written with them: the
+        next add cuts back both, and the index holds one entry for every
+        record of the file after each round."""
         BIG = 4000
-        big = self.packet("big.pkt", "KILLED.BIG", BIG)
-        small = self.packet("small.pkt", "KILLED.SMALL", 3)
+        big = self.read_packet(self.packet("big.pkt", "KILLED.B0000", BIG))
+        small = self.read_packet(self.packet("small.pkt", "KILLED.S0000", 3))
         program = os.path.join(BIN, "arvelt-sdf")
         rng = random.Random(13)
+
+        def round_packet(name, data, tag):
+            # Every round's messages are new to the index: an echo of its own.
+            path = self.path(name)
+            with open(path, "wb") as f:
+                f.write(data.replace(data[data.index(b"AREA:") + 5:][:12], tag))
+            return path
+
         # The kills fall anywhere within the time a whole add takes here.
         durations = []
         for _ in range(3):
             start = time.monotonic()
-            subprocess.run([program, "add", self.path("timing.sdf"), big], capture_output=True)
+            subprocess.run([program, "add", self.path("timing.sdf"), self.path("big.pkt")],
+                           capture_output=True)
             durations.append(time.monotonic() - start)
         whole_add = sorted(durations)[1]
         checked = 0  # the file's bytes up to here hold the expected records
+        total = 0
         cuts = 0
         open(self.file, "wb").close()
         # At least 200 rounds, and more where none of them happened to kill
@@ -386,9 +416,13 @@ class FaultsTest(WorkDir):
         round_number = 0
         while round_number < 200 or (cuts == 0 and round_number < 2000):
             round_number += 1
+            big_tag = b"KILLED.B%04d" % round_number
+            small_tag = b"KILLED.S%04d" % round_number
+            big_path = round_packet("round.pkt", big, big_tag)
+            small_path = round_packet("small.pkt", small, small_tag)
             with self.subTest(round=round_number):
                 before = os.path.getsize(self.file)
-                killed = subprocess.Popen([program, "add", self.file, big],
+                killed = subprocess.Popen([program, "add", self.file, big_path],
                                           stderr=subprocess.DEVNULL)
                 time.sleep(rng.uniform(0, whole_add))
                 killed.send_signal(signal.SIGKILL)
@@ -396,7 +430,7 @@ class FaultsTest(WorkDir):
                 left = os.path.getsize(self.file)
                 journal = os.path.exists(self.file + "-journal")
                 finished = not journal and left > before
-                result = subprocess.run([program, "add", self.file, small],
+                result = subprocess.run([program, "add", self.file, small_path],
                                         capture_output=True)
                 self.assertEqual(0, result.returncode, result.stderr)
                 cut = journal and left > before
@@ -406,11 +440,16 @@ class FaultsTest(WorkDir):
                 records, end = records_of(data, checked)
                 self.assertEqual(len(data), end)
                 tags = [r[0] for r in records]
-                expected = ([b"KILLED.BIG"] * BIG if finished else []) + [b"KILLED.SMALL"] * 3
+                expected = ([big_tag] * BIG if finished else []) + [small_tag] * 3
                 self.assertEqual(expected, tags)
+                total += len(records)
+                self.assertEqual(total, dupe_entries(self.read("stat.sdf-dupes")))
                 checked = end
         # The kills must have landed inside the appending now and then.
         self.assertGreater(cuts, 0)
+        result = sdf("add", self.file, self.path("small.pkt"))
+        self.assertIn(b"0 records added to %s, 3 duplicates left out" % self.file.encode(),
+                      result.stderr)
         print("killed adds: %d of %d cut back" % (cuts, round_number), file=sys.stderr)
 
     def test_files_that_are_no_stat_data_file_are_left_as_they_are(self):
@@ -513,12 +552,12 @@ class FaultsTest(WorkDir):
 
     def test_closed_standard_descriptors(self):
         packet = self.packet("a.pkt")
-        self.assertEqual(0, sdf("add", self.path("open.sdf"), packet).returncode)
+        self.assertEqual(0, sdf("add", "--dupe-days", "0", self.path("open.sdf"), packet).returncode)
         for closed in ("2>&-", "<&- >&- 2>&-"):
             with self.subTest(closed=closed):
                 if os.path.exists(self.file):
                     os.unlink(self.file)
-                command = "'%s' add '%s' '%s' %s" % (os.path.join(BIN, "arvelt-sdf"),
+                command = "'%s' add --dupe-days 0 '%s' '%s' %s" % (os.path.join(BIN, "arvelt-sdf"),
                                                     self.file, packet, closed)
                 self.assertEqual(0, subprocess.run(command, shell=True).returncode)
                 self.assertEqual(self.read("open.sdf"), self.read())
@@ -529,10 +568,10 @@ class FaultsTest(WorkDir):
         link = self.path("link.sdf")
         os.symlink("stat.sdf", link)
         # A link to no file is not followed into a new one.
-        result = sdf("add", link, small)
+        result = sdf("add", "--dupe-days", "0", link, small)
         self.assertEqual(1, result.returncode)
         self.assertIn(b"a symbolic link to no file", result.stderr)
-        self.assertEqual(0, sdf("add", self.file, small).returncode)
+        self.assertEqual(0, sdf("add", "--dupe-days", "0", self.file, small).returncode)
         self.assertTrue(os.path.islink(link))
         committed = self.read()
         journal = self.file + "-journal"
@@ -558,7 +597,7 @@ class FaultsTest(WorkDir):
             f.write(committed * 3)
         os.rename(self.file, self.path("killed.sdf"))
         os.rename(self.path("other.sdf"), self.file)
-        result = sdf("add", self.file, small)
+        result = sdf("add", "--dupe-days", "0", self.file, small)
         self.assertEqual(1, result.returncode)
         self.assertIn(b"not the journal of", result.stderr)
         self.assertEqual(committed * 3, self.read())
@@ -566,14 +605,14 @@ class FaultsTest(WorkDir):
         # The killed file back in place: the real name rolls back what the
         # link began, and the link sees the same records.
         os.rename(self.path("killed.sdf"), self.file)
-        result = sdf("add", self.file, small)
+        result = sdf("add", "--dupe-days", "0", self.file, small)
         self.assertEqual(0, result.returncode, result.stderr)
         self.assertEqual(committed * 2, self.read())
         self.assertFalse(os.path.exists(journal))
         # A second name of the file could miss a journal beside the first.
         os.link(self.file, self.path("hard.sdf"))
         for name in (self.file, self.path("hard.sdf")):
-            result = sdf("add", name, small)
+            result = sdf("add", "--dupe-days", "0", name, small)
             self.assertEqual(1, result.returncode)
             self.assertIn(b"has 2 names", result.stderr)
         self.assertEqual(committed * 2, self.read())
@@ -583,7 +622,7 @@ class FaultsTest(WorkDir):
         march_first = time.mktime((2024, 3, 1, 12, 0, 0, 0, 0, -1))
         os.utime(old, (march_first, march_first))
         self.assertEqual(0, sdf("add", "--mtime", self.file, old).returncode)
-        self.assertEqual(0, sdf("add", self.file, self.packet("new.pkt", messages=6)).returncode)
+        self.assertEqual(0, sdf("add", self.file, self.packet("new.pkt", "FAULT.NEW", 6)).returncode)
         os.chmod(self.file, 0o640)
         if os.geteuid() == 0:
             os.chown(self.file, 1234, 5678)
@@ -669,12 +708,12 @@ class FaultsTest(WorkDir):
         result = sdf("add", self.file, self.path("a.pkt"))
         self.assertEqual(0, result.returncode)
         self.assertIn(b"stat.sdf.purge-Ab12Cd: removed", result.stderr)
-        self.assertEqual(["a.pkt", "stat.sdf"], sorted(os.listdir(self.dir)))
+        self.assertEqual(["a.pkt", "stat.sdf", "stat.sdf-dupes"], sorted(os.listdir(self.dir)))
 
     def test_mtime_and_purge(self):
         day = 86400
         old = self.packet("old.pkt", messages=4)
-        new = self.packet("new.pkt", messages=6)
+        new = self.packet("new.pkt", "FAULT.NEW", 6)
         # 2024-03-01 and 2024-03-03 at noon, local time.
         march_first = time.mktime((2024, 3, 1, 12, 0, 0, 0, 0, -1))
         os.utime(old, (march_first, march_first))
@@ -691,8 +730,87 @@ class FaultsTest(WorkDir):
         self.assertIn(b"6 records kept, 4 dropped", result.stderr)
         records, _ = records_of(self.read())
         self.assertEqual(6, len(records))
+        # The duplicate index is trimmed with the file.
+        self.assertEqual(6, dupe_entries(self.read("stat.sdf-dupes")))
         # The new file took the old one's place; nothing else is left.
-        self.assertEqual(["new.pkt", "old.pkt", "stat.sdf"], sorted(os.listdir(self.dir)))
+        self.assertEqual(["new.pkt", "old.pkt", "stat.sdf", "stat.sdf-dupes"], sorted(os.listdir(self.dir)))
+
+
+class DupesTest(WorkDir):
+    """A message added before, within the days the index keeps, adds no
+    record, however the packet that brings it again is made up."""
+
+    def packet_bytes(self, area, messages, msgids=True):
+        with open(make_packet(self.path("made.pkt"), area, messages), "rb") as f:
+            data = f.read()
+        # Renamed, not removed, so that the packet stays whole.
+        return data if msgids else data.replace(b"\x01MSGID:", b"\x01MSGXX:")
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def test_messages_seen_before_add_nothing(self):
+        for msgids in (True, False):
+            with self.subTest(msgids=msgids):
+                for name in os.listdir(self.dir):
+                    os.unlink(self.path(name))
+                small = self.packet_bytes("DUPE.ECHO", 30, msgids)
+                other = self.packet_bytes("DUPE.OTHER", 2000, msgids)
+                self.write("small.pkt", small)
+                # The same 30 messages behind 2000 others in one packet: they
+                # lie elsewhere in the reader's buffer than before.
+                self.write("big.pkt", other[:-2] + small[58:])
+                result = sdf("add", self.file, self.path("small.pkt"), self.path("small.pkt"))
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn(b"small.pkt: 30 records added", result.stderr)
+                self.assertIn(b"small.pkt: 0 records added to %s, 30 duplicates left out"
+                              % self.file.encode(), result.stderr)
+                result = sdf("add", self.file, self.path("big.pkt"))
+                self.assertIn(b"2000 records added to %s, 30 duplicates left out"
+                              % self.file.encode(), result.stderr)
+                records, _ = records_of(self.read())
+                self.assertEqual(2030, len(records))
+                self.assertEqual(2030, dupe_entries(self.read("stat.sdf-dupes")))
+                # Without the index every message is added.
+                result = sdf("add", "--dupe-days", "0", self.file, self.path("small.pkt"))
+                self.assertIn(b"30 records added", result.stderr)
+
+    def test_the_days_kept(self):
+        packet = self.write("a.pkt", self.packet_bytes("DUPE.ECHO", 30))
+        long_ago = time.time() - 100 * 86400
+        os.utime(packet, (long_ago, long_ago))
+        self.assertEqual(0, sdf("add", "--mtime", self.file, packet).returncode)
+        # Received a hundred days ago: past the 60 days looked at.
+        result = sdf("add", self.file, packet)
+        self.assertIn(b"30 records added", result.stderr)
+        result = sdf("add", "--dupe-days", "101", self.file, packet)
+        self.assertIn(b"0 records added to %s, 30 duplicates left out" % self.file.encode(),
+                      result.stderr)
+
+    def test_a_damaged_index_is_rebuilt_not_trusted(self):
+        packet = self.write("a.pkt", self.packet_bytes("DUPE.ECHO", 30))
+        self.assertEqual(0, sdf("add", self.file, packet).returncode)
+        index = self.read("stat.sdf-dupes")
+        cases = [
+            # One entry's fingerprint changed: that message is new again.
+            ("entry", index[:8 + 16 * 5] + bytes([index[8 + 16 * 5] ^ 1]) + index[8 + 16 * 5 + 1:],
+             b"rebuilt from its 29 sound entries", 1),
+            ("cut short", index[:-5], b"rebuilt from its 29 sound entries", 1),
+            ("header", b"XXXXXXXX" + index[8:], b"rebuilt from its 0 sound entries", 30),
+        ]
+        for name, damaged, said, added in cases:
+            with self.subTest(case=name):
+                self.write("stat.sdf-dupes", damaged)
+                result = sdf("add", self.file, packet)
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn(said, result.stderr)
+                self.assertIn(b"%d record%s added" % (added, b"" if added == 1 else b"s"),
+                              result.stderr)
+                entries = dupe_entries(self.read("stat.sdf-dupes"))
+                self.assertEqual(30, entries)
+                self.write("stat.sdf-dupes", index)
 
 
 def main():

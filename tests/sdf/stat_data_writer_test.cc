@@ -50,8 +50,8 @@ AppendResult appendTo(const std::string& path, MessageBase& base, const AppendOp
   Said ignored;
   StatDataFile file;
   std::string error;
-  if (!file.open(path, (said ? said : &ignored)->notice(), error)) return {false, 0, error};
-  if (base.open() == -1) return {false, 0, "open"};
+  if (!file.open(path, (said ? said : &ignored)->notice(), error)) return {false, 0, 0, error};
+  if (base.open() == -1) return {false, 0, 0, "open"};
   return appendMessages(file, base, options);
 }
 
