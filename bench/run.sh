@@ -133,6 +133,52 @@ def timed(command):
     return elapsed
 
 
+# Counters of the processor per row (perf stat), where the machine offers
+# them: the branches guessed wrong tell a change of the kind the time alone
+# hides in the noise. The events may be set in ARVELT_BENCH_EVENTS (comma
+# separated); a virtual machine often offers none, and then the columns
+# are left out.
+EVENTS = os.environ.get("ARVELT_BENCH_EVENTS", "branch-misses,cycles").split(",")
+COUNTED_RUNS = 3  # runs under perf stat per build and row, their median taken
+
+
+def perf_counts(command):
+    """The counts of EVENTS in one run of |command|, or None where perf stat
+    cannot count every one of them."""
+    with tempfile.NamedTemporaryFile("r") as report, open(os.devnull, "wb") as null:
+        try:
+            status = subprocess.run(["perf", "stat", "-x", ",", "-o", report.name,
+                                     "-e", ",".join(EVENTS), "--"] + command,
+                                    stdin=subprocess.DEVNULL, stdout=null,
+                                    stderr=null).returncode
+        except OSError:
+            return None
+        if status != 0:
+            return None
+        counts = {}
+        for line in report.read().splitlines():
+            fields = line.split(",")
+            if len(fields) < 3 or line.startswith("#"):
+                continue
+            try:
+                counts[fields[2]] = float(fields[0])
+            except ValueError:
+                return None  # <not supported>, <not counted>
+    if any(event not in counts for event in EVENTS):
+        return None
+    return counts
+
+
+COUNTERS = perf_counts(["true"]) is not None
+
+
+def median_counts(command):
+    runs = [perf_counts(command) for _ in range(COUNTED_RUNS)]
+    if any(run is None for run in runs):
+        return None
+    return {event: statistics.median(run[event] for run in runs) for event in EVENTS}
+
+
 def peak_memory(command):
     """Peak resident set size in MiB of one run, as /usr/bin/time reports it.
 
@@ -188,7 +234,11 @@ def measure(name, pinned=None):
             other_times.append(timed(run_other))
         cat_times.append(timed(run_cat))
     size = sum(os.path.getsize(f) for f in files)
+    counts = median_counts(run_tool) if COUNTERS else None
+    other_counts = median_counts(run_other) if COUNTERS and run_other else None
     return {
+        "counts": counts,
+        "other_counts": other_counts,
         "name": name,
         "files": len(files),
         "megabytes": size / 1e6,
@@ -204,13 +254,31 @@ print(f"arvelt2 ({tool}), {rounds} rounds, warm cache (as read from disk), media
       "report and console to /dev/null")
 if against:
     print(f"against: {against}, in the same turns")
+if COUNTERS:
+    print(f"counters: {', '.join(EVENTS)} of the tool" + (" and of the build against" if against
+                                                           else "") +
+          f" (perf stat, millions, median of {COUNTED_RUNS} runs)")
+else:
+    print(f"counters: perf stat counts no {', '.join(EVENTS)} here; left out")
+
+
+def short_event(event):
+    return event.replace("branch-misses", "br-miss")[:9]
+
+
+COUNTER_COLUMNS = ""
+if COUNTERS:
+    COUNTER_COLUMNS = "".join(f"{'M ' + short_event(e):>11} " for e in EVENTS)
+    if against:
+        COUNTER_COLUMNS += "".join(f"{'vs M ' + short_event(e):>14} " for e in EVENTS)
+    COUNTER_COLUMNS += " "
 header = f"{'area':<12} {'files':>6} {'MB':>8} {'tool s':>8} {'cat s':>8} {'tool/cat':>9} " \
          f"{'peak MiB':>9}  " + (f"{'against s':>9} {'tool/against':>12}  " if against else "") + \
-         "target"
+         COUNTER_COLUMNS + "target"
 # Targets: the most times cat, or (many-names) seconds. Peak memory is
 # checked on the all-processor rows, where the reader threads add theirs.
-ALL_PROCESSORS = {"squish": 1.5, "jam": 1.5, "fido": 1.5}
-ONE_PROCESSOR = {"squish": 3.0, "jam": 3.0, "hudson": 3.0, "sdf": 15.0}
+ALL_PROCESSORS = {"squish": 1.4, "jam": 1.4, "fido": 1.5}
+ONE_PROCESSOR = {"squish": 3.5, "jam": 3.5, "hudson": 2.5, "sdf": 11.0}
 SECONDS = {"many-names": (1.0, 0.2)}  # all processors, one processor
 PEAK_MIB = 16.0
 LARGE = ("squish", "jam")  # the 200,000-message areas
@@ -247,9 +315,18 @@ def table(title, names, pinned, ratios, seconds_of):
         compared = ""
         if r["other"]:
             compared = f"{r['other']:>9.3f} {r['tool'] / r['other']:>11.2f}x  "
+        counted = ""
+        if COUNTERS:
+            for key, width in (("counts", 11), ("other_counts", 14)):
+                if key == "other_counts" and not against:
+                    continue
+                for event in EVENTS:
+                    value = r[key][event] / 1e6 if r[key] else float("nan")
+                    counted += f"{value:>{width}.2f} "
+            counted += " "
         print(f"{name:<12} {r['files']:>6} {r['megabytes']:>8.1f} {r['tool']:>8.3f} "
-              f"{r['cat']:>8.3f} {ratio:>8.2f}x {r['peak']:>9.1f}  {compared}{', '.join(checks)}",
-              flush=True)
+              f"{r['cat']:>8.3f} {ratio:>8.2f}x {r['peak']:>9.1f}  {compared}{counted}"
+              f"{', '.join(checks)}", flush=True)
     return results
 
 

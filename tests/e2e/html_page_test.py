@@ -15,7 +15,9 @@ and google-chrome on PATH. Without it or tidy the test exits with 77
 """
 
 import argparse
+import html
 import html.parser
+import json
 import os
 import re
 import shutil
@@ -462,6 +464,110 @@ class RenderedPageTest(unittest.TestCase):
         # pixels not the background's.
         self.assertGreater(len(colours), 1)
         self.assertGreater(width * height - most, width * height // 50)
+
+
+# Written into a copy of a page, this script measures it as Chromium laid
+# it out and leaves the figures as JSON in an element of their own, which
+# --dump-dom prints: the page's height, and for each chart the box and the
+# size in CSS pixels of each of its texts.
+MEASURE = b"""<script>
+(function () {
+  var charts = [];
+  document.querySelectorAll("section svg").forEach(function (svg) {
+    var scale = svg.getScreenCTM() ? svg.getScreenCTM().a : 1;
+    var texts = [];
+    svg.querySelectorAll("text").forEach(function (t) {
+      var box = t.getBoundingClientRect();
+      texts.push({text: t.textContent, left: box.left, right: box.right, top: box.top,
+                  bottom: box.bottom,
+                  pixels: parseFloat(getComputedStyle(t).fontSize) * scale});
+    });
+    charts.push({section: svg.closest("section").id, texts: texts});
+  });
+  var out = document.createElement("pre");
+  out.id = "measured";
+  out.textContent = JSON.stringify({height: document.documentElement.scrollHeight,
+                                    charts: charts});
+  document.body.appendChild(out);
+})();
+</script>
+"""
+
+
+def measured_layout(markup, width):
+    """The page's height and its charts' texts, laid out |width| pixels
+    wide."""
+    page = markup.replace(b"</body>", MEASURE + b"</body>")
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "page.html")
+        with open(path, "wb") as out:
+            out.write(page)
+        result = subprocess.run(
+            chromium_command(os.path.join(work, "profile")) +
+            [f"--window-size={width},900", "--dump-dom", "file://" + path],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=180)
+    found = re.search(rb'<pre id="measured">(.*?)</pre>', result.stdout, re.S)
+    if found is None:
+        raise AssertionError("no layout measured: " + result.stderr.decode()[-2000:])
+    return json.loads(html.unescape(found.group(1).decode("utf-8")))
+
+
+def overlapping(texts):
+    """The pairs of |texts| whose boxes share any area."""
+    pairs = []
+    for i, a in enumerate(texts):
+        for b in texts[i + 1:]:
+            if (a["left"] < b["right"] and b["left"] < a["right"] and
+                    a["top"] < b["bottom"] and b["top"] < a["bottom"]):
+                pairs.append((a["text"], b["text"]))
+    return pairs
+
+
+class RealisticAreaTest(unittest.TestCase):
+    """The page of an area of 600 users, 5,000 subjects and a year of
+    days, 200,000 messages in all: its size, its height on a desktop's and
+    a phone's screen, and its charts' labels."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        area = os.path.join(cls.work.name, "area")
+        subprocess.run([ARGS.make_area, "jam", area, "--messages", "200000", "--users", "600",
+                        "--subjects", "5000", "--days", "365"], stdout=subprocess.PIPE,
+                       check=True, timeout=240)
+        cls.defaults = run(["jam", area], html=True)
+        # The sections there were when the page was made to fit such an
+        # area: the subjects and QPercent beside the defaults.
+        cls.every_section = run(["jam", area, "SubjesByName", "SubjesByTotal",
+                                 "SortByQPercent"], html=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_size(self):
+        self.assertLess(len(self.defaults), 150_000)
+        # Two tables of 5,000 subjects are most of it: every row is kept.
+        self.assertLess(len(self.every_section), 480_000)
+
+    def test_height_and_charts_on_a_desktop_and_a_phone(self):
+        for width in (1280, 360):
+            with self.subTest(width=width):
+                layout = measured_layout(self.defaults, width)
+                self.assertLess(layout["height"], 20_000)
+                texts = {}
+                for chart in layout["charts"]:
+                    texts.setdefault(chart["section"], []).extend(chart["texts"])
+                self.assertEqual({"by-days", "by-wday", "by-time"}, set(texts))
+                for section, labels in texts.items():
+                    self.assertTrue(labels, section)
+                    self.assertEqual([], overlapping(labels), section)
+                    small = [t["text"] for t in labels if t["pixels"] < 11]
+                    self.assertEqual([], small, section)
+                # Every hour has its label and its count of four digits,
+                # under the four percentages of the scale.
+                self.assertEqual(4 + 24 + 24, len(texts["by-time"]))
 
 
 def main():

@@ -23,7 +23,9 @@ std::string applyAll(RunSettings& settings, const std::vector<const char*>& toke
 }
 
 std::vector<int32_t> tops(const RunSettings& s) {
-  return {s.topByFrom, s.topByTo, s.topByTotal, s.topBySize, s.topByQPercent, s.topSubjesByTotal};
+  return {s.topByFrom,     s.topByTo,          s.topByTotal,   s.topBySize,
+          s.topByQPercent, s.topSubjesByTotal, s.topByNet,     s.topByNode,
+          s.topPrograms,   s.topByQuoters,     s.topByOriginal};
 }
 
 TEST(RunSettingsTest, Defaults) {
@@ -32,7 +34,7 @@ TEST(RunSettingsTest, Defaults) {
               s.sortBySize && s.byDays && s.byWDay && s.byTime);
   EXPECT_FALSE(s.sortByQPercent || s.subjesByName || s.subjesByTotal || s.byRecTime);
   EXPECT_EQ(ReportForm::kText, s.reportForm);
-  EXPECT_EQ(std::vector<int32_t>(6, NO_LIMIT), tops(s));
+  EXPECT_EQ(std::vector<int32_t>(11, NO_LIMIT), tops(s));
   EXPECT_EQ(0xFF, s.statMask);
   EXPECT_FALSE(s.userName || s.echoTag || s.countText || s.periodSet);
 }
@@ -58,6 +60,11 @@ TEST(RunSettingsTest, EverySwitchKeywordSetsItsOwnFields) {
       {"ByWDay", &RunSettings::byWDay, nullptr},
       {"ByTime", &RunSettings::byTime, nullptr},
       {"ByRecTime", &RunSettings::byRecTime, nullptr},
+      {"SortByNet", &RunSettings::sortByNet, &RunSettings::topByNet},
+      {"SortByNode", &RunSettings::sortByNode, &RunSettings::topByNode},
+      {"Programs", &RunSettings::programs, &RunSettings::topPrograms},
+      {"SortByQuoters", &RunSettings::sortByQuoters, &RunSettings::topByQuoters},
+      {"SortByOriginal", &RunSettings::sortByOriginal, &RunSettings::topByOriginal},
   };
   for (const Switch& sw : switches) {
     SCOPED_TRACE(sw.keyword);
@@ -86,7 +93,7 @@ struct KeywordCase {
 };
 
 TEST(RunSettingsTest, KeywordAndOptionEchoes) {
-  const std::vector<int32_t> untouched(6, NO_LIMIT);
+  const std::vector<int32_t> untouched(11, NO_LIMIT);
   const KeywordCase cases[] = {
       {"switch off", {"summary-"}, "Summary: Off\n", [](auto& s) { EXPECT_FALSE(s.summary); }},
       {"upper case",
@@ -98,7 +105,7 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"SortByFrom:20"},
        "SortByFrom: On Top: 20\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{20, -1, -1, -1, -1, -1}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{20, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), tops(s));
        }},
       {"trailing text",
        {"SortByFromXYZ"},
@@ -119,13 +126,13 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"SortByTotal:5"},
        "SortByTotal: On Top: 5\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{-1, -1, 5, -1, -1, -1}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{-1, -1, 5, -1, -1, -1, -1, -1, -1, -1, -1}), tops(s));
        }},
       {"to",
        {"SortByTo:5"},
        "SortByTo: On Top: 5\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{-1, 5, -1, -1, -1, -1}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{-1, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1}), tops(s));
        }},
       {"count without digits",
        {"SortByQPercent:x"},
@@ -190,7 +197,7 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
       {"top of all tables",
        {"t10"},
        "Top = 10\n",
-       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(6, 10), tops(s)); }},
+       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(11, 10), tops(s)); }},
       {"top zero", {"t0"}, "Error: t0\n", [&](auto& s) { EXPECT_EQ(untouched, tops(s)); }},
       {"top without digits",
        {"tx"},
@@ -208,12 +215,12 @@ TEST(RunSettingsTest, KeywordAndOptionEchoes) {
        {"t10", "SortByFrom:3"},
        "Top = 10\nSortByFrom: On Top: 3\n",
        [](auto& s) {
-         EXPECT_EQ((std::vector<int32_t>{3, 10, 10, 10, 10, 10}), tops(s));
+         EXPECT_EQ((std::vector<int32_t>{3, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}), tops(s));
        }},
       {"one table then top",
        {"SortByFrom:3", "t10"},
        "SortByFrom: On Top: 3\nTop = 10\n",
-       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(6, 10), tops(s)); }},
+       [](auto& s) { EXPECT_EQ(std::vector<int32_t>(11, 10), tops(s)); }},
       {"user alone", {"u"}, "Error: u\n", [](auto& s) { EXPECT_FALSE(s.userName); }},
       {"user",
        {"uAlpha_Beta"},
