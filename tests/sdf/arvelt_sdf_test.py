@@ -290,7 +290,7 @@ class ImportTest(WorkDir):
                              "examples/jam/sysop", cwd=SOURCE)
                 self.assertEqual(1, result.returncode, result.stderr)
                 self.assertIn(b"no/such/", result.stderr)
-                self.assertIn(b"cannot be opened", result.stderr)
+                self.assertIn(b"cannot be opened: No such file or directory", result.stderr)
         # The sample area behind each missing one was added every time.
         records, _ = records_of(self.read())
         self.assertEqual(4 * 40, len(records))
@@ -802,6 +802,15 @@ class DupesTest(WorkDir):
                 # Without the index every message is added.
                 result = sdf("add", "--dupe-days", "0", self.file, self.path("small.pkt"))
                 self.assertIn(b"30 records added", result.stderr)
+
+    def test_a_packet_not_added_leaves_its_messages_new(self):
+        whole = self.packet_bytes("DUPE.ECHO", 30)
+        self.write("cut.pkt", whole[:len(whole) * 2 // 3])
+        packet = self.write("a.pkt", whole)
+        result = sdf("add", self.file, self.path("cut.pkt"), packet)
+        self.assertIn(b"cut.pkt: ", result.stderr)
+        self.assertIn(b"a.pkt: 30 records added", result.stderr)
+        self.assertEqual(30, dupe_entries(self.read("stat.sdf-dupes")))
 
     def test_the_days_kept(self):
         packet = self.write("a.pkt", self.packet_bytes("DUPE.ECHO", 30))
