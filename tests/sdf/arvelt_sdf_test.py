@@ -935,8 +935,12 @@ class WritesTest(WorkDir):
 
     def opened_for_writing(self, *arguments):
         trace = self.path("trace")
-        result = run("strace", "-f", "-qq", "-e", "trace=open,openat,creat", "-o", trace,
+        # The leak checker cannot work under a tracer; it is off for this run.
+        result = run("strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                     "-e", "trace=open,openat,creat", "-o", trace,
                      os.path.join(BIN, "arvelt-sdf"), *arguments, cwd=self.dir)
+        if result.returncode != 0 and b"ptrace" in result.stderr:
+            self.skipTest("system calls cannot be traced here")
         with open(trace, "rb") as f:
             lines = f.read().splitlines()
         os.unlink(trace)
