@@ -21,6 +21,7 @@
 #include "bases/base_catalogue.h"
 #include "bases/packet_base.h"
 #include "common/dates.h"
+#include "sdf/bundle_reader.h"
 #include "sdf/dupe_index.h"
 #include "sdf/purge.h"
 #include "sdf/stat_data_file.h"
@@ -37,7 +38,7 @@ constexpr int EXIT_USAGE = 2;
 constexpr int DEFAULT_DUPE_DAYS = 60;
 
 const char USAGE[] =
-    "usage: arvelt-sdf add [--mtime] [--dupe-days N] [--] FILE PACKET...\n"
+    "usage: arvelt-sdf add [--mtime] [--dupe-days N] [--] FILE PACKET|BUNDLE...\n"
     "       arvelt-sdf import [--] FILE --tag TAG BASEWORD PATH...\n"
     "       arvelt-sdf purge [--] FILE --before YYYY-MM-DD\n"
     "       arvelt-sdf --help | --version\n"
@@ -138,8 +139,9 @@ bool modificationSeconds(const std::string& path, uint32_t& seconds) {
 }
 
 // Whether an input can be read at all: a regular file, not the stat data
-// file itself. Says why not, naming the file.
-bool inputReadable(const std::string& path, const arvelt::StatDataFile& file) {
+// file itself. Says why not, naming the file. |bundle| tells whether it is
+// a ZIP bundle of packets rather than a packet.
+bool inputReadable(const std::string& path, const arvelt::StatDataFile& file, bool& bundle) {
   int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
   std::string why;
@@ -151,6 +153,10 @@ bool inputReadable(const std::string& path, const arvelt::StatDataFile& file) {
     why = "not a regular file";
   } else if (info.st_dev == file.device() && info.st_ino == file.inode()) {
     why = "is the stat data file itself";
+  } else {
+    unsigned char header[4];
+    ssize_t got = pread(handle, header, sizeof(header), 0);
+    bundle = got > 0 && arvelt::looksLikeBundle(header, static_cast<int>(got));
   }
   if (handle >= 0) ::close(handle);
   if (why.empty()) return true;
@@ -161,10 +167,14 @@ bool inputReadable(const std::string& path, const arvelt::StatDataFile& file) {
 // Appends one input and says how it went; false when it failed.
 bool appendInput(arvelt::StatDataFile& file, arvelt::MessageBase& base, const std::string& name,
                  const arvelt::AppendOptions& options) {
+  errno = 0;
   if (base.open() == -1) {
     std::string why = base.damage();
-    say(name + ": " + (why.empty() ? "cannot be opened" : why) + "; nothing added to " +
-        file.path());
+    if (why.empty()) {
+      why = std::string("cannot be opened") + (errno != 0 ? ": " : "") +
+            (errno != 0 ? std::strerror(errno) : "");
+    }
+    say(name + ": " + why + "; nothing added to " + file.path());
     return false;
   }
   arvelt::AppendResult result = arvelt::appendMessages(file, base, options);
@@ -180,6 +190,32 @@ bool appendInput(arvelt::StatDataFile& file, arvelt::MessageBase& base, const st
   say(name + ": " + counted(result.records, "record", "records") + " added to " + file.path() +
       left);
   return true;
+}
+
+// Adds every packet of a bundle, each all or nothing; false when one
+// failed or the bundle could not be read to its end.
+bool appendBundle(arvelt::StatDataFile& file, const std::string& path,
+                  const arvelt::AppendOptions& options) {
+  arvelt::BundleReader bundle;
+  if (!bundle.open(path)) {
+    say(path + ": " + bundle.error() + "; nothing added to " + file.path());
+    return false;
+  }
+  bool allAdded = true;
+  std::string name;
+  std::string packetPath;
+  int packets = 0;
+  while (bundle.next(name, packetPath)) {
+    ++packets;
+    arvelt::PacketBase base(packetPath);
+    allAdded &= appendInput(file, base, path + ": " + name, options);
+  }
+  if (!bundle.error().empty()) {
+    say(path + ": " + bundle.error() + "; nothing more added from it to " + file.path());
+    return false;
+  }
+  if (packets == 0) say(path + ": a bundle without packets");
+  return allAdded;
 }
 
 bool openFile(arvelt::StatDataFile& file, const std::string& path, bool create = true) {
@@ -248,7 +284,8 @@ int add(const std::vector<std::string>& arguments) {
   }
   bool allAdded = true;
   for (const std::string& packet : packets) {
-    if (!inputReadable(packet, file)) {
+    bool bundle = false;
+    if (!inputReadable(packet, file, bundle)) {
       allAdded = false;
       continue;
     }
@@ -256,6 +293,10 @@ int add(const std::vector<std::string>& arguments) {
       say(packet + ": cannot be opened: " + std::strerror(errno) + "; nothing added to " +
           file.path());
       allAdded = false;
+      continue;
+    }
+    if (bundle) {
+      allAdded &= appendBundle(file, packet, options);
       continue;
     }
     arvelt::PacketBase base(packet);
@@ -347,7 +388,8 @@ int import(const std::vector<std::string>& arguments) {
     // Some readers take missing files for an empty area, which an import
     // would report as done.
     if (!areaFilesExist(area)) {
-      say(area.basePath + ": cannot be opened; nothing added to " + file.path());
+      say(area.basePath + ": cannot be opened: " + std::strerror(errno) + "; nothing added to " +
+          file.path());
       allAdded = false;
       continue;
     }

@@ -97,15 +97,14 @@ int32_t shortYear(int32_t yearsSince1900);
 // Index 0..23 of the hour nearest to the time of day of |t|. Inline: it
 // is taken twice for every message counted.
 inline int hourBucket(const std::tm& t) {
-  // A time of day in range: the hour, or the next from half past on.
-  if (static_cast<unsigned>(t.tm_hour) < 24u && static_cast<unsigned>(t.tm_min) < 60u) {
-    int bucket = t.tm_hour + (t.tm_min >= 30 ? 1 : 0);
-    return bucket == 24 ? 0 : bucket;
-  }
+  // The same steps for every time, in range or not, and none a branch: the
+  // half hour of a time is as likely one as the other, and a branch on it
+  // (or on a test for a time in range, laid out around it) was guessed
+  // wrong for a good part of the messages.
   int64_t minutes = static_cast<int64_t>(t.tm_hour) * 60 + t.tm_min + 30;
   int32_t bucket = static_cast<int32_t>(static_cast<uint32_t>(minutes * 24)) / 1440;
   bucket %= 24;
-  return bucket < 0 ? bucket + 24 : bucket;
+  return bucket + 24 * static_cast<int32_t>(bucket < 0);
 }
 
 }  // namespace arvelt

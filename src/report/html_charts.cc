@@ -12,24 +12,29 @@ namespace arvelt {
 
 namespace {
 
+// Every chart is 320 units wide and scales to the width of the page up to
+// 30rem: on a phone's 336 pixels a unit is a pixel or more, so that the
+// 11-unit text stays readable, and on a desktop the text is not much
+// larger than the page's own.
+constexpr int CHART_WIDTH = 320;
+
 // Geometry of the charts by day and by weekday: one row of ROW_HEIGHT per
 // line, a label column, the count, then the bar of at most BAR_WIDTH.
 constexpr int ROW_HEIGHT = 16;
-constexpr int COUNT_RIGHT = 128;
-constexpr int BAR_LEFT = 136;
-constexpr uint32_t BAR_WIDTH = 480;
-constexpr int ROWS_CHART_WIDTH = BAR_LEFT + static_cast<int>(BAR_WIDTH) + 8;
+constexpr int COUNT_RIGHT = 160;
+constexpr int BAR_LEFT = 166;
+constexpr uint32_t BAR_WIDTH = 150;
 
-// Geometry of an hour chart: a column per hour and ROW_PIXELS per row of
-// the text chart's 20, under a band for the counts.
-constexpr int HOUR_LEFT = 44;
-constexpr int HOUR_STEP = 24;
-constexpr int HOUR_BAR = 16;
-constexpr int HOUR_TOP = 16;
-constexpr int ROW_PIXELS = 10;
-constexpr int HOUR_BOTTOM = HOUR_TOP + HOUR_CHART_ROWS * ROW_PIXELS;
-constexpr int HOUR_CHART_WIDTH = HOUR_LEFT + 24 * HOUR_STEP + 4;
-constexpr int HOUR_CHART_HEIGHT = HOUR_BOTTOM + 22;
+// Geometry of an hour chart: a row per hour under a band for the scale,
+// the hour, its count, and a bar of ROW_UNITS per row of the text chart's
+// 20. Each label has a column of its own, so that no count of any length
+// runs into another.
+constexpr int HOUR_TOP = 18;
+constexpr int HOUR_ROW = 15;
+constexpr int HOUR_COUNT_RIGHT = 108;
+constexpr int HOUR_BAR_LEFT = 114;
+constexpr int ROW_UNITS = 9;
+constexpr int HOUR_CHART_HEIGHT = HOUR_TOP + 24 * HOUR_ROW + 4;
 
 const char* const WEEKDAY_NAMES[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
@@ -50,8 +55,8 @@ struct ChartRow {
 
 void openRowsChart(HtmlPage& page, const char* label, size_t rows) {
   int32_t height = static_cast<int32_t>(rows) * ROW_HEIGHT + 4;
-  page << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
-       << ROWS_CHART_WIDTH << " " << height << "\" role=\"img\" aria-label=\"" << label
+  page << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << CHART_WIDTH
+       << " " << height << "\" role=\"img\" aria-label=\"" << label
        << "\">\n<line class=\"axis\" x1=\"" << BAR_LEFT - 1 << "\" y1=\"0\" x2=\"" << BAR_LEFT - 1
        << "\" y2=\"" << height << "\"/>\n";
 }
@@ -81,15 +86,16 @@ void printRows(HtmlPage& page, const std::vector<ChartRow>& rows, uint32_t scale
       uint32_t width = barCells(BAR_WIDTH, value, scale);
       // A count too small for a pixel still shows, as '┌' does in the text.
       if (width == 0 && value != 0) width = 2;
-      page << "<text x=\"" << COUNT_RIGHT << "\" y=\"" << baseline << "\" text-anchor=\"end\">"
-           << row.count << "</text>\n<rect class=\"bar\" x=\"" << BAR_LEFT << "\" y=\"" << y + 3
-           << "\" width=\"" << width << "\" height=\"10\"><title>";
+      page << "<text x=\"" << COUNT_RIGHT << "\" y=\"" << baseline << "\" text-anchor=\"end\">";
+      page.figure(row.count) << "</text>\n<rect class=\"bar\" x=\"" << BAR_LEFT << "\" y=\""
+                             << y + 3 << "\" width=\"" << width << "\" height=\"10\"><title>";
       if (row.weekday != nullptr) {
         page << row.weekday;
       } else {
         page.date(row.date);
       }
-      page << ": " << row.count << "</title></rect>\n";
+      page << ": ";
+      page.figure(row.count) << "</title></rect>\n";
     }
     y += ROW_HEIGHT;
   }
@@ -147,35 +153,35 @@ void printHtmlHours(HtmlPage& page, const int32_t counts[24], const char* id, co
   HourChartScale scale = hourChartScale(counts);
   if (scale.sum == 0 || scale.full == 0) return;
   openHtmlSection(page, id, title, note);
-  page << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
-       << HOUR_CHART_WIDTH << " " << HOUR_CHART_HEIGHT << "\" role=\"img\" aria-label=\"" << title
-       << "\">\n";
+  page << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << CHART_WIDTH
+       << " " << HOUR_CHART_HEIGHT << "\" role=\"img\" aria-label=\"" << title << "\">\n";
   // The labelled rows of the text chart, as grid lines with their share of
-  // all messages.
-  for (int row = HOUR_CHART_ROWS; row >= 5; row -= 5) {
-    int32_t y = HOUR_BOTTOM - row * ROW_PIXELS;
-    page << "<line class=\"grid\" x1=\"" << HOUR_LEFT - 4 << "\" y1=\"" << y << "\" x2=\""
-         << HOUR_CHART_WIDTH << "\" y2=\"" << y << "\"/>\n<text x=\"" << HOUR_LEFT - 6 << "\" y=\""
-         << y + 4 << "\" text-anchor=\"end\">" << hourChartLabel(scale, row) << "%</text>\n";
+  // all messages above them.
+  for (int row = 5; row <= HOUR_CHART_ROWS; row += 5) {
+    int32_t x = HOUR_BAR_LEFT + row * ROW_UNITS;
+    page << "<line class=\"grid\" x1=\"" << x << "\" y1=\"" << HOUR_TOP - 4 << "\" x2=\"" << x
+         << "\" y2=\"" << HOUR_CHART_HEIGHT << "\"/>\n<text x=\"" << x << "\" y=\"" << HOUR_TOP - 7
+         << "\" text-anchor=\"middle\">" << hourChartLabel(scale, row) << "%</text>\n";
   }
   for (int32_t hour = 0; hour < 24; ++hour) {
     int32_t count = counts[hour];
     int64_t rows = std::clamp<int64_t>(hourChartRows(scale, count), 0, HOUR_CHART_ROWS);
-    int32_t height = static_cast<int32_t>(rows) * ROW_PIXELS;
-    int32_t x = HOUR_LEFT + hour * HOUR_STEP;
-    page << "<rect class=\"bar\" x=\"" << x << "\" y=\"" << HOUR_BOTTOM - height << "\" width=\""
-         << HOUR_BAR << "\" height=\"" << height << "\"><title>" << hour << ":00: " << count
-         << "</title></rect>\n";
-    int32_t middle = x + HOUR_BAR / 2;
+    int32_t y = HOUR_TOP + hour * HOUR_ROW;
+    int32_t baseline = y + 11;
+    page << "<text x=\"0\" y=\"" << baseline << "\">" << hour << "</text>\n";
     if (count != 0) {
-      page << "<text x=\"" << middle << "\" y=\"" << HOUR_BOTTOM - height - 3
-           << "\" text-anchor=\"middle\">" << count << "</text>\n";
+      page << "<text x=\"" << HOUR_COUNT_RIGHT << "\" y=\"" << baseline
+           << "\" text-anchor=\"end\">";
+      page.figure(count) << "</text>\n";
     }
-    page << "<text x=\"" << middle << "\" y=\"" << HOUR_BOTTOM + 15 << "\" text-anchor=\"middle\">"
-         << hour << "</text>\n";
+    page << "<rect class=\"bar\" x=\"" << HOUR_BAR_LEFT << "\" y=\"" << y + 3 << "\" width=\""
+         << static_cast<int32_t>(rows) * ROW_UNITS << "\" height=\"" << HOUR_ROW - 5 << "\"><title>"
+         << hour << ":00: ";
+    page.figure(count) << "</title></rect>\n";
   }
-  page << "<line class=\"axis\" x1=\"" << HOUR_LEFT - 4 << "\" y1=\"" << HOUR_BOTTOM << "\" x2=\""
-       << HOUR_CHART_WIDTH << "\" y2=\"" << HOUR_BOTTOM << "\"/>\n</svg>\n</section>\n";
+  page << "<line class=\"axis\" x1=\"" << HOUR_BAR_LEFT - 1 << "\" y1=\"" << HOUR_TOP - 2
+       << "\" x2=\"" << HOUR_BAR_LEFT - 1 << "\" y2=\"" << HOUR_CHART_HEIGHT
+       << "\"/>\n</svg>\n</section>\n";
 }
 
 }  // namespace arvelt

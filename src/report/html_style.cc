@@ -33,7 +33,7 @@ const char* const HTML_STYLE =
     "summary{cursor:pointer;color:#2a5d94}\n"
     "dl.summary{display:grid;grid-template-columns:max-content auto;gap:.1rem 1rem;margin:0}\n"
     "dl.summary dd{margin:0;font-variant-numeric:tabular-nums;overflow-wrap:anywhere}\n"
-    "svg.chart{display:block;width:100%;max-width:44rem;height:auto}\n"
+    "svg.chart{display:block;width:100%;max-width:30rem;height:auto}\n"
     "svg.chart text{font-family:system-ui,sans-serif;font-size:11px;fill:#222}\n"
     "div.days{max-width:44rem;margin-bottom:.5rem}\n"
     "div.days p{margin:0 0 .2rem}\n"

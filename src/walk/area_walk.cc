@@ -187,7 +187,7 @@ bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
   base.setOriginsWanted(totals.origins.counted);
   MessageDigest current;
   current.info.clear();
-  beginKeyboardPolling();
+  if (plan.pollsKeyboard) beginKeyboardPolling();
   Step step = Step::kNextMessage;
   if (plan.readerThreads > 0) {
     ShardReaders readers(
@@ -199,7 +199,7 @@ bool walkArea(MessageBase& base, BaseStores stores, const RunSettings& settings,
   }
   // Alone: the whole walk, or the rest of it from where the readers stopped.
   if (step == Step::kNextMessage) step = walkAlone(walk, base, current.info.writtenTime);
-  endKeyboardPolling();
+  if (plan.pollsKeyboard) endKeyboardPolling();
   if (step == Step::kAborted) {
     consolePrint("\nAborted..\n");
     return false;

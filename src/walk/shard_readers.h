@@ -34,6 +34,9 @@ struct WalkPlan {
   // walk's own (stats/accumulate.h) run on threads of their own, each
   // following the walk's counting.
   bool countingThreads = false;
+  // Whether Esc on the terminal ends the walk. A program that walks
+  // several areas at once polls no keyboard: the terminal's mode is one.
+  bool pollsKeyboard = true;
 };
 
 // The plan for |base| on this machine: a reader thread for each processor

@@ -15,7 +15,9 @@ and google-chrome on PATH. Without it or tidy the test exits with 77
 """
 
 import argparse
+import html
 import html.parser
+import json
 import os
 import re
 import shutil
@@ -409,6 +411,34 @@ class RenderedPageTest(unittest.TestCase):
                     self.assertEqual(1, len(dom.sections["by-days"]["paths"]))
                     self.assertEqual(0, dom.sections["by-days"]["bars"])
 
+    def test_hour_labels_have_room_for_the_widest_count(self):
+        # Each count of the hour chart written as the widest a counter can
+        # hold: it still keeps clear of the hour before it.
+        page = run(AREAS["fido"], html=True)
+        start = page.index(b'<section id="by-time">')
+        end = page.index(b"</section>", start)
+        widest = "-2\u2009147\u2009483\u2009648".encode()
+        chart = re.sub(rb'(text-anchor="end">)[^<]*(</text>)',
+                       lambda m: m.group(1) + widest + m.group(2), page[start:end])
+        self.assertGreater(chart.count(widest), 20)
+        for width in (1280, 360):
+            with self.subTest(width=width):
+                layout = measured_layout(page[:start] + chart + page[end:], width)
+                hours = [t for c in layout["charts"] if c["section"] == "by-time"
+                         for t in c["texts"]]
+                self.assertEqual([], overlapping(hours))
+
+    def test_charts_of_a_short_period_on_a_phone(self):
+        # A line per day, its date, count and bar, as in the sample area.
+        layout = measured_layout(run(AREAS["fido"], html=True), 360)
+        texts = {}
+        for chart in layout["charts"]:
+            texts.setdefault(chart["section"], []).extend(chart["texts"])
+        self.assertEqual({"by-days", "by-wday", "by-time"}, set(texts))
+        for section, labels in texts.items():
+            self.assertEqual([], overlapping(labels), section)
+            self.assertEqual([], [t["text"] for t in labels if t["pixels"] < 11], section)
+
     def test_user_and_top_counts(self):
         figures, _ = self.check_against_text_report(
             AREAS["fido"] + ["uHanna_Rask", "t3", "SubjesByTotal:2"])
@@ -462,6 +492,120 @@ class RenderedPageTest(unittest.TestCase):
         # pixels not the background's.
         self.assertGreater(len(colours), 1)
         self.assertGreater(width * height - most, width * height // 50)
+
+
+# Written into a copy of a page, this script measures it as Chromium laid
+# it out and leaves the figures as JSON in an element of their own, which
+# --dump-dom prints: the page's height, and for each chart the box and the
+# size in CSS pixels of each of its texts.
+MEASURE = b"""<script>
+(function () {
+  var charts = [];
+  document.querySelectorAll("section svg").forEach(function (svg) {
+    var scale = svg.getScreenCTM() ? svg.getScreenCTM().a : 1;
+    var texts = [];
+    svg.querySelectorAll("text").forEach(function (t) {
+      var box = t.getBoundingClientRect();
+      texts.push({text: t.textContent, left: box.left, right: box.right, top: box.top,
+                  bottom: box.bottom,
+                  pixels: parseFloat(getComputedStyle(t).fontSize) * scale});
+    });
+    charts.push({section: svg.closest("section").id, texts: texts});
+  });
+  var out = document.createElement("pre");
+  out.id = "measured";
+  out.textContent = JSON.stringify({height: document.documentElement.scrollHeight,
+                                    charts: charts});
+  document.body.appendChild(out);
+})();
+</script>
+"""
+
+
+def measured_layout(markup, width):
+    """The page's height and its charts' texts, laid out |width| pixels
+    wide."""
+    page = markup.replace(b"</body>", MEASURE + b"</body>")
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "page.html")
+        with open(path, "wb") as out:
+            out.write(page)
+        result = subprocess.run(
+            chromium_command(os.path.join(work, "profile")) +
+            [f"--window-size={width},900", "--dump-dom", "file://" + path],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=180)
+    found = re.search(rb'<pre id="measured">(.*?)</pre>', result.stdout, re.S)
+    if found is None:
+        raise AssertionError("no layout measured: " + result.stderr.decode()[-2000:])
+    return json.loads(html.unescape(found.group(1).decode("utf-8")))
+
+
+def overlapping(texts):
+    """The pairs of |texts| whose boxes share any area."""
+    pairs = []
+    for i, a in enumerate(texts):
+        for b in texts[i + 1:]:
+            if (a["left"] < b["right"] and b["left"] < a["right"] and
+                    a["top"] < b["bottom"] and b["top"] < a["bottom"]):
+                pairs.append((a["text"], b["text"]))
+    return pairs
+
+
+class RealisticAreaTest(unittest.TestCase):
+    """The page of an area of 600 users, 5,000 subjects and a year of
+    days, 200,000 messages in all: its size, its height on a desktop's and
+    a phone's screen, and its charts' labels."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        area = os.path.join(cls.work.name, "area")
+        subprocess.run([ARGS.make_area, "jam", area, "--messages", "200000", "--users", "600",
+                        "--subjects", "5000", "--days", "365"], stdout=subprocess.PIPE,
+                       check=True, timeout=240)
+        cls.defaults = run(["jam", area], html=True)
+        # The sections there were when the page was made to fit such an
+        # area: the subjects and QPercent beside the defaults.
+        cls.every_section = run(["jam", area, "SubjesByName", "SubjesByTotal",
+                                 "SortByQPercent"], html=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_size_and_tidy(self):
+        for name, markup in (("defaults", self.defaults), ("every section", self.every_section)):
+            with self.subTest(page=name):
+                path = os.path.join(self.work.name, "page.html")
+                with open(path, "wb") as out:
+                    out.write(markup)
+                result = subprocess.run([ARGS.tidy, "-errors", "-quiet", path],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        timeout=60)
+                self.assertLess(result.returncode, 2, result.stdout.decode())
+                self.assertEqual("", result.stdout.decode())
+        self.assertLess(len(self.defaults), 150_000)
+        # Two tables of 5,000 subjects are most of it: every row is kept.
+        self.assertLess(len(self.every_section), 480_000)
+
+    def test_height_and_charts_on_a_desktop_and_a_phone(self):
+        for width in (1280, 360):
+            with self.subTest(width=width):
+                layout = measured_layout(self.defaults, width)
+                self.assertLess(layout["height"], 20_000)
+                texts = {}
+                for chart in layout["charts"]:
+                    texts.setdefault(chart["section"], []).extend(chart["texts"])
+                self.assertEqual({"by-days", "by-wday", "by-time"}, set(texts))
+                for section, labels in texts.items():
+                    self.assertTrue(labels, section)
+                    self.assertEqual([], overlapping(labels), section)
+                    small = [t["text"] for t in labels if t["pixels"] < 11]
+                    self.assertEqual([], small, section)
+                # Every hour has its label and its count of four digits,
+                # under the four percentages of the scale.
+                self.assertEqual(4 + 24 + 24, len(texts["by-time"]))
 
 
 def main():

@@ -387,6 +387,9 @@ TEST(NewcomerTest, ManualPagesRenderWithoutWarnings) {
       {"doc/arvelt-sdf.1",
        {"ARVELT-SDF(1)", "arvelt-sdf add [--mtime]", "--before YYYY-MM-DD", "EXIT STATUS",
         "file-journal", "crashmail TOSS"}},
+      {"doc/arvelt-site.1",
+       {"ARVELT-SITE(1)", "arvelt-site outdir list", "EXIT STATUS", "THE SWAP",
+        "arvelt-site-index.schema.json"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.file);

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -118,6 +119,61 @@ TEST(TosserAreasTest, JamAreaReportsExactly) {
     expectRun(std::string("tosser_jam_") + s.name,
               runProgram("arvelt2", withBase("jam", "tosser_jam/tosser", s.arguments), dir.path()));
   }
+}
+
+// Crashmail, like most Linux tossers, names a JAM base after its echo tag,
+// dots and all: the path fido.sysop names fido.sysop.jhr, .jdt and .jdx.
+// The packet of the fixture areas, tossed here into such a base, gives the
+// fixture's report.
+TEST(TosserAreasTest, JamBaseNamedWithDotsAsCrashmailNamesIt) {
+  const char* crashmail = "/usr/bin/crashmail";
+  if (access(crashmail, X_OK) != 0) {
+    if (std::getenv("CI") != nullptr) FAIL() << "crashmail is not installed";
+    GTEST_SKIP() << "crashmail is not installed";
+  }
+  TempDir dir;
+  for (const char* sub : {"inbound", "outbound", "temp", "packets", "base"}) dir.makeDirectory(sub);
+  const std::string& d = dir.path();
+  dir.writeFile("crashmail.prefs", "SYSOP \"Test Sysop\"\nLOGFILE \"" + d +
+                                       "/crashmail.log\"\nLOGLEVEL 6\n"
+                                       "DUPEFILE \"" +
+                                       d +
+                                       "/dupes\" 200\nDUPEMODE BAD\nDEFAULTZONE 2\n"
+                                       "INBOUND \"" +
+                                       d + "/inbound\"\nOUTBOUND \"" + d +
+                                       "/outbound\"\n"
+                                       "TEMPDIR \"" +
+                                       d + "/temp\"\nCREATEPKTDIR \"" + d +
+                                       "/temp\"\n"
+                                       "PACKETDIR \"" +
+                                       d + "/packets\"\nSTATSFILE \"" + d +
+                                       "/stats\"\n"
+                                       "IMPORTSEENBY\nAKA 2:201/200.0\nDOMAIN \"FidoNet\"\n"
+                                       "NODE 2:201/100.0 \"\" \"\" AUTOADD\n"
+                                       "NETMAIL \"NETMAIL\" 2:201/200.0 JAM \"" +
+                                       d +
+                                       "/base/netmail\"\n"
+                                       "AREA \"BAD\" 2:201/200.0 JAM \"" +
+                                       d +
+                                       "/base/bad\"\n"
+                                       "AREA \"TOSSER.TEST\" 2:201/200.0 JAM \"" +
+                                       d +
+                                       "/base/fido.sysop\"\n"
+                                       "EXPORT %2:201/100.0\n");
+  ProgramRun packet = runCommand({"/usr/bin/python3", sourcePath("tools/make_packet.py"), "--area",
+                                  "TOSSER.TEST", d + "/inbound/6a1b0000.pkt"},
+                                 d);
+  ASSERT_EQ(0, packet.status) << packet.err;
+  // JAM keeps the written date as seconds; UTC keeps them equal to the
+  // packet's wall-clock date, as the fixture was made.
+  ProgramRun toss = runCommand({"/usr/bin/env", "TZ=UTC", crashmail, "SETTINGS",
+                                d + "/crashmail.prefs", "TOSSDIR", d + "/inbound", "NOSECURITY"},
+                               d);
+  ASSERT_EQ(0, toss.status) << toss.out << toss.err;
+  ASSERT_NE("", readFileBytes(d + "/base/fido.sysop.jhr")) << toss.out;
+  ProgramRun run = runProgram("arvelt2", {"jam", "base/fido.sysop"}, d);
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(readFileBytes(sourcePath("tests/e2e/expected/tosser_jam_defaults.stdout")), run.out);
 }
 
 TEST(TosserAreasTest, MsgDirectoryReportsExactly) {

@@ -233,24 +233,26 @@ TEST_F(HtmlReportTest, ChartsDrawABarPerDayWeekdayAndHour) {
   EXPECT_NE(std::string::npos, days.find(">2024-03-03 Sun</text>"));
   EXPECT_NE(std::string::npos, days.find(">2024-03-04 Mon</text>"));
   EXPECT_EQ(1u, occurrences(days, "&#8942;"));
-  EXPECT_NE(std::string::npos, days.find("width=\"480\" height=\"10\"><title>2024-03-01: 2"));
-  EXPECT_NE(std::string::npos, days.find("width=\"240\" height=\"10\"><title>2024-03-02: 1"));
+  EXPECT_NE(std::string::npos, days.find("width=\"150\" height=\"10\"><title>2024-03-01: 2"));
+  EXPECT_NE(std::string::npos, days.find("width=\"75\" height=\"10\"><title>2024-03-02: 1"));
 
   std::string weekdays = section(html, "by-wday");
   EXPECT_EQ(7u, occurrences(weekdays, "<rect class=\"bar\""));
   EXPECT_NE(std::string::npos, weekdays.find("width=\"0\" height=\"10\"><title>Sun: 0"));
-  EXPECT_NE(std::string::npos, weekdays.find("width=\"480\" height=\"10\"><title>Sat: 3"));
+  EXPECT_NE(std::string::npos, weekdays.find("width=\"150\" height=\"10\"><title>Sat: 3"));
 
-  // Hour 10 has 4 of 5: 80 percent, the top of the chart at 4 messages.
+  // Hour 10 has 4 of 5: 80 percent, the end of the chart's 20 rows at 4
+  // messages; an hour's bar is 9 units a row.
   std::string hours = section(html, "by-time");
   EXPECT_EQ(24u, occurrences(hours, "<rect class=\"bar\""));
-  EXPECT_NE(std::string::npos, hours.find("height=\"200\"><title>10:00: 4</title>"));
-  EXPECT_NE(std::string::npos, hours.find("height=\"50\"><title>23:00: 1</title>"));
+  EXPECT_NE(std::string::npos, hours.find("width=\"180\" height=\"10\"><title>10:00: 4</title>"));
+  EXPECT_NE(std::string::npos, hours.find("width=\"45\" height=\"10\"><title>23:00: 1</title>"));
+  EXPECT_NE(std::string::npos, hours.find("width=\"0\" height=\"10\"><title>9:00: 0</title>"));
   for (const char* label : {">80%<", ">60%<", ">40%<", ">20%<"}) {
     EXPECT_NE(std::string::npos, hours.find(label)) << label;
   }
   EXPECT_NE(std::string::npos,
-            section(html, "by-receive-time").find("height=\"200\"><title>11:00: 5</title>"));
+            section(html, "by-receive-time").find("width=\"180\" height=\"10\"><title>11:00: 5<"));
 }
 
 TEST_F(HtmlReportTest, EachSwitchLeavesItsSectionOut) {

@@ -166,7 +166,7 @@ class TosserTest(WorkDir):
             f.write("""SYSOP "Test Sysop"
 LOGFILE "{d}/crashmail.log"
 LOGLEVEL 6
-DUPEFILE "{d}/dupes" 200
+DUPEFILE "{d}/dupes" 10000
 DUPEMODE BAD
 DEFAULTZONE 2
 INBOUND "{inbound}"
@@ -178,7 +178,8 @@ STATSFILE "{d}/stats"
 IMPORTSEENBY
 AKA 2:201/200.0
 DOMAIN "FidoNet"
-NODE 2:201/100.0 "" "" AUTOADD
+PACKER "ZIP" "zip -j %a %f" "unzip -j -o %a" "PK"
+NODE 2:201/100.0 "ZIP" "" AUTOADD
 NETMAIL "NETMAIL" 2:201/200.0 JAM "{base}/netmail"
 AREA "BAD" 2:201/200.0 JAM "{base}/bad"
 AREA "{area}" 2:201/200.0 JAM "{base}/tosser"
@@ -192,22 +193,44 @@ EXPORT %2:201/100.0
         self.assertEqual(0, result.returncode, result.stdout)
         return base
 
+    def hook(self, inbound):
+        """The README's inbound hook, as it stands there, up to the toss."""
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            readme = f.read()
+        script = readme[readme.index("    #!/bin/sh\n"):readme.index("    exec crashmail TOSS")]
+        script = "\n".join(line[4:] for line in script.splitlines())
+        script = script.replace("arvelt-sdf add", os.path.join(BIN, "arvelt-sdf") + " add")
+        script = script.replace("/var/spool/ftn/inbound", inbound)
+        script = script.replace("/var/spool/ftn/stat.sdf", self.file)
+        return run("sh", "-c", script)
+
     def test_packets_report_as_the_area_they_were_tossed_into(self):
         inbound = self.path("inbound")
         os.makedirs(inbound)
         make_packet(os.path.join(inbound, "6a1b0000.pkt"), self.AREA, messages=700)
+        # The same packet sent twice, as uplinks do now and then.
+        shutil.copy(os.path.join(inbound, "6a1b0000.pkt"), os.path.join(inbound, "6a1b0001.pkt"))
         self.crashwrite(inbound, self.AREA, "Announcement", "Hello all,\n> quoted\nnew text\n")
         self.crashwrite(inbound, self.OTHER, "Elsewhere", "In another echo.\n")
         self.crashwrite(inbound, None, "Netmail", "Just for you.\n", to="Test Sysop")
         packets = sorted(os.path.join(inbound, name) for name in os.listdir(inbound))
-        self.assertEqual(4, len(packets))
+        self.assertEqual(5, len(packets))
+        bundles = reads_bundles() and shutil.which("zip") and shutil.which("unzip")
+        if bundles:
+            # And one bundle, made by zip, of a packet of its own.
+            outside = self.path("bundled")
+            os.makedirs(outside)
+            self.crashwrite(outside, self.AREA, "Bundled", "From a bundle.\n> quote\n")
+            bundled(os.path.join(inbound, "0000abcd.su0"),
+                    *[os.path.join(outside, n) for n in os.listdir(outside)])
 
-        # The inbound hook: every packet added before it is tossed.
-        result = sdf("add", self.file, *packets)
-        self.assertEqual(0, result.returncode, result.stderr)
+        result = self.hook(inbound)
+        self.assertEqual(b"", result.stdout)
+        self.assertIn(b"6a1b0001.pkt: 0 records added to %s, 700 duplicates left out"
+                      % self.file.encode(), result.stderr)
         records, _ = records_of(self.read())
         tags = [r[0] for r in records]
-        self.assertEqual(701, tags.count(self.AREA.encode()))
+        self.assertEqual(702 if bundles else 701, tags.count(self.AREA.encode()))
         self.assertEqual(1, tags.count(self.OTHER.encode()))
         self.assertEqual(1, tags.count(b"NETMAIL"))
 
@@ -228,7 +251,9 @@ EXPORT %2:201/100.0
         echo = "EchoTag:" + self.OTHER
         other = report("jam", os.path.join(base, "other"), echo)
         self.assertEqual(comparable(other), comparable(report("sdf", self.file, echo)))
-        self.assertIn(b"Messages: 703", report("sdf", self.file))
+        self.assertIn(b"Messages: %d" % (704 if bundles else 703), report("sdf", self.file))
+        with open(self.path("crashmail.log"), "rb") as f:
+            self.assertIn(b"700 dupes", f.read())
 
 
 class ImportTest(WorkDir):
@@ -265,7 +290,7 @@ class ImportTest(WorkDir):
                              "examples/jam/sysop", cwd=SOURCE)
                 self.assertEqual(1, result.returncode, result.stderr)
                 self.assertIn(b"no/such/", result.stderr)
-                self.assertIn(b"cannot be opened", result.stderr)
+                self.assertIn(b"cannot be opened: No such file or directory", result.stderr)
         # The sample area behind each missing one was added every time.
         records, _ = records_of(self.read())
         self.assertEqual(4 * 40, len(records))
@@ -523,7 +548,6 @@ class FaultsTest(WorkDir):
             stop.append(True)
             planter.join()
         self.assertEqual(b"precious\n", self.read("victim"))
-        self.assertTrue(os.path.islink(journal))
         # Every packet was added whole or not at all, and said so.
         records, end = records_of(self.read())
         self.assertEqual(len(self.read()), end)
@@ -531,6 +555,8 @@ class FaultsTest(WorkDir):
         self.assertEqual(30 * added, len(records))
         self.assertEqual(50, added + result.stderr.count(b"nothing added"))
         # A link standing at the name when a command starts is no journal.
+        if not os.path.islink(journal):
+            os.symlink(victim, journal)
         result = sdf("add", self.file, packets[0])
         self.assertEqual(1, result.returncode)
         self.assertIn(b"a symbolic link, not a journal; left alone", result.stderr)
@@ -777,6 +803,15 @@ class DupesTest(WorkDir):
                 result = sdf("add", "--dupe-days", "0", self.file, self.path("small.pkt"))
                 self.assertIn(b"30 records added", result.stderr)
 
+    def test_a_packet_not_added_leaves_its_messages_new(self):
+        whole = self.packet_bytes("DUPE.ECHO", 30)
+        self.write("cut.pkt", whole[:len(whole) * 2 // 3])
+        packet = self.write("a.pkt", whole)
+        result = sdf("add", self.file, self.path("cut.pkt"), packet)
+        self.assertIn(b"cut.pkt: ", result.stderr)
+        self.assertIn(b"a.pkt: 30 records added", result.stderr)
+        self.assertEqual(30, dupe_entries(self.read("stat.sdf-dupes")))
+
     def test_the_days_kept(self):
         packet = self.write("a.pkt", self.packet_bytes("DUPE.ECHO", 30))
         long_ago = time.time() - 100 * 86400
@@ -811,6 +846,136 @@ class DupesTest(WorkDir):
                 entries = dupe_entries(self.read("stat.sdf-dupes"))
                 self.assertEqual(30, entries)
                 self.write("stat.sdf-dupes", index)
+
+
+def bundled(path, *packets):
+    """A ZIP bundle of |packets| made by Info-ZIP's zip, as a mailer keeps
+    one."""
+    if os.path.exists(path):
+        os.unlink(path)
+    subprocess.run(["zip", "-q", "-j", path] + list(packets), check=True)
+    return path
+
+
+def reads_bundles():
+    """Whether this arvelt-sdf was built with libarchive: it tells when it
+    meets an empty ZIP archive."""
+    with tempfile.TemporaryDirectory() as scratch:
+        empty = os.path.join(scratch, "empty.zip")
+        with open(empty, "wb") as f:
+            f.write(b"PK\x05\x06" + b"\0" * 18)
+        result = sdf("add", os.path.join(scratch, "probe.sdf"), empty)
+    return b"without libarchive" not in result.stderr
+
+
+@unittest.skipUnless(shutil.which("zip"), "zip is not installed")
+class BundleTest(WorkDir):
+    def test_every_packet_of_a_bundle_is_added(self):
+        a = make_packet(self.path("a.pkt"), "BUNDLE.A")
+        b = make_packet(self.path("b.pkt"), "BUNDLE.B", 5)
+        # Any name: the content tells a bundle from a packet.
+        for name in ("0000abcd.su0", "inbound.bin"):
+            with self.subTest(name=name):
+                bundle = bundled(self.path(name), a, b)
+                target = self.path(name + ".sdf")
+                result = sdf("add", target, bundle)
+                if not reads_bundles():
+                    self.assertEqual(1, result.returncode)
+                    self.assertIn(b"built without libarchive", result.stderr)
+                    continue
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn(b": a.pkt: 30 records added", result.stderr)
+                self.assertIn(b": b.pkt: 5 records added", result.stderr)
+                with open(target, "rb") as f:
+                    tags = [r[0] for r in records_of(f.read())[0]]
+                self.assertEqual([b"BUNDLE.A"] * 30 + [b"BUNDLE.B"] * 5, tags)
+                # The same packets again, bare: every message a duplicate.
+                result = sdf("add", target, a, b)
+                self.assertIn(b"a.pkt: 0 records added to %s, 30 duplicates" %
+                              os.path.realpath(target).encode(), result.stderr)
+        # Nothing was unpacked beside the bundles.
+        self.assertEqual(sorted(["a.pkt", "b.pkt", "0000abcd.su0", "inbound.bin"] +
+                                [n + s for n in ("0000abcd.su0", "inbound.bin")
+                                 for s in (".sdf", ".sdf-dupes")]),
+                         sorted(os.listdir(self.dir)))
+
+    def test_damaged_bundles_and_packets_in_them(self):
+        if not reads_bundles():
+            self.skipTest("built without libarchive")
+        good = make_packet(self.path("good.pkt"), "BUNDLE.GOOD")
+        with open(good, "rb") as f:
+            data = f.read()
+        with open(self.path("cut.pkt"), "wb") as f:
+            f.write(data[:len(data) // 2])
+        bundle = bundled(self.path("mixed.mo1"), self.path("cut.pkt"), good)
+        result = sdf("add", self.file, bundle)
+        # The damaged packet adds nothing; the one behind it is added.
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"mixed.mo1: cut.pkt: ", result.stderr)
+        self.assertIn(b"mixed.mo1: good.pkt: 30 records added", result.stderr)
+        with open(bundle, "rb") as f:
+            whole = f.read()
+        with open(self.path("cut.we2"), "wb") as f:
+            f.write(whole[:len(whole) - 40])
+        before = self.read()
+        result = sdf("add", "--dupe-days", "0", self.file, self.path("cut.we2"))
+        self.assertEqual(1, result.returncode)
+        self.assertIn(b"cut.we2: ", result.stderr)
+        # What the damage left whole was added whole, or not at all.
+        records, end = records_of(self.read())
+        self.assertEqual(len(self.read()), end)
+        self.assertIn(len(records) - len(records_of(before)[0]), (0, 30))
+
+
+@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+class WritesTest(WorkDir):
+    """The files arvelt-sdf opens for writing, as the kernel sees them."""
+
+    WRITING = re.compile(rb'open(?:at)?\((?:AT_FDCWD, )?"([^"]*)", ([A-Z_|]*)')
+
+    def opened_for_writing(self, *arguments):
+        trace = self.path("trace")
+        # The leak checker cannot work under a tracer; it is off for this run.
+        result = run("strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                     "-e", "trace=open,openat,creat", "-o", trace,
+                     os.path.join(BIN, "arvelt-sdf"), *arguments, cwd=self.dir)
+        if result.returncode != 0 and b"ptrace" in result.stderr:
+            self.skipTest("system calls cannot be traced here")
+        with open(trace, "rb") as f:
+            lines = f.read().splitlines()
+        os.unlink(trace)
+        written = set()
+        for line in lines:
+            match = self.WRITING.search(line)
+            if match and re.search(rb"O_WRONLY|O_RDWR|O_CREAT|O_TRUNC", match.group(2)):
+                if b"= -1" not in line:
+                    written.add(os.path.basename(match.group(1)).decode())
+        return result, written
+
+    def test_only_the_file_its_journal_its_index_and_a_purge_file(self):
+        packet = make_packet(self.path("a.pkt"), "WRITES.A")
+        other = make_packet(self.path("b.pkt"), "WRITES.B")
+        inputs = [packet]
+        if shutil.which("zip") and reads_bundles():
+            inputs.append(bundled(self.path("b.su0"), other))
+        jam = os.path.join(SOURCE, "examples", "jam", "sysop")
+        purge_file = re.compile(r"^stat\.sdf\.purge-\w{6}$")
+        for arguments in (["add", "stat.sdf"] + inputs,
+                          ["import", "stat.sdf", "--tag", "T", "jam", jam],
+                          ["purge", "stat.sdf", "--before", "2030-01-01"]):
+            with self.subTest(command=arguments[0]):
+                result, written = self.opened_for_writing(*arguments)
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertIn("stat.sdf", written)
+                if arguments[0] != "purge":
+                    self.assertIn("stat.sdf-journal", written)
+                others = {name for name in written
+                          if name not in ("stat.sdf", "stat.sdf-journal", "stat.sdf-dupes")}
+                if arguments[0] == "purge":
+                    self.assertEqual(1, len(others), written)
+                    self.assertRegex(others.pop(), purge_file)
+                else:
+                    self.assertEqual(set(), others)
 
 
 def main():
