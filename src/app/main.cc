@@ -63,8 +63,11 @@ int main(int argc, char** argv) {
   static char reportBuffer[1 << 16];
   std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof(reportBuffer));
 
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-    if (argv[1][2] == 'h') {
+  // Only as the first argument, and with no banner: elsewhere they are
+  // tokens like any other, reported as ignored.
+  bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
+  if (help || (argc > 1 && std::strcmp(argv[1], "--version") == 0)) {
+    if (help) {
       arvelt::printHelp(arvelt::reportSink());
     } else {
       arvelt::printVersion(arvelt::reportSink());
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
     return arvelt::EXIT_RUN_DONE;
   }
 
+  // The console's form is settled before anything is said; Quiet is read
+  // ahead, in silence, so that it holds from the banner on.
   arvelt::chooseConsoleForm();
   if (arvelt::consoleForm() == arvelt::ConsoleForm::kTerminal) arvelt::restoreTerminalOnSignals();
   bool quiet = arvelt::commandLineEndsQuiet(argc, argv);

@@ -85,20 +85,20 @@ constexpr BaseStores MESSAGE_AREA = {false, false, true};
 constexpr BaseStores STAT_DATA = {true, true, false};
 
 constexpr BaseKind KINDS[] = {
-    {'M', "squish", "s", "Squish", "squish", false, MESSAGE_AREA, createAt<SquishBase>, nullptr,
-     squishFiles},
-    {'J', "jam", "j", "JAM", "jam", false, MESSAGE_AREA, createAt<JamBase>, jamHeaderFile,
+    {SQUISH_LETTER, "squish", "s", "Squish", "squish", false, MESSAGE_AREA, createAt<SquishBase>,
+     nullptr, squishFiles},
+    {JAM_LETTER, "jam", "j", "JAM", "jam", false, MESSAGE_AREA, createAt<JamBase>, jamHeaderFile,
      jamFiles},
-    {'Q', "hudson", "h", "Hudson", "hudson", true, MESSAGE_AREA, createHudson, hudsonHeaderFile,
-     directoryFiles<isHudsonFile>},
-    {'O', "fido", "f", "Opus/Fido", "fido", false, MESSAGE_AREA, createAt<FidoBase>, nullptr,
-     directoryFiles<isFidoFile>},
-    {'S', "sdf", "d", "Stat Data File", "sdf", false, STAT_DATA, createAt<StatDataBase>, nullptr,
-     nullptr},
+    {HUDSON_LETTER, "hudson", "h", "Hudson", "hudson", true, MESSAGE_AREA, createHudson,
+     hudsonHeaderFile, directoryFiles<isHudsonFile>},
+    {FIDO_LETTER, "fido", "f", "Opus/Fido", "fido", false, MESSAGE_AREA, createAt<FidoBase>,
+     nullptr, directoryFiles<isFidoFile>},
+    {STAT_DATA_LETTER, "sdf", "d", "Stat Data File", "sdf", false, STAT_DATA,
+     createAt<StatDataBase>, nullptr, nullptr},
     // A node's area list: no base of its own, but a base of each area it
     // lists (the node run reads them one after another).
-    {AREA_LIST_LETTER, "areas", "a", "Area list", "areas", false, MESSAGE_AREA, createNone,
-     nullptr, nullptr},
+    {AREA_LIST_LETTER, "areas", "a", "Area list", "areas", false, MESSAGE_AREA, createNone, nullptr,
+     nullptr},
 };
 
 }  // namespace

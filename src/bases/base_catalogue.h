@@ -57,6 +57,13 @@ struct BaseKind {
   std::vector<std::string> (*existingFiles)(const std::string& basePath);
 };
 
+// The type letters of the kinds, for the few places that name one format
+// (a tosser's area list that says "JAM", say).
+constexpr char SQUISH_LETTER = 'M';
+constexpr char JAM_LETTER = 'J';
+constexpr char HUDSON_LETTER = 'Q';
+constexpr char FIDO_LETTER = 'O';
+constexpr char STAT_DATA_LETTER = 'S';
 // The letter of the kind that selects a node's list of areas rather than
 // one base: its reader is none (createBase gives nullptr).
 constexpr char AREA_LIST_LETTER = 'A';

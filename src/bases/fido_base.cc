@@ -5,6 +5,7 @@
 #include "bases/dos_stamp.h"
 #include "common/dates.h"
 #include "common/letter_case.h"
+#include "common/little_endian.h"
 
 namespace arvelt {
 
@@ -77,10 +78,8 @@ int FidoBase::nextMessage(MessageInfo& info) {
     uint8_t origin[FIDO_ORIGIN_SIZE];
     if (messageFile_.seek(FIDO_ORIGIN_OFFSET) &&
         messageFile_.read(origin, FIDO_ORIGIN_SIZE) == FIDO_ORIGIN_SIZE) {
-      auto word = [&origin](int at) {
-        return static_cast<uint16_t>(origin[at] | origin[at + 1] << 8);
-      };
-      keepHeaderOrigin(0, word(FIDO_ORIGIN_NET), word(FIDO_ORIGIN_NODE), 0);
+      keepHeaderOrigin(0, decodeFixed16(origin + FIDO_ORIGIN_NET),
+                       decodeFixed16(origin + FIDO_ORIGIN_NODE), 0);
     }
   }
   messageFile_.seek(FIDO_TEXT_OFFSET);

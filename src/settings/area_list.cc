@@ -60,17 +60,11 @@ std::string withExtension(const std::string& path, const char* extension) {
   return endsWithNoCase(path, extension) ? path : path + extension;
 }
 
-struct OwnBaseWord {
-  const char* word;
-  char baseType;
-};
-constexpr OwnBaseWord OWN_BASE_WORDS[] = {
-    {"squish", 'M'}, {"jam", 'J'}, {"hudson", 'Q'}, {"fido", 'O'}, {"sdf", 'S'},
-};
-
+// The type letter of a base word of the list of areas of its own (the
+// base words of arvelt2, without their short forms), or 0.
 char ownBaseType(const std::string& word) {
-  for (const OwnBaseWord& b : OWN_BASE_WORDS) {
-    if (isWord(word, b.word)) return b.baseType;
+  for (const BaseKind& kind : baseKinds()) {
+    if (kind.letter != AREA_LIST_LETTER && isWord(word, kind.word)) return kind.letter;
   }
   return 0;
 }
@@ -124,10 +118,10 @@ LineResult tosserLine(const std::vector<std::string>& words) {
   char baseType = 0;
   std::string path = words[4];
   if (isWord(words[3], "JAM")) {
-    baseType = 'J';
+    baseType = JAM_LETTER;
     path = withExtension(path, ".jhr");
   } else if (isWord(words[3], "MSG")) {
-    baseType = 'O';
+    baseType = FIDO_LETTER;
   } else {
     result.fault = "unknown message base type \"" + words[3] + "\"";
     return result;
@@ -151,18 +145,18 @@ LineResult areasBbsLine(const std::vector<std::string>& words) {
     return result;
   }
   std::string path = words[0];
-  char baseType = 'O';
+  char baseType = FIDO_LETTER;
   // '$' marks a Squish base and '!' a JAM base; '#' a pass-through area,
   // which keeps no messages.
   if (path[0] == '#') return result;
   if (path[0] == '$' || path[0] == '!') {
-    baseType = path[0] == '$' ? 'M' : 'J';
+    baseType = path[0] == '$' ? SQUISH_LETTER : JAM_LETTER;
     path.erase(0, 1);
     if (path.empty()) {
       result.fault = "the message base has no path";
       return result;
     }
-    path = withExtension(path, baseType == 'M' ? ".sqd" : ".jhr");
+    path = withExtension(path, baseType == SQUISH_LETTER ? ".sqd" : ".jhr");
   }
   result.skipped = false;
   result.entry.tag = words[1];
@@ -182,7 +176,8 @@ LineResult ownLine(const std::vector<std::string>& words) {
     result.fault = "unknown base word \"" + words[1] + "\"";
     return result;
   }
-  std::size_t expected = baseType == 'Q' ? 4 : 3;
+  bool takesBoard = baseKindOfLetter(baseType)->takesBoardNumber;
+  std::size_t expected = takesBoard ? 4 : 3;
   if (words.size() < expected) {
     result.fault = "a Hudson area needs its board number after the path";
     return result;
@@ -191,7 +186,7 @@ LineResult ownLine(const std::vector<std::string>& words) {
     result.fault = "unexpected \"" + words[expected] + "\" after the path";
     return result;
   }
-  if (baseType == 'Q') {
+  if (takesBoard) {
     result.entry.base.boardNumber = boardOf(words[3]);
     if (result.entry.base.boardNumber == 0) {
       result.fault = "the board number \"" + words[3] + "\" is not 1 to 255";

@@ -411,6 +411,17 @@ class RenderedPageTest(unittest.TestCase):
                     self.assertEqual(1, len(dom.sections["by-days"]["paths"]))
                     self.assertEqual(0, dom.sections["by-days"]["bars"])
 
+    def test_charts_of_a_short_period_on_a_phone(self):
+        # A line per day, its date, count and bar, as in the sample area.
+        layout = measured_layout(run(AREAS["fido"], html=True), 360)
+        texts = {}
+        for chart in layout["charts"]:
+            texts.setdefault(chart["section"], []).extend(chart["texts"])
+        self.assertEqual({"by-days", "by-wday", "by-time"}, set(texts))
+        for section, labels in texts.items():
+            self.assertEqual([], overlapping(labels), section)
+            self.assertEqual([], [t["text"] for t in labels if t["pixels"] < 11], section)
+
     def test_user_and_top_counts(self):
         figures, _ = self.check_against_text_report(
             AREAS["fido"] + ["uHanna_Rask", "t3", "SubjesByTotal:2"])
@@ -546,7 +557,17 @@ class RealisticAreaTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.work.cleanup()
 
-    def test_size(self):
+    def test_size_and_tidy(self):
+        for name, markup in (("defaults", self.defaults), ("every section", self.every_section)):
+            with self.subTest(page=name):
+                path = os.path.join(self.work.name, "page.html")
+                with open(path, "wb") as out:
+                    out.write(markup)
+                result = subprocess.run([ARGS.tidy, "-errors", "-quiet", path],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        timeout=60)
+                self.assertLess(result.returncode, 2, result.stdout.decode())
+                self.assertEqual("", result.stdout.decode())
         self.assertLess(len(self.defaults), 150_000)
         # Two tables of 5,000 subjects are most of it: every row is kept.
         self.assertLess(len(self.every_section), 480_000)
