@@ -23,7 +23,7 @@ FLOORS = {
     "measure": 3,  # the text measure: bytes written and quoted, count hits
     "settings": 3,  # run settings, keywords, command line, periods, banner
     "stats": 4,  # records, sorted list, index, classification, counting
-    "sdf": 4,  # the stat data file's writer: records, journal, lock, purge
+    "sdf": 4,  # the stat data file's writer: records, journal, lock, purge, dupes, bundles
     "walk": 5,  # the area walk, reader threads, progress line
     "report": 5,  # the text, HTML and JSON reports
     "app": 6,  # the programs' mains and the run driver

@@ -167,10 +167,14 @@ bool inputReadable(const std::string& path, const arvelt::StatDataFile& file, bo
 // Appends one input and says how it went; false when it failed.
 bool appendInput(arvelt::StatDataFile& file, arvelt::MessageBase& base, const std::string& name,
                  const arvelt::AppendOptions& options) {
+  errno = 0;
   if (base.open() == -1) {
     std::string why = base.damage();
-    say(name + ": " + (why.empty() ? "cannot be opened" : why) + "; nothing added to " +
-        file.path());
+    if (why.empty()) {
+      why = std::string("cannot be opened") + (errno != 0 ? ": " : "") +
+            (errno != 0 ? std::strerror(errno) : "");
+    }
+    say(name + ": " + why + "; nothing added to " + file.path());
     return false;
   }
   arvelt::AppendResult result = arvelt::appendMessages(file, base, options);
@@ -384,7 +388,8 @@ int import(const std::vector<std::string>& arguments) {
     // Some readers take missing files for an empty area, which an import
     // would report as done.
     if (!areaFilesExist(area)) {
-      say(area.basePath + ": cannot be opened; nothing added to " + file.path());
+      say(area.basePath + ": cannot be opened: " + std::strerror(errno) + "; nothing added to " +
+          file.path());
       allAdded = false;
       continue;
     }

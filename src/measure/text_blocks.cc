@@ -1,14 +1,11 @@
-// The block measure of buffered texts: the masks of a block for each set
-// of instructions, the walk over the blocks, and the choice of a scan.
+// The block measure of buffered texts: the masks of a block, made with
+// AVX2, and the walk over the blocks.
 
 #include "measure/text_blocks.h"
 
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define ARVELT_BLOCKS_AVX2 1
@@ -17,6 +14,8 @@
 #include "measure/line_measure.h"
 
 namespace arvelt {
+
+#if ARVELT_BLOCKS_AVX2
 
 namespace {
 
@@ -39,97 +38,8 @@ struct QuickMasks {
   uint64_t marked;
 };
 
-// The quick masks from the full ones, for the scans that have no shorter
-// way to them.
-template <bool nulEndsText>
-inline QuickMasks quickOf(const BlockMasks& masks) {
-  uint64_t crs = nulEndsText ? masks.ends & ~masks.nuls : masks.ends;
-  return {crs, masks.ends | masks.rare | masks.nuls};
-}
-
-// Bits counted without the popcnt instruction, which the x86-64 floor
-// lacks (std::popcount would call the run-time library there).
-inline int bitsSet(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555ull;
-  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
-}
-
-// Any processor: eight bytes a step, each byte tested in the word.
-struct PortableScan {
-  // The high bit of each byte of |word| that is 0, and no other bit.
-  static uint64_t zeroBytes(uint64_t word) {
-    constexpr uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7Full;
-    return ~(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS);
-  }
-  // The high bits of a word's bytes, one bit each, in memory order.
-  static uint64_t byteBits(uint64_t highBits) {
-    if constexpr (std::endian::native == std::endian::little) {
-      return ((highBits >> 7) * 0x0102040810204080ull) >> 56;
-    }
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= ((highBits >> (63 - 8 * i)) & 1) << i;
-    return bits;
-  }
-  template <bool nulEndsText>
-  static BlockMasks masks(const uint8_t* block) {
-    constexpr uint64_t ONES = 0x0101010101010101ull;
-    BlockMasks masks{0, 0, 0};
-    uint64_t nuls = 0;
-    for (int part = 0; part < BLOCK / 8; ++part) {
-      uint64_t word;
-      std::memcpy(&word, block + 8 * part, 8);
-      uint64_t zeros = zeroBytes(word);
-      uint64_t ends = zeroBytes(word ^ ('\r' * ONES)) | (nulEndsText ? zeros : 0);
-      uint64_t rare =
-          zeroBytes(word ^ ONES) | zeroBytes(word ^ ('S' * ONES)) | zeroBytes(word ^ ('>' * ONES));
-      masks.ends |= byteBits(ends) << (8 * part);
-      masks.rare |= byteBits(rare) << (8 * part);
-      nuls |= byteBits(zeros) << (8 * part);
-    }
-    masks.nuls = nuls;
-    return masks;
-  }
-  template <bool nulEndsText>
-  static QuickMasks quick(const uint8_t* block) {
-    return quickOf<nulEndsText>(masks<nulEndsText>(block));
-  }
-  static int count(uint64_t bits) { return bitsSet(bits); }
-};
-
-#if defined(__SSE2__)
-// The x86-64 floor: sixteen bytes a step.
-struct Sse2Scan {
-  template <bool nulEndsText>
-  static BlockMasks masks(const uint8_t* block) {
-    BlockMasks masks{0, 0, 0};
-    for (int part = 0; part < BLOCK / 16; ++part) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-      __m128i nuls = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
-      __m128i ends = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
-      if (nulEndsText) ends = _mm_or_si128(ends, nuls);
-      __m128i rare = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(1)),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('S'))),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
-      masks.nuls |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(nuls))} << (16 * part);
-      int shift = 16 * part;
-      masks.ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << shift;
-      masks.rare |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(rare))} << shift;
-    }
-    return masks;
-  }
-  template <bool nulEndsText>
-  static QuickMasks quick(const uint8_t* block) {
-    return quickOf<nulEndsText>(masks<nulEndsText>(block));
-  }
-  static int count(uint64_t bits) { return bitsSet(bits); }
-};
-#endif
-
-#if ARVELT_BLOCKS_AVX2
-// Thirty-two bytes a step, where the processor has them; compiled for
-// AVX2 alone, the walk that calls it too (Avx2Run).
+// The masks, thirty-two bytes a step; compiled for AVX2 alone, as is the
+// walk that takes them (avx2Blocks).
 struct Avx2Scan {
   [[gnu::target("avx2")]] static __m256i rareOf(__m256i bytes) {
     return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(1)),
@@ -180,7 +90,6 @@ struct Avx2Scan {
   }
   [[gnu::target("avx2,popcnt")]] static int count(uint64_t bits) { return std::popcount(bits); }
 };
-#endif
 
 // The bits of |starts| spread over the seven bytes from each: the bytes
 // that decide whether a line is quoted.
@@ -259,7 +168,7 @@ inline int64_t measureBlocks(const BufferedText& text, const CountText& countTex
   bool lineLooked = false;
   bool lineHoldsNul = false;
   // One block at |at|, its bytes at |block|; false where the text ended.
-  auto step = [&](int64_t at, const uint8_t* block) {
+  auto step = [&](int64_t at, const uint8_t* block) __attribute__((always_inline)) {
     QuickMasks quick = Scan::template quick<nulEndsText>(block);
     // The length of the first line that ends in the block: the others are
     // shorter than a block.
@@ -370,68 +279,32 @@ inline int64_t measureBlocks(const BufferedText& text, const CountText& countTex
 
 using BlocksFunction = int64_t (*)(const BufferedText&, const CountText&, TextMeasure&, bool&);
 
-template <class Scan>
-struct PlainRun {
-  template <bool nulEndsText, bool mayHoldNul, bool counting>
-  static int64_t run(const BufferedText& text, const CountText& countText, TextMeasure& measure,
-                     bool& ended) {
-    return measureBlocks<Scan, nulEndsText, mayHoldNul, counting>(text, countText, measure, ended);
-  }
-};
-
-#if ARVELT_BLOCKS_AVX2
 // The walk compiled for AVX2 as a whole, with everything it calls taken
 // into it: the masks, and the line measure of the rare blocks.
-struct Avx2Run {
-  template <bool nulEndsText, bool mayHoldNul, bool counting>
-  [[gnu::target("avx2,popcnt"), gnu::flatten]] static int64_t run(const BufferedText& text,
-                                                                  const CountText& countText,
-                                                                  TextMeasure& measure,
-                                                                  bool& ended) {
-    return measureBlocks<Avx2Scan, nulEndsText, mayHoldNul, counting>(text, countText, measure,
-                                                                      ended);
-  }
-};
-#endif
-
-// One scan's walks for each kind of text: NUL ends it, NUL ordinary and
-// absent, NUL ordinary and present; without and with a count string.
-struct ScanRuns {
-  BlocksFunction of[3][2];
-};
-
-template <class Run>
-constexpr ScanRuns runsOf() {
-  return {{{&Run::template run<true, false, false>, &Run::template run<true, false, true>},
-           {&Run::template run<false, false, false>, &Run::template run<false, false, true>},
-           {&Run::template run<false, true, false>, &Run::template run<false, true, true>}}};
+template <bool nulEndsText, bool mayHoldNul, bool counting>
+[[gnu::target("avx2,popcnt"), gnu::flatten]] int64_t avx2Blocks(const BufferedText& text,
+                                                                const CountText& countText,
+                                                                TextMeasure& measure, bool& ended) {
+  return measureBlocks<Avx2Scan, nulEndsText, mayHoldNul, counting>(text, countText, measure,
+                                                                    ended);
 }
 
-constexpr ScanRuns PORTABLE_RUNS = runsOf<PlainRun<PortableScan>>();
-#if defined(__SSE2__)
-constexpr ScanRuns SSE2_RUNS = runsOf<PlainRun<Sse2Scan>>();
-#endif
-#if ARVELT_BLOCKS_AVX2
-constexpr ScanRuns AVX2_RUNS = runsOf<Avx2Run>();
-#endif
+// The walks for each kind of text: NUL ends it, NUL ordinary and absent,
+// NUL ordinary and present; without and with a count string.
+constexpr BlocksFunction BLOCK_WALKS[3][2] = {
+    {&avx2Blocks<true, false, false>, &avx2Blocks<true, false, true>},
+    {&avx2Blocks<false, false, false>, &avx2Blocks<false, false, true>},
+    {&avx2Blocks<false, true, false>, &avx2Blocks<false, true, true>}};
 
-const ScanRuns& runsOfScan(BlockScan scan) {
-  switch (scan) {
-#if ARVELT_BLOCKS_AVX2
-    case BlockScan::kAvx2:
-      return AVX2_RUNS;
-#endif
-#if defined(__SSE2__)
-    case BlockScan::kSse2:
-      return SSE2_RUNS;
-#endif
-    default:
-      return PORTABLE_RUNS;
-  }
+}  // namespace
+
+bool blockMeasureRuns() {
+  static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return runs;
 }
 
-int64_t measureWith(const ScanRuns& runs, const BufferedText& text, const CountText& countText,
-                    TextMeasure& measure, bool& ended) {
+int64_t measureTextBlocks(const BufferedText& text, const CountText& countText,
+                          TextMeasure& measure, bool& ended) {
   int kind = 0;
   if (!text.nulEndsText) {
     // A NUL cuts a piece's text where it stands: only texts that hold one
@@ -439,46 +312,19 @@ int64_t measureWith(const ScanRuns& runs, const BufferedText& text, const CountT
     bool holdsNul = std::memchr(text.data, 0, static_cast<std::size_t>(text.length)) != nullptr;
     kind = holdsNul ? 2 : 1;
   }
-  return runs.of[kind][countText.has_value()](text, countText, measure, ended);
+  return BLOCK_WALKS[kind][countText.has_value()](text, countText, measure, ended);
 }
 
-}  // namespace
-
-bool blockScanRuns(BlockScan scan) {
-  switch (scan) {
-    case BlockScan::kPortable:
-      return true;
-    case BlockScan::kSse2:
-#if defined(__SSE2__)
-      return true;
 #else
-      return false;
+
+bool blockMeasureRuns() { return false; }
+
+int64_t measureTextBlocks(const BufferedText&, const CountText&, TextMeasure&, bool& ended) {
+  // Nothing taken: the text comes piece by piece.
+  ended = false;
+  return 0;
+}
+
 #endif
-    case BlockScan::kAvx2:
-#if ARVELT_BLOCKS_AVX2
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#else
-      return false;
-#endif
-  }
-  return false;
-}
-
-BlockScan fastestBlockScan() {
-  if (blockScanRuns(BlockScan::kAvx2)) return BlockScan::kAvx2;
-  if (blockScanRuns(BlockScan::kSse2)) return BlockScan::kSse2;
-  return BlockScan::kPortable;
-}
-
-int64_t measureTextBlocks(const BufferedText& text, const CountText& countText,
-                          TextMeasure& measure, bool& ended) {
-  static const ScanRuns& fastest = runsOfScan(fastestBlockScan());
-  return measureWith(fastest, text, countText, measure, ended);
-}
-
-int64_t measureTextBlocksWith(BlockScan scan, const BufferedText& text, const CountText& countText,
-                              TextMeasure& measure, bool& ended) {
-  return measureWith(runsOfScan(scan), text, countText, measure, ended);
-}
 
 }  // namespace arvelt

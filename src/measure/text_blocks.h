@@ -19,27 +19,19 @@
 
 namespace arvelt {
 
-// The instructions a block's masks are made with. The fastest one the
-// processor runs is chosen when the program starts; the others are there
-// for processors without it and for the tests, which measure with each.
-enum class BlockScan { kPortable, kSse2, kAvx2 };
-
-// Whether this build and processor run |scan|.
-bool blockScanRuns(BlockScan scan);
-
-// The fastest scan this build and processor run.
-BlockScan fastestBlockScan();
+// Whether this build and processor run the block measure: it needs AVX2,
+// chosen when the program starts. Elsewhere the text measure goes line by
+// line, which is the faster there: the same masks made sixteen bytes at a
+// time with SSE2 alone cost more than the lines they spare.
+bool blockMeasureRuns();
 
 // Measures the whole lines of |text| and, where the text ends in it, the
 // rest, as nextTextPiece would give their pieces, adding to |measure|.
 // Returns the bytes taken: up to the start of a line the buffer cuts, or
-// to the text's end, where |ended| is set.
+// to the text's end, where |ended| is set. Where the block measure does
+// not run, nothing is taken.
 int64_t measureTextBlocks(const BufferedText& text, const CountText& countText,
                           TextMeasure& measure, bool& ended);
-
-// The same with the given scan, which must run (blockScanRuns).
-int64_t measureTextBlocksWith(BlockScan scan, const BufferedText& text, const CountText& countText,
-                              TextMeasure& measure, bool& ended);
 
 }  // namespace arvelt
 

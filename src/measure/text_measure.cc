@@ -18,7 +18,8 @@ namespace {
 // Measures the whole lines of |text| and, where the text ends in it, the
 // rest, as nextTextPiece would give their pieces, line by line: for a text
 // whose origin is asked for, each of whose pieces goes to the origin
-// collector (the others are measured by blocks, measure/text_blocks.h).
+// collector, and where the block measure (measure/text_blocks.h) does not
+// run.
 // Returns the bytes taken:
 // up to the start of a line the buffer cuts, or to the text's end, when
 // |ended| is set. One copy for each kind of text, so that the line loop
@@ -116,6 +117,7 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
   TextMeasure measure;
   bool mayHoldNul = base.textPiecesMayHoldNul();
   bool counting = countText.has_value();
+  bool blocksRun = blockMeasureRuns();
   OriginCollector* origins = capturing ? &base.originCollector() : nullptr;
   std::string_view piece;
   // Kludges are passed over, each piece read with its line end; where the
@@ -132,12 +134,13 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
     if (text.length > 0) {
       bool ended = false;
       int64_t taken;
-      if constexpr (capturing) {
-        taken = counting
-                    ? measureBufferedText<true, true>(text, countText, measure, ended, origins)
-                    : measureBufferedText<false, true>(text, countText, measure, ended, origins);
-      } else {
+      if (!capturing && blocksRun) {
         taken = measureTextBlocks(text, countText, measure, ended);
+      } else {
+        taken =
+            counting
+                ? measureBufferedText<true, capturing>(text, countText, measure, ended, origins)
+                : measureBufferedText<false, capturing>(text, countText, measure, ended, origins);
       }
       base.skipBufferedText(taken);
       lastPieceFull = false;

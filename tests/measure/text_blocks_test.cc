@@ -1,9 +1,8 @@
 // The block measure of a buffered text against the text split into its
-// pieces byte by byte and each piece measured alone, with every scan this
-// processor runs: hostile texts of every shape (line ends, NULs, kludges,
-// SEEN-BY, quotes at and past the seventh byte, lines about the piece
-// size, special bytes on either side of a block's end), cut anywhere, as
-// a reader's buffer cuts them, with and without a count string.
+// pieces byte by byte and each piece measured alone: hostile texts of every shape (line ends, NULs,
+// kludges, SEEN-BY, quotes at and past the seventh byte, lines about the piece size, special bytes
+// on either side of a block's end), cut anywhere, as a reader's buffer cuts them, with and without
+// a count string. Where the processor does not run the block measure, there is nothing to test.
 
 #include "measure/text_blocks.h"
 
@@ -102,12 +101,8 @@ std::string hostileText(std::mt19937& random) {
   return text;
 }
 
-TEST(TextBlocksTest, EveryScanMeasuresHostileTextsAsTheirPieces) {
-  std::vector<BlockScan> scans;
-  for (BlockScan scan : {BlockScan::kPortable, BlockScan::kSse2, BlockScan::kAvx2}) {
-    if (blockScanRuns(scan)) scans.push_back(scan);
-  }
-  ASSERT_TRUE(blockScanRuns(fastestBlockScan()));
+TEST(TextBlocksTest, HostileTextsMeasureAsTheirPieces) {
+  if (!blockMeasureRuns()) GTEST_SKIP() << "the processor does not run the block measure";
   std::mt19937 random(23);
   const char* const COUNT_TEXTS[] = {"a", "qwe", "SEEN", ">"};
   for (int round = 0; round < 250000; ++round) {
@@ -133,28 +128,25 @@ TEST(TextBlocksTest, EveryScanMeasuresHostileTextsAsTheirPieces) {
     start.countHits = random() % 100;
     start.bytesRead = random() % 100;
     BlocksResult expected = referenceMeasure(text, countText, start);
-    for (BlockScan scan : scans) {
-      BlocksResult got{start, 0, false};
-      got.taken = measureTextBlocksWith(scan, text, countText, got.measure, got.ended);
-      if (got.taken == expected.taken && got.ended == expected.ended &&
-          got.measure.writtenBytes == expected.measure.writtenBytes &&
-          got.measure.quotedBytes == expected.measure.quotedBytes &&
-          got.measure.countHits == expected.measure.countHits &&
-          got.measure.bytesRead == expected.measure.bytesRead) {
-        continue;
-      }
-      SCOPED_TRACE("round " + std::to_string(round) + ", scan " +
-                   std::to_string(static_cast<int>(scan)) + ", " +
-                   (text.nulEndsText ? "NUL ends" : "NUL ordinary") +
-                   (text.endsText ? ", ends text" : "") + ", text '" +
-                   std::string(bytes.begin(), bytes.end()) + "'");
-      ASSERT_EQ(expected.taken, got.taken);
-      ASSERT_EQ(expected.ended, got.ended);
-      ASSERT_EQ(expected.measure.writtenBytes, got.measure.writtenBytes);
-      ASSERT_EQ(expected.measure.quotedBytes, got.measure.quotedBytes);
-      ASSERT_EQ(expected.measure.countHits, got.measure.countHits);
-      ASSERT_EQ(expected.measure.bytesRead, got.measure.bytesRead);
+    BlocksResult got{start, 0, false};
+    got.taken = measureTextBlocks(text, countText, got.measure, got.ended);
+    if (got.taken == expected.taken && got.ended == expected.ended &&
+        got.measure.writtenBytes == expected.measure.writtenBytes &&
+        got.measure.quotedBytes == expected.measure.quotedBytes &&
+        got.measure.countHits == expected.measure.countHits &&
+        got.measure.bytesRead == expected.measure.bytesRead) {
+      continue;
     }
+    SCOPED_TRACE("round " + std::to_string(round) + ", " +
+                 (text.nulEndsText ? "NUL ends" : "NUL ordinary") +
+                 (text.endsText ? ", ends text" : "") + ", text '" +
+                 std::string(bytes.begin(), bytes.end()) + "'");
+    ASSERT_EQ(expected.taken, got.taken);
+    ASSERT_EQ(expected.ended, got.ended);
+    ASSERT_EQ(expected.measure.writtenBytes, got.measure.writtenBytes);
+    ASSERT_EQ(expected.measure.quotedBytes, got.measure.quotedBytes);
+    ASSERT_EQ(expected.measure.countHits, got.measure.countHits);
+    ASSERT_EQ(expected.measure.bytesRead, got.measure.bytesRead);
   }
 }
 
@@ -180,29 +172,23 @@ TEST(TextBlocksTest, LinesAcrossBlockEndsMeasureAsTheirPieces) {
        "ab" + std::string(1, '\0') + std::string(140, 'w') + "\r" + clean + "\r"},
       {"empty lines only", std::string(200, '\r')},
   };
-  std::vector<BlockScan> scans;
-  for (BlockScan scan : {BlockScan::kPortable, BlockScan::kSse2, BlockScan::kAvx2}) {
-    if (blockScanRuns(scan)) scans.push_back(scan);
-  }
+  if (!blockMeasureRuns()) GTEST_SKIP() << "the processor does not run the block measure";
   for (const Case& c : cases) {
     for (bool nulEndsText : {false, true}) {
-      for (BlockScan scan : scans) {
-        SCOPED_TRACE(std::string(c.what) + (nulEndsText ? ", NUL ends" : "") + ", scan " +
-                     std::to_string(static_cast<int>(scan)));
-        BufferedText text;
-        text.data = reinterpret_cast<const uint8_t*>(c.text.data());
-        text.length = static_cast<int64_t>(c.text.size());
-        text.nulEndsText = nulEndsText;
-        CountText countText;
-        BlocksResult expected = referenceMeasure(text, countText, TextMeasure());
-        BlocksResult got;
-        got.taken = measureTextBlocksWith(scan, text, countText, got.measure, got.ended);
-        EXPECT_EQ(expected.taken, got.taken);
-        EXPECT_EQ(expected.ended, got.ended);
-        EXPECT_EQ(expected.measure.writtenBytes, got.measure.writtenBytes);
-        EXPECT_EQ(expected.measure.quotedBytes, got.measure.quotedBytes);
-        EXPECT_EQ(expected.measure.bytesRead, got.measure.bytesRead);
-      }
+      SCOPED_TRACE(std::string(c.what) + (nulEndsText ? ", NUL ends" : ""));
+      BufferedText text;
+      text.data = reinterpret_cast<const uint8_t*>(c.text.data());
+      text.length = static_cast<int64_t>(c.text.size());
+      text.nulEndsText = nulEndsText;
+      CountText countText;
+      BlocksResult expected = referenceMeasure(text, countText, TextMeasure());
+      BlocksResult got;
+      got.taken = measureTextBlocks(text, countText, got.measure, got.ended);
+      EXPECT_EQ(expected.taken, got.taken);
+      EXPECT_EQ(expected.ended, got.ended);
+      EXPECT_EQ(expected.measure.writtenBytes, got.measure.writtenBytes);
+      EXPECT_EQ(expected.measure.quotedBytes, got.measure.quotedBytes);
+      EXPECT_EQ(expected.measure.bytesRead, got.measure.bytesRead);
     }
   }
 }

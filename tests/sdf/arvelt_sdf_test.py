@@ -290,7 +290,7 @@ class ImportTest(WorkDir):
                              "examples/jam/sysop", cwd=SOURCE)
                 self.assertEqual(1, result.returncode, result.stderr)
                 self.assertIn(b"no/such/", result.stderr)
-                self.assertIn(b"cannot be opened", result.stderr)
+                self.assertIn(b"cannot be opened: No such file or directory", result.stderr)
         # The sample area behind each missing one was added every time.
         records, _ = records_of(self.read())
         self.assertEqual(4 * 40, len(records))
@@ -803,6 +803,15 @@ class DupesTest(WorkDir):
                 result = sdf("add", "--dupe-days", "0", self.file, self.path("small.pkt"))
                 self.assertIn(b"30 records added", result.stderr)
 
+    def test_a_packet_not_added_leaves_its_messages_new(self):
+        whole = self.packet_bytes("DUPE.ECHO", 30)
+        self.write("cut.pkt", whole[:len(whole) * 2 // 3])
+        packet = self.write("a.pkt", whole)
+        result = sdf("add", self.file, self.path("cut.pkt"), packet)
+        self.assertIn(b"cut.pkt: ", result.stderr)
+        self.assertIn(b"a.pkt: 30 records added", result.stderr)
+        self.assertEqual(30, dupe_entries(self.read("stat.sdf-dupes")))
+
     def test_the_days_kept(self):
         packet = self.write("a.pkt", self.packet_bytes("DUPE.ECHO", 30))
         long_ago = time.time() - 100 * 86400
@@ -926,8 +935,12 @@ class WritesTest(WorkDir):
 
     def opened_for_writing(self, *arguments):
         trace = self.path("trace")
-        result = run("strace", "-f", "-qq", "-e", "trace=open,openat,creat", "-o", trace,
+        # The leak checker cannot work under a tracer; it is off for this run.
+        result = run("strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                     "-e", "trace=open,openat,creat", "-o", trace,
                      os.path.join(BIN, "arvelt-sdf"), *arguments, cwd=self.dir)
+        if result.returncode != 0 and b"ptrace" in result.stderr:
+            self.skipTest("system calls cannot be traced here")
         with open(trace, "rb") as f:
             lines = f.read().splitlines()
         os.unlink(trace)
