@@ -411,6 +411,23 @@ class RenderedPageTest(unittest.TestCase):
                     self.assertEqual(1, len(dom.sections["by-days"]["paths"]))
                     self.assertEqual(0, dom.sections["by-days"]["bars"])
 
+    def test_hour_labels_have_room_for_the_widest_count(self):
+        # Each count of the hour chart written as the widest a counter can
+        # hold: it still keeps clear of the hour before it.
+        page = run(AREAS["fido"], html=True)
+        start = page.index(b'<section id="by-time">')
+        end = page.index(b"</section>", start)
+        widest = "-2\u2009147\u2009483\u2009648".encode()
+        chart = re.sub(rb'(text-anchor="end">)[^<]*(</text>)',
+                       lambda m: m.group(1) + widest + m.group(2), page[start:end])
+        self.assertGreater(chart.count(widest), 20)
+        for width in (1280, 360):
+            with self.subTest(width=width):
+                layout = measured_layout(page[:start] + chart + page[end:], width)
+                hours = [t for c in layout["charts"] if c["section"] == "by-time"
+                         for t in c["texts"]]
+                self.assertEqual([], overlapping(hours))
+
     def test_charts_of_a_short_period_on_a_phone(self):
         # A line per day, its date, count and bar, as in the sample area.
         layout = measured_layout(run(AREAS["fido"], html=True), 360)
