@@ -107,7 +107,8 @@ class MessageBase {
   // lying whole in the reader's buffer, a reader may pass over them in one
   // go: nextTextPiece and bufferedText go on behind them, and the result
   // tells how many pieces there were and the bytes they took, line ends
-  // included. 0 pieces where nothing was passed over.
+  // included. 0 pieces where nothing was passed over. Where origins are
+  // wanted, the kludges passed over go to originCollector().
   struct Kludges {
     int64_t pieces = 0;
     int64_t pieceBytes = 0;  // the bytes of the pieces, without line ends

@@ -281,6 +281,10 @@ MessageBase::Kludges SquishBase::skipKludges(int size) {
   if (!closedInside && control[length] != 0 && control[length] != '\r') return {};
   int64_t consumed = end + 1;
   kludges.pieceBytes = end;
+  if (originsWanted_) {
+    origins_.takeKludgeRun(
+        std::string_view(reinterpret_cast<const char*>(control), static_cast<std::size_t>(end)));
+  }
   text_.textPos += static_cast<int32_t>(consumed);
   textOffset_ = consumed;
   return kludges;

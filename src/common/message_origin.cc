@@ -1,5 +1,6 @@
 #include "common/message_origin.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace arvelt {
@@ -81,27 +82,34 @@ bool msgidAddress(std::string_view text, FidoAddress& address) {
 void OriginCollector::reset() {
   inOrigin_ = false;
   originKnown_ = false;
-  msgidKnown_ = false;
+  msgidSeen_ = false;
   pidKnown_ = false;
   tearKnown_ = false;
 }
 
 void OriginCollector::takeOriginBytes(std::string_view bytes) {
-  for (char c : bytes) {
-    if (c == '(') {
-      groupOpen_ = true;
-      groupClosed_ = false;
-      groupLength_ = 0;
-    } else if (!groupOpen_) {
-      continue;
-    } else if (c == ')') {
-      groupOpen_ = false;
-      groupClosed_ = true;
-    } else if (groupLength_ < GROUP_SIZE) {
-      group_[groupLength_++] = c;
-    } else {
-      groupLength_ = GROUP_SIZE + 1;
-    }
+  // Only the last '(' of the line matters: a later one starts the group
+  // anew, and what follows its ')' is not looked at.
+  std::size_t open = bytes.rfind('(');
+  if (open != std::string_view::npos) {
+    groupOpen_ = true;
+    groupClosed_ = false;
+    groupLength_ = 0;
+    bytes.remove_prefix(open + 1);
+  } else if (!groupOpen_) {
+    return;
+  }
+  std::size_t close = bytes.find(')');
+  std::string_view part = bytes.substr(0, close);
+  if (groupLength_ + part.size() <= GROUP_SIZE) {
+    std::memcpy(group_ + groupLength_, part.data(), part.size());
+    groupLength_ += part.size();
+  } else {
+    groupLength_ = GROUP_SIZE + 1;
+  }
+  if (close != std::string_view::npos) {
+    groupOpen_ = false;
+    groupClosed_ = true;
   }
 }
 
@@ -111,7 +119,7 @@ void OriginCollector::endOriginLine() {
                  parseTrimmed(std::string_view(group_, groupLength_), origin_);
 }
 
-void OriginCollector::takePiece(std::string_view piece, bool continues) {
+void OriginCollector::takeLine(std::string_view piece, bool continues) {
   if (continues) {
     if (inOrigin_) takeOriginBytes(piece);
     return;
@@ -148,7 +156,21 @@ void OriginCollector::takeKludge(std::string_view kludge) {
 }
 
 void OriginCollector::takeMsgid(std::string_view text) {
-  if (!msgidKnown_) msgidKnown_ = msgidAddress(text, msgid_);
+  if (msgidSeen_) return;
+  msgidSeen_ = true;
+  // Longer than any address with its serial number: it holds none.
+  msgidLength_ = std::min(text.size(), MSGID_KEPT);
+  std::memcpy(msgid_, text.data(), msgidLength_);
+}
+
+void OriginCollector::takeKludgeRun(std::string_view run) {
+  while (!run.empty()) {
+    std::size_t next = run.find('\x01', 1);
+    std::string_view kludge = run.substr(0, next);
+    if (!kludge.empty() && kludge[0] == '\x01') takeKludge(kludge.substr(1));
+    if (next == std::string_view::npos) break;
+    run.remove_prefix(next);
+  }
 }
 
 void OriginCollector::takePid(std::string_view text) {
@@ -160,8 +182,8 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
   origin.addressKnown = true;
   if (originKnown_) {
     origin.address = origin_;
-  } else if (msgidKnown_) {
-    origin.address = msgid_;
+  } else if (msgidSeen_ && msgidAddress(std::string_view(msgid_, msgidLength_), origin.address)) {
+    // Set by msgidAddress.
   } else if (header != nullptr) {
     origin.address = *header;
   } else {
@@ -169,7 +191,34 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
     origin.address = FidoAddress();
   }
   const char* program = pidKnown_ ? pid_ : tearKnown_ ? tear_ : "";
-  std::strcpy(origin.program, program);
+  if (std::strcmp(program, last_.program) != 0) {
+    std::strcpy(last_.program, program);
+    ProgramParts parts = splitProgram(last_.program);
+    last_.nameLength = static_cast<uint8_t>(parts.name.size());
+    last_.versionStart =
+        static_cast<uint8_t>(parts.version.empty() ? 0 : parts.version.data() - last_.program);
+    last_.versionLength = static_cast<uint8_t>(parts.version.size());
+    last_.nameHash = programNameHash(parts.name);
+  }
+  std::memcpy(origin.program, last_.program, sizeof(origin.program));
+  origin.nameLength = last_.nameLength;
+  origin.versionStart = last_.versionStart;
+  origin.versionLength = last_.versionLength;
+  origin.nameHash = last_.nameHash;
+}
+
+uint64_t programNameHash(std::string_view name) {
+  // FNV-1a over the folded bytes, then a bijection that spreads them.
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
+    h = (h ^ byte) * 0x100000001B3ull;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
 }
 
 }  // namespace arvelt

@@ -24,6 +24,17 @@ struct MessageOrigin {
   // The PID or tear line text, blanks around it dropped, cut to
   // PROGRAM_LENGTH; empty: unknown.
   char program[PROGRAM_LENGTH + 1] = {};
+  // Its name and version (splitProgram) as offsets into |program|, and
+  // programNameHash of the name.
+  uint8_t nameLength = 0;
+  uint8_t versionStart = 0;
+  uint8_t versionLength = 0;
+  uint64_t nameHash = 0;
+
+  std::string_view name() const { return std::string_view(program, nameLength); }
+  std::string_view version() const {
+    return std::string_view(program + versionStart, versionLength);
+  }
 };
 
 // A program text split into its name, the words up to the first that
@@ -34,6 +45,10 @@ struct ProgramParts {
   std::string_view version;
 };
 ProgramParts splitProgram(std::string_view program);
+
+// A hash of a program's name that spreads over all 64 bits, 'A' to 'Z'
+// folded: names that differ in the case of those letters alone hash alike.
+uint64_t programNameHash(std::string_view name);
 
 // The address of an Origin line (the whole line, " * Origin:" included)
 // or of a MSGID kludge's text (what follows "MSGID:"); false where the
@@ -49,8 +64,15 @@ class OriginCollector {
   // Forgets everything gathered: done before each message.
   void reset();
   // One piece of the text. |continues| where the piece goes on with the
-  // line of the piece before (the reader split a long line).
-  void takePiece(std::string_view piece, bool continues);
+  // line of the piece before (the reader split a long line). Inline: it
+  // sees every line, and all but a few lines of a message are none of its
+  // business.
+  void takePiece(std::string_view piece, bool continues) {
+    if (inOrigin_ || (!continues && mayMatter(piece))) takeLine(piece, continues);
+  }
+  // The kludges a reader passed over in one go: |run| holds them one after
+  // another, each beginning with its ^A.
+  void takeKludgeRun(std::string_view run);
   // One kludge kept apart from the text, without its ^A ("PID: ...").
   void takeKludge(std::string_view kludge);
   // The text of a MSGID or PID kept apart from the text without its
@@ -66,6 +88,14 @@ class OriginCollector {
   // so far: longer than any address with its blanks, and it is none.
   static constexpr std::size_t GROUP_SIZE = 64;
 
+  // Whether a piece that begins a line can be an Origin, tear or kludge
+  // line.
+  static bool mayMatter(std::string_view piece) {
+    if (piece.empty()) return false;
+    char first = piece[0];
+    return first == '\x01' || first == '-' || (first == ' ' && piece.size() > 1 && piece[1] == '*');
+  }
+  void takeLine(std::string_view piece, bool continues);
   void takeOriginBytes(std::string_view bytes);
   void endOriginLine();
 
@@ -76,12 +106,20 @@ class OriginCollector {
   char group_[GROUP_SIZE];
   bool originKnown_ = false;  // the last Origin line's address decides
   FidoAddress origin_;
-  bool msgidKnown_ = false;
-  FidoAddress msgid_;
+  // The text of the first MSGID, read as an address only where no Origin
+  // line gives one.
+  static constexpr std::size_t MSGID_KEPT = 64;
+  bool msgidSeen_ = false;
+  std::size_t msgidLength_ = 0;
+  char msgid_[MSGID_KEPT];
   bool pidKnown_ = false;
   char pid_[PROGRAM_LENGTH + 1];
   bool tearKnown_ = false;
   char tear_[PROGRAM_LENGTH + 1];
+  // The last program finished, with its parts: most messages of an area
+  // come from a few programs, which are split and hashed once each time
+  // they change.
+  MessageOrigin last_;
 };
 
 }  // namespace arvelt

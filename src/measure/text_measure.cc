@@ -121,11 +121,9 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
   OriginCollector* origins = capturing ? &base.originCollector() : nullptr;
   std::string_view piece;
   // Kludges are passed over, each piece read with its line end; where the
-  // origins are asked for, they come as pieces to be looked at.
-  if (!capturing) {
-    MessageBase::Kludges kludges = base.skipKludges(LINE_SIZE);
-    measure.bytesRead += kludges.pieceBytes + kludges.pieces;
-  }
+  // origins are asked for, the reader hands the ones it passes over to them.
+  MessageBase::Kludges kludges = base.skipKludges(LINE_SIZE);
+  measure.bytesRead += kludges.pieceBytes + kludges.pieces;
   bool lastPieceFull = false;
   for (;;) {
     // Where the reader's buffer holds plain lines, they are measured where

@@ -1,6 +1,7 @@
 #include "stats/message_digest.h"
 
 #include "stats/classify.h"
+#include "stats/origin_stats.h"
 #include "stats/reply_prefix.h"
 #include "stats/statistics.h"
 
@@ -23,7 +24,10 @@ void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
   digest.text = TextMeasure();
   if ((digest.mask & STAT_FROM) && stores.texts) {
     digest.text = measureMessageText(base, countTextOf(settings));
-    if (base.originsWanted()) base.originCollector().finish(base.headerOrigin(), digest.origin);
+    if (base.originsWanted()) {
+      base.originCollector().finish(base.headerOrigin(), digest.origin);
+      hashOrigin(digest);
+    }
   }
 }
 

@@ -15,38 +15,6 @@ void addCounter(int32_t& counter, int32_t value, bool shortCounters) {
       shortCounters ? static_cast<int16_t>(static_cast<uint16_t>(sum)) : static_cast<int32_t>(sum);
 }
 
-// The origins of an area added to the node's: nets and nodes by address,
-// programs by name (spelt as the node first saw them).
-void addOrigins(OriginTotals& node, const OriginTotals& area) {
-  node.counted = node.counted || area.counted;
-  node.textsKept = node.textsKept && area.textsKept;
-  for (const auto& [key, net] : area.nets) {
-    auto [listed, added] = node.nets.try_emplace(key, net);
-    if (!added) {
-      listed->second.messages += net.messages;
-      listed->second.bytes += net.bytes;
-    }
-  }
-  for (const auto& [key, stat] : area.nodes) {
-    auto [listed, added] = node.nodes.try_emplace(key, stat);
-    if (!added) {
-      listed->second.messages += stat.messages;
-      listed->second.bytes += stat.bytes;
-    }
-  }
-  for (const auto& [key, program] : area.programs) {
-    auto [listed, added] = node.programs.try_emplace(key, program);
-    if (added) continue;
-    listed->second.messages += program.messages;
-    for (const auto& [version, messages] : program.versionCounts) {
-      listed->second.versionCounts[version] += messages;
-    }
-  }
-  node.messages += area.messages;
-  node.unknownOrigin += area.unknownOrigin;
-  node.unknownProgram += area.unknownProgram;
-}
-
 }  // namespace
 
 AreaFigures figuresOfArea(const std::string& tag, RunTotals& area) {
@@ -99,7 +67,7 @@ void addAreaTotals(RunTotals& node, RunTotals& area) {
     addCounter(times.writtenHourCounts[i], areaTimes.writtenHourCounts[i], times.shortCounters);
     addCounter(times.receivedHourCounts[i], areaTimes.receivedHourCounts[i], times.shortCounters);
   }
-  addOrigins(node.origins, area.origins);
+  addOriginTotals(node.origins, area.origins);
   node.messageCount = static_cast<int32_t>(static_cast<uint32_t>(node.messageCount) +
                                            static_cast<uint32_t>(area.messageCount));
   node.countHits += area.countHits;

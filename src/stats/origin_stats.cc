@@ -1,6 +1,7 @@
 #include "stats/origin_stats.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "common/letter_case.h"
@@ -9,14 +10,6 @@
 namespace arvelt {
 
 namespace {
-
-std::string foldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 template <typename Stat, typename Key>
 bool ranksBefore(const Stat* a, const Stat* b, Key key) {
@@ -27,48 +20,147 @@ bool ranksBefore(const Stat* a, const Stat* b, Key key) {
 
 }  // namespace
 
-void addMessageOrigin(OriginTotals& totals, const MessageOrigin& origin, uint32_t writtenBytes) {
-  ++totals.messages;
+void hashOrigin(MessageDigest& digest) {
+  const FidoAddress& address = digest.origin.address;
+  FidoAddress node{address.zone, address.net, address.node, 0};
+  // Bijections of the keys: equal hashes are equal keys.
+  digest.nodeHash = hashFinish(0, node.nodeKey(), 8);
+  digest.netHash = hashFinish(0, node.netKey(), 4);
+}
+
+void OriginTotals::countOrigin(const MessageDigest& digest) {
+  const MessageOrigin& origin = digest.origin;
+  uint32_t writtenBytes = digest.text.writtenBytes;
+  ++messages;
   if (origin.addressKnown) {
-    NodeStat& node = totals.nodes[origin.address.nodeKey()];
-    if (node.messages == 0)
-      node.node = FidoAddress{origin.address.zone, origin.address.net, origin.address.node, 0};
-    ++node.messages;
-    node.bytes += writtenBytes;
-    NetStat& net = totals.nets[origin.address.netKey()];
-    if (net.messages == 0) net.net = FidoAddress{origin.address.zone, origin.address.net, 0, 0};
-    ++net.messages;
-    net.bytes += writtenBytes;
+    FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
+    uint64_t nodeKey = address.nodeKey();
+    NodeStat* node = nodeIndex.find(
+        digest.nodeHash, [&](const NodeStat* s) { return s->node.nodeKey() == nodeKey; });
+    if (node == nullptr) {
+      node = &nodes.emplace_back();
+      node->node = address;
+      nodeIndex.add(digest.nodeHash, node);
+    }
+    ++node->messages;
+    node->bytes += writtenBytes;
+    uint32_t netKey = address.netKey();
+    NetStat* net =
+        netIndex.find(digest.netHash, [&](const NetStat* s) { return s->net.netKey() == netKey; });
+    if (net == nullptr) {
+      net = &nets.emplace_back();
+      net->net = FidoAddress{address.zone, address.net, 0, 0};
+      netIndex.add(digest.netHash, net);
+    }
+    ++net->messages;
+    net->bytes += writtenBytes;
   } else {
-    ++totals.unknownOrigin;
+    ++unknownOrigin;
   }
-  ProgramParts parts = splitProgram(origin.program);
-  if (parts.name.empty() && parts.version.empty()) {
-    ++totals.unknownProgram;
+  if (origin.nameLength == 0 && origin.versionLength == 0) {
+    ++unknownProgram;
     return;
   }
-  ProgramStat& program = totals.programs[foldedName(parts.name)];
-  if (program.messages == 0) program.name = std::string(parts.name);
-  ++program.messages;
-  ++program.versionCounts[std::string(parts.version)];
+  std::string_view name = origin.name();
+  std::string_view version = origin.version();
+  // Most messages come from the program of the one before.
+  ProgramStat* program = lastProgram_;
+  if (program == nullptr || lastProgramHash_ != origin.nameHash ||
+      program->name.size() != name.size() ||
+      compareNoCasePrefix(program->name.c_str(), name.data(), name.size()) != 0) {
+    program = programIndex.find(origin.nameHash, [&](const ProgramStat* s) {
+      return s->name.size() == name.size() &&
+             compareNoCasePrefix(s->name.c_str(), name.data(), name.size()) == 0;
+    });
+  }
+  if (program == nullptr) {
+    program = &programs.emplace_back();
+    program->name = std::string(name);
+    programIndex.add(origin.nameHash, program);
+  }
+  lastProgram_ = program;
+  lastProgramHash_ = origin.nameHash;
+  ++program->messages;
+  // Most messages of a program come with the version of the one before.
+  if (program->lastVersion == nullptr || program->lastVersion->first != version) {
+    auto counted = program->versionCounts.find(version);
+    if (counted == program->versionCounts.end()) {
+      counted = program->versionCounts.emplace(std::string(version), 0).first;
+    }
+    program->lastVersion = &*counted;
+  }
+  ++program->lastVersion->second;
+}
+
+void addOriginTotals(OriginTotals& into, const OriginTotals& area) {
+  into.counted = into.counted || area.counted;
+  into.textsKept = into.textsKept && area.textsKept;
+  for (const NetStat& net : area.nets) {
+    uint64_t hash = hashFinish(0, net.net.netKey(), 4);
+    NetStat* listed = into.netIndex.find(
+        hash, [&](const NetStat* s) { return s->net.netKey() == net.net.netKey(); });
+    if (listed == nullptr) {
+      listed = &into.nets.emplace_back();
+      listed->net = net.net;
+      into.netIndex.add(hash, listed);
+    }
+    listed->messages += net.messages;
+    listed->bytes += net.bytes;
+  }
+  for (const NodeStat& node : area.nodes) {
+    uint64_t hash = hashFinish(0, node.node.nodeKey(), 8);
+    NodeStat* listed = into.nodeIndex.find(
+        hash, [&](const NodeStat* s) { return s->node.nodeKey() == node.node.nodeKey(); });
+    if (listed == nullptr) {
+      listed = &into.nodes.emplace_back();
+      listed->node = node.node;
+      into.nodeIndex.add(hash, listed);
+    }
+    listed->messages += node.messages;
+    listed->bytes += node.bytes;
+  }
+  for (const ProgramStat& program : area.programs) {
+    uint64_t hash = programNameHash(program.name);
+    ProgramStat* listed = into.programIndex.find(hash, [&](const ProgramStat* s) {
+      return s->name.size() == program.name.size() &&
+             compareNoCasePrefix(s->name.c_str(), program.name.c_str(), program.name.size()) == 0;
+    });
+    if (listed == nullptr) {
+      listed = &into.programs.emplace_back();
+      listed->name = program.name;
+      into.programIndex.add(hash, listed);
+    }
+    listed->messages += program.messages;
+    for (const auto& [version, messages] : program.versionCounts) {
+      listed->versionCounts[version] += messages;
+    }
+  }
+  into.messages += area.messages;
+  into.unknownOrigin += area.unknownOrigin;
+  into.unknownProgram += area.unknownProgram;
 }
 
 void rankOrigins(OriginTotals& totals) {
-  for (auto& [key, node] : totals.nodes) ++totals.nets[node.node.netKey()].nodes;
+  for (const NodeStat& node : totals.nodes) {
+    uint64_t hash = hashFinish(0, node.node.netKey(), 4);
+    NetStat* net = totals.netIndex.find(
+        hash, [&](const NetStat* s) { return s->net.netKey() == node.node.netKey(); });
+    if (net != nullptr) ++net->nodes;
+  }
   totals.netsRanked.clear();
-  for (const auto& [key, net] : totals.nets) totals.netsRanked.push_back(&net);
+  for (const NetStat& net : totals.nets) totals.netsRanked.push_back(&net);
   std::sort(totals.netsRanked.begin(), totals.netsRanked.end(),
             [](const NetStat* a, const NetStat* b) {
               return ranksBefore(a, b, [](const NetStat* s) { return s->net.netKey(); });
             });
   totals.nodesRanked.clear();
-  for (const auto& [key, node] : totals.nodes) totals.nodesRanked.push_back(&node);
+  for (const NodeStat& node : totals.nodes) totals.nodesRanked.push_back(&node);
   std::sort(totals.nodesRanked.begin(), totals.nodesRanked.end(),
             [](const NodeStat* a, const NodeStat* b) {
               return ranksBefore(a, b, [](const NodeStat* s) { return s->node.nodeKey(); });
             });
   totals.programsRanked.clear();
-  for (auto& [key, program] : totals.programs) {
+  for (ProgramStat& program : totals.programs) {
     program.versions.assign(program.versionCounts.begin(), program.versionCounts.end());
     std::sort(program.versions.begin(), program.versions.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? a.second > b.second : a.first < b.first;

@@ -8,7 +8,10 @@
 // for all three reports.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "common/fido_address.h"
 #include "common/message_origin.h"
 #include "stats/message_digest.h"
+#include "stats/record_index.h"
 
 namespace arvelt {
 
@@ -34,10 +38,21 @@ struct NodeStat {
   uint64_t bytes = 0;
 };
 
+// Finds a version's count by the version's text, without a copy of it.
+struct VersionHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>()(text);
+  }
+};
+
 struct ProgramStat {
   std::string name;  // letter case as first seen
   int32_t messages = 0;
-  std::unordered_map<std::string, int32_t> versionCounts;  // "" where no version
+  // "" where no version.
+  std::unordered_map<std::string, int32_t, VersionHash, std::equal_to<>> versionCounts;
+  // The entry of the version counted last (the map's entries stay put).
+  std::pair<const std::string, int32_t>* lastVersion = nullptr;
   // Set in the ranking: the versions, most messages first, then by text.
   std::vector<std::pair<std::string, int32_t>> versions;
 };
@@ -45,26 +60,41 @@ struct ProgramStat {
 // The least messages written that rank a user among the quoters.
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
-// Adds one message of |origin| whose author wrote |writtenBytes| of own text.
-struct OriginTotals;
-void addMessageOrigin(OriginTotals& totals, const MessageOrigin& origin, uint32_t writtenBytes);
+// Sets the hashes and the program's parts of |digest|, whose origin is set:
+// on the reader's thread, so that the counting only looks them up.
+void hashOrigin(MessageDigest& digest);
 
 // A MessageCounter (stats/message_counter.h) of the origins and programs
 // of the messages whose author is counted, where they are asked for.
 struct OriginTotals {
+  OriginTotals() = default;
+  OriginTotals(const OriginTotals&) = delete;
+  OriginTotals& operator=(const OriginTotals&) = delete;
+
   void count(const MessageDigest& digest) {
-    if (counted && (digest.mask & STAT_FROM))
-      addMessageOrigin(*this, digest.origin, digest.text.writtenBytes);
+    if (counted && (digest.mask & STAT_FROM)) countOrigin(digest);
   }
+  // Asks for the slots of the node, the net and the program ahead.
+  [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
+    if (!counted || !(digest.mask & STAT_FROM)) return;
+    nodeIndex.prefetch(digest.nodeHash);
+    netIndex.prefetch(digest.netHash);
+    programIndex.prefetch(digest.origin.nameHash);
+  }
+  void countOrigin(const MessageDigest& digest);
 
   // Whether the walk asks the base for origins and counts them, and
   // whether the base keeps the texts they and the quotes are read from.
   bool counted = false;
   bool textsKept = true;
-  std::unordered_map<uint32_t, NetStat> nets;             // by FidoAddress::netKey
-  std::unordered_map<uint64_t, NodeStat> nodes;           // by FidoAddress::nodeKey
-  std::unordered_map<std::string, ProgramStat> programs;  // by the name, letters folded
-  int32_t messages = 0;                                   // with their origin asked for
+  // The records, with stable addresses, and the index of each by its hash.
+  std::deque<NetStat> nets;
+  std::deque<NodeStat> nodes;
+  std::deque<ProgramStat> programs;
+  RecordIndex<NetStat> netIndex;
+  RecordIndex<NodeStat> nodeIndex;
+  RecordIndex<ProgramStat> programIndex;
+  int32_t messages = 0;  // with their origin asked for
   int32_t unknownOrigin = 0;
   int32_t unknownProgram = 0;
 
@@ -78,7 +108,15 @@ struct OriginTotals {
   // the order of the names.
   std::vector<const UserStat*> quoters;
   std::vector<const UserStat*> original;
+
+ private:
+  ProgramStat* lastProgram_ = nullptr;  // counted last, under lastProgramHash_
+  uint64_t lastProgramHash_ = 0;
 };
+
+// Adds the origins counted in |area| to |into|: nets and nodes by address,
+// programs by name (spelt as |into| first saw them), versions by text.
+void addOriginTotals(OriginTotals& into, const OriginTotals& area);
 
 // Ranks the nets, nodes and programs.
 void rankOrigins(OriginTotals& totals);

@@ -133,9 +133,11 @@ TEST(ReportSectionsTest, OriginTablesShowWhatTheyFoundOrThatTheBaseCannotTell) {
   // One message of no known address, written with a known program.
   RunTotals counted;
   counted.origins.counted = true;
-  MessageOrigin origin;
-  std::strcpy(origin.program, "hpt 1.9");
-  addMessageOrigin(counted.origins, origin, 10);
+  MessageDigest digest;
+  digest.mask = STAT_FROM;
+  std::strcpy(digest.origin.program, "hpt 1.9");
+  hashOrigin(digest);
+  counted.origins.count(digest);
   rankOrigins(counted.origins);
   RunTotals noTexts;
   noTexts.origins.textsKept = false;
