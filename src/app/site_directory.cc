@@ -129,7 +129,7 @@ bool SiteDirectory::writeFile(const std::string& name, std::string_view bytes,
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::close(fd) != 0) {
     error = reason(path);
     return false;
   }
@@ -139,7 +139,9 @@ bool SiteDirectory::writeFile(const std::string& name, std::string_view bytes,
 bool SiteDirectory::commit(std::string& error) {
   std::string base =
       outDir_.substr(outDir_.rfind('/') == std::string::npos ? 0 : outDir_.rfind('/') + 1);
-  if (::fsync(newFd_) != 0) {
+  // Every file of the new version on disk before the link names it: one
+  // sync of the file system rather than one per file.
+  if (::syncfs(newFd_) != 0) {
     error = reason(parent_ + "/" + newVersion_);
     return false;
   }

@@ -26,11 +26,12 @@ class SiteDirectory {
   // reason in |error| otherwise.
   bool begin(const std::string& outDir, std::string& error);
 
-  // Writes the file |name| (no '/') of the new version whole and to disk.
-  // May be called from several threads at once.
+  // Writes the file |name| (no '/') of the new version whole; commit puts
+  // it on disk. May be called from several threads at once.
   bool writeFile(const std::string& name, std::string_view bytes, std::string& error) const;
 
-  // Puts the new version in place of the old and removes the old.
+  // Puts every file of the new version on disk, then the new version in
+  // place of the old, and removes the old.
   bool commit(std::string& error);
 
  private:

@@ -1,5 +1,6 @@
 #include "app/site_run.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,6 +67,15 @@ std::string withThousands(int64_t value) {
     out.push_back(digits[i]);
   }
   return out;
+}
+
+// The processors this process may run on (taskset), at least one.
+unsigned processorsToRunOn() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // A JAM or Hudson base opens without its header file and reads as empty;
@@ -180,7 +190,7 @@ int writeSite(const std::string& outDir, const std::string& listPath, const RunS
     site.areas[i].entry = &list.areas[i];
     site.areas[i].fileName = names[i];
   }
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = processorsToRunOn();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, site.areas.size()));
   site.aheadLimit = 2 * static_cast<std::size_t>(threads);
 
