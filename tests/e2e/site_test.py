@@ -10,7 +10,9 @@ node_areas_test.py), and over a node of hostile tags.
   half-written file, and leaves no old version behind.
 - Hostile tags give safe, distinct file names and escaped text.
 - A missing and a damaged area are marked (status 1), the others written; a
-  list that cannot be read gives status 2 and leaves the old site as it was.
+  list that cannot be read, and a full disk under OUTDIR (a small tmpfs,
+  where the test may mount one), give status 2 and leave the old site as it
+  was.
 
 Usage: site_test.py --bin-dir DIR --source DIR
 Exits 77 (skipped) without crashmail, tidy or Chromium, unless CI is set.
@@ -245,6 +247,33 @@ def check_faults(bin_dir, root, node):
           all(marks[t] for t, _, _ in node.areas), marks)
 
 
+def check_full_disk(bin_dir, root, node):
+    """OUTDIR on a small tmpfs (as root, where mounting is allowed): a site
+    that no longer fits leaves the old one whole, with status 2."""
+    mount = os.path.join(root, "small")
+    os.makedirs(mount)
+    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=400k", "tmpfs",
+                                            mount], capture_output=True).returncode != 0:
+        print("site_test: no tmpfs could be mounted; the full disk is not tried")
+        return
+    try:
+        small = os.path.join(root, "small.lst")
+        with open(small, "w") as f:
+            f.write("%s %s %s\n" % node.areas[1])
+        out = os.path.join(mount, "site")
+        check(site(bin_dir, out, small).returncode == 0, "the small site does not fit")
+        before = {n: open(os.path.join(out, n), "rb").read() for n in os.listdir(out)}
+        result = site(bin_dir, out, node.own_list)
+        check(result.returncode == 2 and b"No space left on device" in result.stderr,
+              "full disk: status %d, %r" % (result.returncode, result.stderr[-300:]))
+        after = {n: open(os.path.join(out, n), "rb").read() for n in os.listdir(out)}
+        check(after == before, "the full disk changed the old site")
+        check(len(os.listdir(mount)) == 3, "the new version was left behind: %s" %
+              os.listdir(mount))
+    finally:
+        subprocess.run(["umount", mount])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
@@ -278,6 +307,7 @@ def main():
             check_hostile(args.bin_dir, root, args.source, report_schema, index_schema, tidy,
                           chromium)
             check_faults(args.bin_dir, root, node)
+            check_full_disk(args.bin_dir, root, node)
     except (Failure, jsonschema.ValidationError, node_areas_test.Failure) as failure:
         print("site_test: FAILED: %s" % failure)
         return 1
