@@ -7,8 +7,6 @@
 
 namespace arvelt {
 
-namespace {
-
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest) {
   std::apply([&](auto&... counters) { countEach(digest, counters...); }, totals.counters());
   if (digest.mask & STAT_TIME) {
@@ -38,19 +36,6 @@ void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores 
 void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
   if (digest.mask & STAT_SUBJECT) {
     ++listSubject(totals, digest.info.subject, digest.subjectHash)->count;
-  }
-}
-
-}  // namespace
-
-void addMessagePart(RunTotals& totals, const MessageDigest& digest, uint8_t part,
-                    BaseStores stores) {
-  if (part == WALK_PART) {
-    addMessageTimes(totals, digest);
-  } else if (part == FOLLOWING_PARTS[0]) {
-    addMessageUsers(totals, digest, stores);
-  } else {
-    addMessageSubject(totals, digest);
   }
 }
 

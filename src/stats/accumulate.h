@@ -57,10 +57,25 @@ constexpr uint8_t ALL_PARTS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
 // (or the stored text size where the base |stores| no texts), the subject.
 void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
 
-// Adds |digest| to the records of counting part |part| (WALK_PART or one
-// of FOLLOWING_PARTS) alone.
-void addMessagePart(RunTotals& totals, const MessageDigest& digest, uint8_t part,
-                    BaseStores stores);
+// The parts of addMessage: the walk's own, the users, the subjects.
+void addMessageTimes(RunTotals& totals, const MessageDigest& digest);
+void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
+void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
+
+// Adds |digest| to the records of counting part |PART| (WALK_PART or one
+// of FOLLOWING_PARTS) alone. A template: the walk's loops over one part
+// call its function directly.
+template <uint8_t PART>
+inline void addMessagePart(RunTotals& totals, const MessageDigest& digest, BaseStores stores) {
+  if constexpr (PART == WALK_PART) {
+    addMessageTimes(totals, digest);
+  } else if constexpr (PART == FOLLOWING_PARTS[0]) {
+    addMessageUsers(totals, digest, stores);
+  } else {
+    static_assert(PART == FOLLOWING_PARTS[1]);
+    addMessageSubject(totals, digest);
+  }
+}
 
 // Sets each user's total and quote percentage, and builds the sorted
 // views whose tables are switched on.

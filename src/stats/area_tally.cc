@@ -22,8 +22,8 @@ void AreaTally::add(const MessageDigest& digest) {
     }
     last_ = area.get();
   }
-  addMessagePart(last_->totals, digest, WALK_PART, stores_);
-  addMessagePart(last_->totals, digest, STAT_TO | STAT_FROM, stores_);
+  addMessagePart<WALK_PART>(last_->totals, digest, stores_);
+  addMessagePart<STAT_TO | STAT_FROM>(last_->totals, digest, stores_);
 }
 
 std::vector<AreaFigures> AreaTally::figures() {

@@ -1,6 +1,9 @@
 #include "walk/area_walk.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -45,7 +48,7 @@ Step countMessage(Walk& walk, const MessageDigest& digest) {
   }
   if (digest.mask != 0) {
     if (walk.followed) {
-      addMessagePart(walk.totals, digest, WALK_PART, walk.stores);
+      addMessagePart<WALK_PART>(walk.totals, digest, walk.stores);
     } else {
       addMessage(walk.totals, digest, walk.stores);
     }
@@ -70,20 +73,27 @@ void addDigests(const RunTotals& totals, const MessageDigest* digests, int64_t c
   }
 }
 
+// The counting thread of part |PART|; the part is a constant of each, so
+// that its loop asks for that part's lookups alone.
+template <uint8_t PART>
+ShardFollower followerOf(RunTotals& totals, BaseStores stores) {
+  return [&totals, stores](const MessageDigest* digests, int64_t count) {
+    addDigests(totals, digests, count, PART,
+               [&](const MessageDigest& digest) { addMessagePart<PART>(totals, digest, stores); });
+  };
+}
+
+template <std::size_t... I>
+std::vector<ShardFollower> followersOf(RunTotals& totals, BaseStores stores,
+                                       std::index_sequence<I...>) {
+  return {followerOf<FOLLOWING_PARTS[I]>(totals, stores)...};
+}
+
 // The counting threads of |walk|: one for each part of the counting
 // beside the walk's own.
 std::vector<ShardFollower> countingFollowers(Walk& walk) {
-  RunTotals& totals = walk.totals;
-  BaseStores stores = walk.stores;
-  std::vector<ShardFollower> followers;
-  for (uint8_t part : FOLLOWING_PARTS) {
-    followers.push_back([&totals, stores, part](const MessageDigest* digests, int64_t count) {
-      addDigests(totals, digests, count, part, [&](const MessageDigest& digest) {
-        addMessagePart(totals, digest, part, stores);
-      });
-    });
-  }
-  return followers;
+  return followersOf(walk.totals, walk.stores,
+                     std::make_index_sequence<std::size(FOLLOWING_PARTS)>());
 }
 
 // Counts the shards of |readers| in order until one ends the walk or is
