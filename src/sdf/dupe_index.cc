@@ -13,13 +13,14 @@ namespace {
 
 constexpr char HEADER[] = "ARVSDFD1";
 
+// The check of an entry: its 12 bytes mixed into 32 bits.
 uint32_t checkOf(const uint8_t* entry) {
-  uint64_t hash = 14695981039346656037ull;
-  for (int i = 0; i < 12; ++i) {
-    hash ^= entry[i];
-    hash *= 1099511628211ull;
-  }
-  return static_cast<uint32_t>(hash ^ hash >> 32);
+  uint64_t hash =
+      decodeFixed64(entry) ^ (uint64_t{decodeFixed32(entry + 8)} + 1) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  return static_cast<uint32_t>(hash >> 32);
 }
 
 void appendEntry(std::string& out, uint64_t fingerprint, uint32_t received) {

@@ -45,6 +45,7 @@ void FingerprintedText::start(const MessageInfo& info, uint32_t writtenSeconds) 
   areaHash_ = hashField(FNV_OFFSET, info.areaTag);
   textHash_ = FNV_OFFSET;
   hasMsgid_ = false;
+  inKludges_ = true;
   lastBuffered_ = {};
 }
 
@@ -61,21 +62,32 @@ uint64_t FingerprintedText::fingerprint() const {
 
 void FingerprintedText::see(const uint8_t* bytes, std::size_t length) {
   if (hasMsgid_) return;
-  // The MSGID stands among the kludges at the start of the text, each a
-  // whole line of its own in what comes by.
-  const void* found = memmem(bytes, length, MSGID, MSGID_LENGTH);
-  if (found != nullptr) {
-    const uint8_t* value = static_cast<const uint8_t*>(found) + MSGID_LENGTH;
-    const uint8_t* end = bytes + length;
-    while (value < end && *value == ' ') ++value;
-    const uint8_t* stop = value;
-    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != 0) ++stop;
-    while (stop > value && stop[-1] == ' ') --stop;
-    if (stop > value) {
-      msgidHash_ = hashBytes(areaHash_, value, static_cast<std::size_t>(stop - value));
-      hasMsgid_ = true;
-      return;
+  // The MSGID is a kludge line: the kludges stand at the start of the text,
+  // each a whole line of what comes by; the search ends at the first line
+  // that is not one.
+  const uint8_t* end = bytes + length;
+  const uint8_t* line = bytes;
+  while (inKludges_ && line < end) {
+    if (*line != 1) {
+      inKludges_ = false;
+      break;
     }
+    const uint8_t* lineEnd =
+        static_cast<const uint8_t*>(std::memchr(line, '\r', static_cast<std::size_t>(end - line)));
+    if (lineEnd == nullptr) lineEnd = end;
+    std::size_t lineLength = static_cast<std::size_t>(lineEnd - line);
+    if (lineLength > MSGID_LENGTH && std::memcmp(line, MSGID, MSGID_LENGTH) == 0) {
+      const uint8_t* value = line + MSGID_LENGTH;
+      const uint8_t* stop = lineEnd;
+      while (value < stop && *value == ' ') ++value;
+      while (stop > value && (stop[-1] == ' ' || stop[-1] == 0)) --stop;
+      if (stop > value) {
+        msgidHash_ = hashBytes(areaHash_, value, static_cast<std::size_t>(stop - value));
+        hasMsgid_ = true;
+        return;
+      }
+    }
+    line = lineEnd + 1;
   }
   // The same text comes as lines with their CRs or as pieces without, by
   // where the reader's buffer stands: the CRs are left out.

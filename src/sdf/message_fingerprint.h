@@ -49,6 +49,7 @@ class FingerprintedText : public MessageBase {
   uint64_t textHash_ = 0;  // the text's bytes but its CRs
   uint64_t msgidHash_ = 0;
   bool hasMsgid_ = false;
+  bool inKludges_ = true;  // no line but kludges has come by yet
 };
 
 }  // namespace arvelt

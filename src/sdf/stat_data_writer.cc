@@ -24,22 +24,24 @@ AppendResult fail(StatDataFile& file, const AppendOptions& options, int64_t reco
   return result;
 }
 
-// The record of a message whose lookup in the duplicate index waits.
+// The last record of |records|, whose lookup in the duplicate index waits.
 struct HeldRecord {
   bool waiting = false;
   uint64_t fingerprint = 0;
   uint32_t received = 0;
-  std::string record;
+  std::size_t start = 0;  // where it begins in |records|
 };
 
+// Keeps the held record, or cuts it off the end of |records| where it is
+// a duplicate.
 void decideHeld(HeldRecord& held, DupeIndex& dupes, std::string& records, int64_t& count,
                 int64_t& duplicates) {
   held.waiting = false;
   if (dupes.seenBefore(held.fingerprint, held.received)) {
+    records.resize(held.start);
     ++duplicates;
     return;
   }
-  records += held.record;
   ++count;
 }
 
@@ -93,10 +95,13 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
       uint64_t fingerprint = fingerprinted.fingerprint();
       options.dupes->prefetch(fingerprint);
       if (held.waiting) decideHeld(held, *options.dupes, records, count, duplicates);
-      held.record.clear();
-      appendRecord(held.record, info, written, received,
-                   static_cast<int32_t>(measure.writtenBytes));
-      held = {true, fingerprint, received, std::move(held.record)};
+      if (records.size() >= RECORDS_PIECE) {
+        if (!file.append(records, error)) return fail(file, options, count, error);
+        records.clear();
+      }
+      held = {true, fingerprint, received, records.size()};
+      appendRecord(records, info, written, received, static_cast<int32_t>(measure.writtenBytes));
+      continue;
     }
     if (records.size() >= RECORDS_PIECE) {
       if (!file.append(records, error)) return fail(file, options, count, error);

@@ -99,11 +99,14 @@ def dupe_entries(data):
     writer checks them; raises ValueError at any damage."""
     if data[:8] != b"ARVSDFD1" or (len(data) - 8) % 16:
         raise ValueError("not a whole duplicate index")
+    mask = 2 ** 64 - 1
     for at in range(8, len(data), 16):
-        check = 14695981039346656037
-        for byte in data[at:at + 12]:
-            check = ((check ^ byte) * 1099511628211) & (2 ** 64 - 1)
-        if struct.unpack_from("<I", data, at + 12)[0] != (check ^ check >> 32) & 0xFFFFFFFF:
+        fingerprint, received, check = struct.unpack_from("<QII", data, at)
+        mixed = fingerprint ^ ((received + 1) * 0x9E3779B97F4A7C15 & mask)
+        mixed ^= mixed >> 33
+        mixed = mixed * 0xff51afd7ed558ccd & mask
+        mixed ^= mixed >> 33
+        if check != mixed >> 32:
             raise ValueError("entry at %d damaged" % at)
     return (len(data) - 8) // 16
 
@@ -578,12 +581,14 @@ class FaultsTest(WorkDir):
 
     def test_closed_standard_descriptors(self):
         packet = self.packet("a.pkt")
-        self.assertEqual(0, sdf("add", "--dupe-days", "0", self.path("open.sdf"), packet).returncode)
+        # The packet's time gives the time received, the same in every run.
+        self.assertEqual(0, sdf("add", "--mtime", "--dupe-days", "0", self.path("open.sdf"),
+                                packet).returncode)
         for closed in ("2>&-", "<&- >&- 2>&-"):
             with self.subTest(closed=closed):
                 if os.path.exists(self.file):
                     os.unlink(self.file)
-                command = "'%s' add --dupe-days 0 '%s' '%s' %s" % (os.path.join(BIN, "arvelt-sdf"),
+                command = "'%s' add --mtime --dupe-days 0 '%s' '%s' %s" % (os.path.join(BIN, "arvelt-sdf"),
                                                     self.file, packet, closed)
                 self.assertEqual(0, subprocess.run(command, shell=True).returncode)
                 self.assertEqual(self.read("open.sdf"), self.read())
@@ -591,13 +596,14 @@ class FaultsTest(WorkDir):
     def test_journal_belongs_to_the_file_not_the_name(self):
         big = self.packet("big.pkt", "LINKED.BIG", 20000)
         small = self.packet("small.pkt", "LINKED.SMALL", 3)
+        # Received at the packets' times: the same bytes in every add.
         link = self.path("link.sdf")
         os.symlink("stat.sdf", link)
         # A link to no file is not followed into a new one.
-        result = sdf("add", "--dupe-days", "0", link, small)
+        result = sdf("add", "--mtime", "--dupe-days", "0", link, small)
         self.assertEqual(1, result.returncode)
         self.assertIn(b"a symbolic link to no file", result.stderr)
-        self.assertEqual(0, sdf("add", "--dupe-days", "0", self.file, small).returncode)
+        self.assertEqual(0, sdf("add", "--mtime", "--dupe-days", "0", self.file, small).returncode)
         self.assertTrue(os.path.islink(link))
         committed = self.read()
         journal = self.file + "-journal"
@@ -623,7 +629,7 @@ class FaultsTest(WorkDir):
             f.write(committed * 3)
         os.rename(self.file, self.path("killed.sdf"))
         os.rename(self.path("other.sdf"), self.file)
-        result = sdf("add", "--dupe-days", "0", self.file, small)
+        result = sdf("add", "--mtime", "--dupe-days", "0", self.file, small)
         self.assertEqual(1, result.returncode)
         self.assertIn(b"not the journal of", result.stderr)
         self.assertEqual(committed * 3, self.read())
@@ -631,14 +637,14 @@ class FaultsTest(WorkDir):
         # The killed file back in place: the real name rolls back what the
         # link began, and the link sees the same records.
         os.rename(self.path("killed.sdf"), self.file)
-        result = sdf("add", "--dupe-days", "0", self.file, small)
+        result = sdf("add", "--mtime", "--dupe-days", "0", self.file, small)
         self.assertEqual(0, result.returncode, result.stderr)
         self.assertEqual(committed * 2, self.read())
         self.assertFalse(os.path.exists(journal))
         # A second name of the file could miss a journal beside the first.
         os.link(self.file, self.path("hard.sdf"))
         for name in (self.file, self.path("hard.sdf")):
-            result = sdf("add", "--dupe-days", "0", name, small)
+            result = sdf("add", "--mtime", "--dupe-days", "0", name, small)
             self.assertEqual(1, result.returncode)
             self.assertIn(b"has 2 names", result.stderr)
         self.assertEqual(committed * 2, self.read())
