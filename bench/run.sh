@@ -191,11 +191,11 @@ def peak_memory(command):
 
 
 # How fast the kernel copies a file out of the page cache depends on how
-# its pages came there: cat of the Squish area took 0.044 s with the pages
-# the generator had written and 0.028 s once they were read back from the
-# disk, and which of the two a run met depended on what the machine had
-# done before. So each area is first put in one state: written back,
-# dropped from the cache and read again (by the warming run of cat).
+# its pages came there: pages the generator wrote are copied out more
+# slowly than pages read back from the disk, and a run would otherwise meet
+# whichever of the two the machine's other work left. So each area is
+# first put in one state: written back, dropped from the cache and read
+# again (by the warming run of cat).
 settled = set()
 
 

@@ -45,7 +45,7 @@ void applyUtf8LookAhead(int argc, char** argv) {
 // The records of a run grow in steps, and the sorting phase takes large
 // buffers and gives them back. Kept in the heap, not mapped and unmapped
 // each, and not handed back to the system, their pages are faulted in once
-// rather than at every step: each fault of a fresh page costs microseconds.
+// rather than again at every step.
 void keepFreedMemory() {
 #if defined(__GLIBC__)
   constexpr int LIMIT = 64 << 20;

@@ -15,7 +15,7 @@ namespace {
 // The buffer begins on a page, and is filled from the start of the file's
 // page that holds the position: the kernel copies page to page at full
 // speed, while a buffer a few bytes ahead of the file's page offset (as an
-// unaligned allocation makes it) can take three times as long to fill.
+// unaligned allocation makes it) is filled at a fraction of that speed.
 constexpr int PAGE_SIZE = 4096;
 
 }  // namespace

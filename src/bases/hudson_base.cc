@@ -60,8 +60,8 @@ void copyCountedText(const uint8_t* field, char* out) {
 #if defined(__SSE2__)
   // Sixteen characters at a time, the last sixteen overlapping the ones
   // before, so that nothing past the MAX characters is read: every header
-  // costs three of these, and a call of memchr and of memcpy each for a
-  // dozen characters costs more than the characters.
+  // holds three of these fields, each of a dozen characters or so, too few
+  // to pay for a call of memchr and of memcpy.
   static_assert(MAX >= 16 && MAX < 128);
   const __m128i zero = _mm_setzero_si128();
   int end = length;

@@ -64,8 +64,8 @@ inline int64_t textReadLimitOf(int64_t textFileSize) { return 4 * textFileSize +
 constexpr int INDEX_READER_FILL_SIZE = 16 * 1024;
 // What an index reader's file of headers (JAM) or of messages (Squish)
 // reads at a refill. A reader reads one shard and then seeks to another:
-// a shard's last refill reads on past its end by up to this much, which a
-// whole buffer's worth made a fifth to a third more than the files hold.
+// a shard's last refill reads on past its end by up to this much, for
+// nothing, so the fill is kept well below the buffer's size.
 constexpr int SHARD_READER_FILL_SIZE = 64 * 1024;
 
 class MessageBase {

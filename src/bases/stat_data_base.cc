@@ -21,8 +21,8 @@ namespace arvelt {
 
 namespace {
 
-// The records are read a few bytes at a time; a large buffer keeps a file
-// of a million records to a few hundred system calls. The bytes delivered
+// The records are read a few bytes at a time; a large buffer makes one
+// system call serve several hundred records. The bytes delivered
 // do not depend on the buffer's size.
 constexpr int READ_BUFFER_SIZE = 64 * 1024;
 

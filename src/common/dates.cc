@@ -240,7 +240,7 @@ CalendarSeconds parseFtsDate(const char* text, std::size_t length, std::tm& t) {
 std::tm breakDownStoredSeconds(uint32_t seconds) {
   // The proleptic Gregorian calendar of gmtime, 2100 no leap year, worked
   // out here: the C library's gmtime takes a lock and looks at the time
-  // zone on every call, which shows over a million stored messages.
+  // zone on every call, and it is asked for every stored time.
   std::tm t;
   std::memset(&t, 0, sizeof(t));
   uint32_t days = seconds / 86400u;

@@ -99,7 +99,7 @@ int32_t shortYear(int32_t yearsSince1900);
 inline int hourBucket(const std::tm& t) {
   // The same steps for every time, in range or not, and none a branch: the
   // half hour of a time is as likely one as the other, and a branch on it
-  // (or on a test for a time in range, laid out around it) was guessed
+  // (or on a test for a time in range, laid out around it) would be guessed
   // wrong for a good part of the messages.
   int64_t minutes = static_cast<int64_t>(t.tm_hour) * 60 + t.tm_min + 30;
   int32_t bucket = static_cast<int32_t>(static_cast<uint32_t>(minutes * 24)) / 1440;

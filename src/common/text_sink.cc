@@ -78,7 +78,7 @@ void TextSink::write(std::string_view text) {
 int TextSink::printArgs(const char* format, std::va_list args) {
   if (stream_ != nullptr && converter_ == NO_CONVERTER) {
     // Straight into the stream's own buffer: the report is megabytes of
-    // short formatted rows, and each went through a buffer of its own first.
+    // short formatted rows, and a buffer of their own would copy each twice.
     std::va_list copy;
     va_copy(copy, args);
     int written = std::vfprintf(stream_, format, copy);

@@ -46,9 +46,9 @@ inline uint32_t blockHits(const char* at, std::string_view wanted, __m128i first
 // hit began. Sixteen starts are tried at once by the first and the last
 // byte of |wanted|, and only where both match are the bytes between
 // compared: a call of memchr and memcmp for each first byte in the line
-// cost more than the rest of the line's measure. Not inline: taken into
-// the line measure, it made the measure of every text longer, runs without
-// a count string too, for a call saved on counted lines alone.
+// would outweigh the rest of the line's measure. Not inline: taken into
+// the line measure, it would lengthen the measure of every text, runs
+// without a count string too, to save a call on counted lines alone.
 }  // namespace
 
 uint32_t countHits(std::string_view line, std::string_view wanted) {

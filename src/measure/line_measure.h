@@ -65,8 +65,8 @@ inline void measureLine(std::string_view line, const CountText& countText, TextM
   if (!line.empty() && line[0] == '\x01') return;
   if (isSeenByLine(line)) return;
   uint32_t length = static_cast<uint32_t>(line.size());
-  // Both sums are added to, the line's length or 0: a few instructions
-  // fewer for each line than adding to one of them.
+  // Both sums are added to, the line's length or 0, so that no branch
+  // chooses which of them a line adds to.
   uint32_t quoted = isQuoteLine(line) ? length : 0;
   measure.quotedBytes += quoted;
   measure.writtenBytes += length - quoted;

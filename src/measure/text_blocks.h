@@ -21,8 +21,8 @@ namespace arvelt {
 
 // Whether this build and processor run the block measure: it needs AVX2,
 // chosen when the program starts. Elsewhere the text measure goes line by
-// line, which is the faster there: the same masks made sixteen bytes at a
-// time with SSE2 alone cost more than the lines they spare.
+// line: the same masks made sixteen bytes at a time with SSE2 alone would
+// cost more than the lines they spare.
 bool blockMeasureRuns();
 
 // Measures the whole lines of |text| and, where the text ends in it, the

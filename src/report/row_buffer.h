@@ -3,8 +3,8 @@
 
 // The rows of the text report's long tables, formatted by hand into one
 // buffer and handed to the sink in large pieces. A report of an area with
-// many users and subjects is tens of thousands of rows; a printf call for
-// each of them cost more than reading the whole area.
+// many users and subjects is tens of thousands of rows: formatted here, a
+// row costs no parse of a format string and no library call per field.
 
 #include <cstddef>
 #include <cstdint>

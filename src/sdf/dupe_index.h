@@ -46,8 +46,8 @@ class DupeIndex {
   void forgetEntries();
 
   // A set of fingerprints in one array, open addressing: a fingerprint is
-  // well mixed already, and a node per entry cost more than the whole
-  // add of a packet.
+  // well mixed already, and one array spares the allocation, the pointer
+  // and the freeing of a node per entry.
   class FingerprintSet {
    public:
     // Whether |fingerprint| was there; it is there afterwards.

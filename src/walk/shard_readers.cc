@@ -13,8 +13,8 @@ namespace {
 
 constexpr int COUNTING_THREADS = static_cast<int>(std::size(FOLLOWING_PARTS));
 
-// More reader threads than this made large areas no faster: they share
-// the memory's bandwidth, and the counting and the report remain.
+// More reader threads than this would not read large areas sooner: they
+// share the memory's bandwidth, and the counting and the report remain.
 constexpr int MAX_READER_THREADS = 6;
 // Where this many processors are there, each part of the counting beside
 // the walk's own runs on a thread of its own.
@@ -181,9 +181,9 @@ void ShardReaders::readShards(MessageBase* reader) {
       if (stopping_) return;
     }
     // Every message of a shard takes at least one of its records. The
-    // digests of all slots are megabytes of fresh pages, each page's first
-    // touch costing microseconds: made here, by the readers together, not
-    // by the walk before any reader starts. The room is there already.
+    // digests of all slots are megabytes of fresh pages, each page faulted
+    // in at its first touch: made here, by the readers together, not by
+    // the walk before any reader starts. The room is there already.
     std::vector<MessageDigest>& digests = slot->shard.digests;
     if (digests.size() < static_cast<std::size_t>(shardRecords_)) {
       digests.resize(static_cast<std::size_t>(shardRecords_));
@@ -205,7 +205,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
   reader.seekIndexRecord(number * shardRecords_);
   // The text this reader has read and not yet added to the shared sum: one
   // addition for every message, from every reader to the one cache line,
-  // took about a tenth of a run's processor time.
+  // would keep that line moving between the processors.
   int64_t unpublished = 0;
   for (;;) {
     int64_t record = reader.nextIndexRecord();

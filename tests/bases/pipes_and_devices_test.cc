@@ -1,7 +1,7 @@
 // A file of an area that is no regular file: a named pipe with no writer
-// once held the run up for ever at its open, and a symbolic link to
-// /dev/zero or /dev/urandom as an index made an endless area. Such a file
-// now reads as missing, like a directory, in every format.
+// would hold the run up for ever at its open, and a symbolic link to
+// /dev/zero or /dev/urandom as an index would make an endless area. Such a
+// file reads as missing, like a directory, in every format.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

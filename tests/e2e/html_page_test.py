@@ -565,8 +565,8 @@ class RealisticAreaTest(unittest.TestCase):
                         "--subjects", "5000", "--days", "365"], stdout=subprocess.PIPE,
                        check=True, timeout=240)
         cls.defaults = run(["jam", area], html=True)
-        # The sections there were when the page was made to fit such an
-        # area: the subjects and QPercent beside the defaults.
+        # The sections the page must fit for such an area: the subjects
+        # and QPercent beside the defaults.
         cls.every_section = run(["jam", area, "SubjesByName", "SubjesByTotal",
                                  "SortByQPercent"], html=True)
 

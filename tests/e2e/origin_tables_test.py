@@ -31,10 +31,10 @@ MESSAGES = 30
 
 
 def load_packet_writer(source):
-    spec = importlib.util.spec_from_file_location(
+    module_source = importlib.util.spec_from_file_location(
         "make_packet", os.path.join(source, "tools", "make_packet.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(module_source)
+    module_source.loader.exec_module(module)
     return module
 
 
