@@ -120,6 +120,8 @@ std::string runAreaInput(FuzzTarget target, const FuzzParts& input, const std::s
   RunSettings settings;
   settings.sortByQPercent = settings.subjesByName = settings.subjesByTotal = true;
   settings.byRecTime = true;
+  settings.sortByNet = settings.sortByNode = settings.programs = true;
+  settings.sortByQuoters = settings.sortByOriginal = true;
   settings.countText = "e";
   if (input.options[0] & 0x80) settings.topByFrom = settings.topSubjesByTotal = 2;
   setProgramFlavor(input.options[1] & 0x80 ? FLAVOR_ARVELT : FLAVOR_ARVELT2);
