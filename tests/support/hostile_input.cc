@@ -118,7 +118,9 @@ std::string runAreaInput(FuzzTarget target, const FuzzParts& input, const std::s
   RunSettings settings;
   settings.sortByQPercent = settings.subjesByName = settings.subjesByTotal = true;
   settings.byRecTime = true;
-  settings.countText = "e";
+  // Half the runs without a count string: the text measure takes most
+  // blocks of a text whole then, and goes line by line with one.
+  if ((input.options[1] & 0x20) == 0) settings.countText = "e";
   if (input.options[0] & 0x80) settings.topByFrom = settings.topSubjesByTotal = 2;
   setProgramFlavor(input.options[1] & 0x80 ? FLAVOR_ARVELT : FLAVOR_ARVELT2);
   // Read alone, and in shards of a few records on reader threads (with
