@@ -15,6 +15,9 @@ struct FidoMessage {
   std::string subject;
   std::string date;  // e.g. "03 Jun 96  00:24:24"; stored up to 20 bytes
   std::string text;  // stored as given, NULs and all
+  // The header's origin node and net (its last 26 bytes are zero else).
+  uint16_t originNode = 0;
+  uint16_t originNet = 0;
 };
 
 // The bytes of one stored message file.

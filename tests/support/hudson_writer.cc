@@ -62,7 +62,11 @@ std::string hudsonHeader(const HudsonMessage& message, uint16_t number, std::siz
   header.append(6, '\0');  // reply links and times read
   put16(header, static_cast<uint32_t>(firstBlock));
   put16(header, static_cast<uint32_t>(blocks));
-  header.append(12, '\0');  // addresses, zones, cost
+  // Destination net and node, origin net and node, zones and cost.
+  header.append(4, '\0');
+  put16(header, message.originNet);
+  put16(header, message.originNode);
+  header.append(4, '\0');
   header += static_cast<char>(message.attributes);
   header += '\0';  // network attributes
   header += static_cast<char>(message.headerBoard ? *message.headerBoard : board);

@@ -33,6 +33,9 @@ struct HudsonMessage {
   std::optional<uint8_t> fromLength = {};
   std::optional<uint8_t> toLength = {};
   std::optional<uint8_t> subjectLength = {};
+  // The origin net and node among the addresses.
+  uint16_t originNet = 0;
+  uint16_t originNode = 0;
 };
 
 struct HudsonArea {

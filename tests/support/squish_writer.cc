@@ -54,7 +54,10 @@ std::string squishFrame(const SquishMessage& message, uint32_t offset, uint32_t 
 
   put32(frame, 0);  // attributes
   frame += field(message.from, 36) + field(message.to, 36) + field(message.subject, 72);
-  frame += std::string(70, '\0');  // addresses, packed dates, links, number
+  // The origin address (zone, net, node, point), then the destination,
+  // packed dates, links and number.
+  for (uint16_t part : message.origin) put16(frame, part);
+  frame += std::string(62, '\0');
   frame += field(message.date, 20);
   return frame + message.control + message.text;
 }

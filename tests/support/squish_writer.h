@@ -5,6 +5,7 @@
 // one frame per message (28-byte frame header, 238-byte message header,
 // control information, text), and a .sqi file of 12-byte index records.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct SquishMessage {
   std::string text;
   // Control information length in the frame header; control.size() unless set.
   std::optional<uint32_t> controlLength = {};
+  // The origin address of the header: zone, net, node, point.
+  std::array<uint16_t, 4> origin = {};
 };
 
 struct SquishArea {

@@ -1,0 +1,198 @@
+// Where the mail comes from: what each reader hands over of a message's
+// origin (its header, the kludges it keeps apart, the text's lines), and
+// the counting and ranking of nets, nodes and programs.
+
+#include "stats/origin_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bases/fido_base.h"
+#include "bases/hudson_base.h"
+#include "bases/jam_base.h"
+#include "bases/squish_base.h"
+#include "stats/statistics.h"
+#include "support/fido_writer.h"
+#include "support/hudson_writer.h"
+#include "support/jam_writer.h"
+#include "support/squish_writer.h"
+#include "support/temp_dir.h"
+
+namespace arvelt {
+namespace {
+
+using testing::TempDir;
+
+constexpr char LONG_ORIGIN[] =
+    " * Origin: A station whose origin line runs on past the eighty characters of a piece "
+    "(2:5020/9.4@fidonet)";
+
+// The origin and program of every message of |base|, as the walk digests
+// them with origins asked for ("-" when none was asked for).
+std::vector<std::string> originsOf(MessageBase& base, char letter, bool wanted) {
+  std::vector<std::string> found;
+  EXPECT_EQ(1, base.open());
+  base.setOriginsWanted(wanted);
+  RunSettings settings;
+  MessageDigest digest;
+  while (base.nextMessage(digest.info) == 1) {
+    digest.origin = MessageOrigin();
+    digestMessage(digest, base, baseKindOfLetter(letter)->stores, settings);
+    found.push_back((digest.origin.addressKnown ? formatNode(digest.origin.address) : "-") + " | " +
+                    digest.origin.program);
+  }
+  base.close();
+  return found;
+}
+
+// Three messages in each format: the header's origin alone; a MSGID and a
+// PID where the format keeps kludges (with the header's origin beside
+// them); an Origin line the reader splits and a tear line.
+TEST(OriginStatsTest, EveryReaderHandsOverHeaderKludgesAndLines) {
+  TempDir dir;
+  const std::string body = "Hello\r> quoted\r";
+  const std::string closing = "--- Tosser 2.1\r" + std::string(LONG_ORIGIN) + "\r";
+  const std::string kludges = "\x01MSGID: 1:10/100 0001\x01PID: Editor 5.0";
+
+  std::vector<testing::SquishMessage> squish(3);
+  for (auto& m : squish) m = {"A", "B", "S", "03 Jun 96  00:24:24", "", ""};
+  squish[0].origin = {3, 30, 300, 3};
+  squish[0].text = body + std::string(1, '\0');
+  squish[1].origin = {3, 30, 300, 3};
+  squish[1].control = kludges + std::string(1, '\0');
+  squish[1].text = body + std::string(1, '\0');
+  squish[2].text = body + closing + std::string(1, '\0');
+  testing::writeSquishArea(dir.path(), "area", testing::squishArea(squish));
+
+  std::vector<testing::JamMessage> jam(3);
+  for (auto& m : jam) {
+    m.writtenSeconds = 800000000;
+    m.subfields = {{testing::JAM_FROM_ID, "A"}, {testing::JAM_TO_ID, "B"}};
+  }
+  jam[0].subfields.push_back({0, "3:30/300.3@fidonet"});
+  jam[0].text = body;
+  jam[1].subfields.push_back({0, "3:30/300"});
+  jam[1].subfields.push_back({4, "1:10/100 0001"});
+  jam[1].subfields.push_back({7, "Editor 5.0"});
+  jam[1].text = body;
+  jam[2].text = body + closing;
+  testing::writeJamArea(dir.path(), "jam", testing::jamArea(jam));
+
+  std::string fido = dir.makeDirectory("fido");
+  testing::FidoMessage fidoMessage{"A", "B", "S", "03 Jun 96  00:24:24", body};
+  fidoMessage.originNet = 30;
+  fidoMessage.originNode = 300;
+  testing::writeFidoMessage(fido, "1.msg", fidoMessage);
+
+  std::string hudson = dir.makeDirectory("hudson");
+  std::vector<testing::HudsonMessage> hudsonMessages(3);
+  for (auto& m : hudsonMessages) {
+    m.from = "A";
+    m.to = "B";
+    m.subject = "S";
+  }
+  hudsonMessages[0].originNet = 30;
+  hudsonMessages[0].originNode = 300;
+  hudsonMessages[0].text = body;
+  hudsonMessages[1].originNet = 30;
+  hudsonMessages[1].originNode = 300;
+  hudsonMessages[1].text = kludges.substr(0, 21) + "\r" + kludges.substr(21) + "\r" + body;
+  hudsonMessages[2].text = body + closing;
+  testing::writeHudsonArea(hudson, testing::hudsonArea(hudsonMessages));
+
+  const std::vector<std::string> kludgesAndLines = {"1:10/100 | Editor 5.0",
+                                                    "2:5020/9.4 | Tosser 2.1"};
+  struct Case {
+    const char* name;
+    std::unique_ptr<MessageBase> base;
+    char letter;
+    std::string headerOrigin;
+  };
+  Case cases[] = {
+      {"squish: zone, net, node and point", std::make_unique<SquishBase>(dir.path() + "/area"), 'M',
+       "3:30/300.3 | "},
+      {"jam: its OADDRESS", std::make_unique<JamBase>(dir.path() + "/jam"), 'J', "3:30/300.3 | "},
+      {"hudson: net and node", std::make_unique<HudsonBase>(hudson, 1), 'Q', "30/300 | "},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ((std::vector<std::string>{c.headerOrigin, kludgesAndLines[0], kludgesAndLines[1]}),
+              originsOf(*c.base, c.letter, true));
+    // Not asked for, nothing is read of them.
+    EXPECT_EQ(std::vector<std::string>(3, "- | "), originsOf(*c.base, c.letter, false));
+  }
+  FidoBase fidoBase(fido);
+  EXPECT_EQ(std::vector<std::string>{"30/300 | "}, originsOf(fidoBase, 'O', true));
+}
+
+MessageDigest digestOf(const std::vector<std::string>& lines, uint32_t writtenBytes) {
+  OriginCollector collector;
+  collector.reset();
+  for (const std::string& line : lines) collector.takePiece(line, false);
+  MessageDigest digest;
+  digest.mask = STAT_FROM;
+  collector.finish(nullptr, digest.origin);
+  digest.text.writtenBytes = writtenBytes;
+  hashOrigin(digest);
+  return digest;
+}
+
+TEST(OriginStatsTest, CountsAndRanksNetsNodesAndPrograms) {
+  OriginTotals totals;
+  totals.counted = true;
+  const std::vector<std::pair<std::vector<std::string>, uint32_t>> messages = {
+      {{"\x01PID: GoldED+ 1.1.5", " * Origin: a (2:5020/1.1)"}, 10},
+      {{"\x01PID: golded+ 1.1.4", " * Origin: b (2:5020/1)"}, 20},
+      {{"\x01PID: GOLDED+ 1.1.5", " * Origin: c (2:5020/2)"}, 30},
+      {{"--- hpt", " * Origin: d (1:5020/1)"}, 5},
+      {{"--- ", " * Origin: no address"}, 7},
+  };
+  for (const auto& [lines, bytes] : messages) totals.count(digestOf(lines, bytes));
+  // A message whose author is not counted is not counted here either.
+  MessageDigest skipped = digestOf({" * Origin: e (9:9/9)"}, 1);
+  skipped.mask = STAT_TO;
+  totals.count(skipped);
+  rankOrigins(totals);
+
+  std::vector<std::string> nets;
+  for (const NetStat* net : totals.netsRanked) {
+    nets.push_back(formatNet(net->net) + " " + std::to_string(net->messages) + " " +
+                   std::to_string(net->bytes) + " " + std::to_string(net->nodes));
+  }
+  EXPECT_EQ((std::vector<std::string>{"2:5020 3 60 2", "1:5020 1 5 1"}), nets);
+  std::vector<std::string> nodes;
+  for (const NodeStat* node : totals.nodesRanked) {
+    nodes.push_back(formatNode(node->node) + " " + std::to_string(node->messages) + " " +
+                    std::to_string(node->bytes));
+  }
+  EXPECT_EQ((std::vector<std::string>{"2:5020/1 2 30", "2:5020/2 1 30", "1:5020/1 1 5"}), nodes);
+  std::vector<std::string> programs;
+  for (const ProgramStat* program : totals.programsRanked) {
+    std::string row = program->name + " " + std::to_string(program->messages);
+    for (const auto& [version, count] : program->versions) {
+      row += " [" + version + "]" + std::to_string(count);
+    }
+    programs.push_back(row);
+  }
+  EXPECT_EQ((std::vector<std::string>{"GoldED+ 3 [1.1.5]2 [1.1.4]1", "hpt 1 []1"}), programs);
+  EXPECT_EQ(5, totals.messages);
+  EXPECT_EQ(1, totals.unknownOrigin);
+  EXPECT_EQ(1, totals.unknownProgram);
+
+  // A node's totals add up its areas' origins.
+  OriginTotals node;
+  addOriginTotals(node, totals);
+  addOriginTotals(node, totals);
+  rankOrigins(node);
+  ASSERT_EQ(2u, node.netsRanked.size());
+  EXPECT_EQ(6, node.netsRanked[0]->messages);
+  EXPECT_EQ(2, node.netsRanked[0]->nodes);
+  EXPECT_EQ(6, node.programsRanked[0]->messages);
+  EXPECT_EQ(2, node.unknownOrigin);
+}
+
+}  // namespace
+}  // namespace arvelt
