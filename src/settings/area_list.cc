@@ -310,6 +310,7 @@ bool parseAreaList(const std::string& listName, std::string_view content,
     }
     if (result.skipped) continue;
     std::string why = tagFault(result.entry.tag);
+    if (why.empty() && result.entry.base.basePath.empty()) why = "the path is empty";
     if (!why.empty()) {
       fault(i, why);
       continue;
