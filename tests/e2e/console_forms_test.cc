@@ -85,6 +85,7 @@ TEST_F(ConsoleFormsTest, PlainIntoAFileTerminalUnderCliColorForce) {
 
 TEST_F(ConsoleFormsTest, QuietLeavesOnlyTheErrors) {
   ProgramRun loud = runProgram("arvelt2", arguments(), dir_.path());
+  dir_.writeFile("quiet.cfg", "SortByName+  ; the default\nQuiet\n");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -92,6 +93,7 @@ TEST_F(ConsoleFormsTest, QuietLeavesOnlyTheErrors) {
     std::string err;
   } cases[] = {
       {"good run", arguments({"Quiet"}), 0, ""},
+      {"from an @-file", arguments({"@quiet.cfg"}), 0, ""},
       {"before the base, in any case", {"QUIET+", "cHello", "jam", "red\033[31m%s/area"}, 0, ""},
       {"the last value holds",
        {"Quiet", "jam", "none", "Quiet-", "Quiet+"},

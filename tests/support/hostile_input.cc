@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run_driver.h"
+#include "bases/base_catalogue.h"
 #include "bases/packet_base.h"
 #include "bases/stat_data_base.h"
 #include "common/flavor.h"
@@ -185,8 +186,8 @@ std::string runAtFileInput(const FuzzParts& input, const std::string& directory)
   if (!parseCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, selection)) {
     return "";
   }
-  if (selection.baseType != 0 && std::strchr("MJQOS", selection.baseType) == nullptr) {
-    return "base type outside M, J, Q, O and S";
+  if (selection.baseType != 0 && baseKindOfLetter(selection.baseType) == nullptr) {
+    return "base type outside the catalogue of base kinds";
   }
   if (selection.baseType == 'Q' &&
       (selection.boardNumber < HUDSON_FIRST_BOARD || selection.boardNumber > HUDSON_LAST_BOARD)) {
