@@ -325,14 +325,6 @@ int boardNumberOf(const std::string& word) {
   return number <= 255 ? number : 0;
 }
 
-// Whether the header file of an area whose reader takes missing files for
-// an empty area is there; the other readers' open() tells for themselves.
-bool areaFilesExist(const arvelt::BaseSelection& area) {
-  const arvelt::BaseKind* kind = arvelt::baseKindOf(area);
-  if (kind->headerFile == nullptr) return true;
-  return access(kind->headerFile(area.basePath).c_str(), R_OK) == 0;
-}
-
 int import(const std::vector<std::string>& arguments) {
   ParsedWords words = parseWords(arguments, {"--tag"}, {});
   if (!words.error.empty()) return usage(words.error);
@@ -387,7 +379,7 @@ int import(const std::vector<std::string>& arguments) {
   for (const arvelt::BaseSelection& area : areas) {
     // Some readers take missing files for an empty area, which an import
     // would report as done.
-    if (!areaFilesExist(area)) {
+    if (!arvelt::areaFilesPresent(area)) {
       say(area.basePath + ": cannot be opened: " + std::strerror(errno) + "; nothing added to " +
           file.path());
       allAdded = false;

@@ -1,7 +1,5 @@
 #include "app/node_run.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "app/run_driver.h"
@@ -12,17 +10,6 @@
 #include "walk/area_walk.h"
 
 namespace arvelt {
-
-namespace {
-
-// A JAM or Hudson base opens without its header file and reads as empty;
-// an area of a node whose header file is not there is missing, not empty.
-bool areaFilesPresent(const BaseKind& kind, const BaseSelection& base) {
-  if (kind.headerFile == nullptr) return true;
-  return ::access(kind.headerFile(base.basePath).c_str(), R_OK) == 0;
-}
-
-}  // namespace
 
 std::vector<AreaListEntry> areasToRead(const AreaList& list, const RunSettings& settings) {
   std::vector<AreaListEntry> chosen;
@@ -41,7 +28,7 @@ AreaOutcome walkListedArea(const AreaListEntry& entry, const RunSettings& settin
   consolePrint("Area: %s, %s\n", entry.tag.c_str(), areaDescription(entry.base).c_str());
   std::unique_ptr<MessageBase> base = createBase(entry.base);
   const BaseKind* kind = baseKindOf(entry.base);
-  if (base == nullptr || !areaFilesPresent(*kind, entry.base) || base->open() == -1) {
+  if (base == nullptr || !areaFilesPresent(entry.base) || base->open() == -1) {
     consolePrint("Can't open area!\n");
     return AreaOutcome::kNotOpened;
   }

@@ -78,12 +78,6 @@ unsigned processorsToRunOn() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// A JAM or Hudson base opens without its header file and reads as empty;
-// an area of a node whose header file is not there is missing, not empty.
-bool areaFilesPresent(const BaseKind& kind, const BaseSelection& base) {
-  return kind.headerFile == nullptr || ::access(kind.headerFile(base.basePath).c_str(), R_OK) == 0;
-}
-
 // Reads |work|'s area alone on this thread and writes its three files.
 void readArea(Site& site, AreaWork& work) {
   const AreaListEntry& entry = *work.entry;
@@ -94,7 +88,7 @@ void readArea(Site& site, AreaWork& work) {
   work.figures.tag = entry.tag;
   std::unique_ptr<MessageBase> base = createBase(entry.base);
   const BaseKind* kind = baseKindOf(entry.base);
-  if (base == nullptr || !areaFilesPresent(*kind, entry.base) || base->open() == -1) {
+  if (base == nullptr || !areaFilesPresent(entry.base) || base->open() == -1) {
     work.figures.opened = false;
     return;
   }

@@ -121,6 +121,12 @@ const BaseKind* baseKindOfWord(const char* token) {
   return nullptr;
 }
 
+bool areaFilesPresent(const BaseSelection& selection) {
+  const BaseKind* kind = baseKindOf(selection);
+  if (kind == nullptr || kind->headerFile == nullptr) return true;
+  return access(kind->headerFile(selection.basePath).c_str(), R_OK) == 0;
+}
+
 std::unique_ptr<MessageBase> createBase(const BaseSelection& selection) {
   const BaseKind* kind = baseKindOf(selection);
   return kind == nullptr ? nullptr : kind->create(selection);

@@ -83,6 +83,12 @@ inline const BaseKind* baseKindOf(const BaseSelection& selection) {
   return baseKindOfLetter(selection.baseType);
 }
 
+// Whether the header file of |selection|'s area is there, where its reader
+// would take a missing one for an empty area (JAM, Hudson); true for the
+// other kinds, whose open() tells for itself. An area whose header file is
+// missing is missing, not empty.
+bool areaFilesPresent(const BaseSelection& selection);
+
 // The reader of |selection|, not yet opened; nullptr when no kind was chosen.
 std::unique_ptr<MessageBase> createBase(const BaseSelection& selection);
 
