@@ -13,6 +13,7 @@
 #include "measure/text_measure.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
+#include "settings/area_list.h"
 #include "settings/command_line.h"
 #include "settings/period.h"
 #include "settings/run_settings.h"
@@ -220,6 +221,39 @@ std::string runPeriodInput(const uint8_t* data, std::size_t size) {
   return "";
 }
 
+// An area list is taken whole or refused: every area it yields has a tag
+// with no control character, a path and a base word, and a refused list
+// yields none and names each faulty line with the list and its number.
+std::string runAreaListInput(const uint8_t* data, std::size_t size) {
+  std::string_view content(reinterpret_cast<const char*>(data), size);
+  AreaList list;
+  std::string error;
+  bool read = parseAreaList("l", content, "d/", list, error);
+  if (read != error.empty()) return "an area list read with an error, or refused without one";
+  if (!read) {
+    if (!list.areas.empty()) return "a refused area list yields areas";
+    std::size_t start = 0;
+    while (start < error.size()) {
+      std::size_t end = error.find('\n', start);
+      if (end == std::string::npos) return "an area list error does not end its line";
+      if (error.compare(start, 2, "l:") != 0) return "an area list error names no list";
+      start = end + 1;
+    }
+    return "";
+  }
+  for (const AreaListEntry& area : list.areas) {
+    if (area.tag.empty() || area.base.basePath.empty()) return "an area without tag or path";
+    for (char c : area.tag) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a tag with a control byte";
+    }
+    if (baseKindOf(area.base) == nullptr || area.base.baseType == AREA_LIST_LETTER) {
+      return "an area of no base kind";
+    }
+    if (area.line < 1) return "an area without its line";
+  }
+  return "";
+}
+
 // The packet reader walks the packet as the writer does, and the writer
 // takes it all or nothing: its records read back whole when the packet is,
 // and the file stays empty when the packet is damaged.
@@ -304,6 +338,8 @@ const char* fuzzTargetName(FuzzTarget target) {
       return "period";
     case FuzzTarget::PACKET:
       return "packet";
+    case FuzzTarget::AREA_LIST:
+      return "arealist";
   }
   return "?";
 }
@@ -321,6 +357,7 @@ int fuzzPartCount(FuzzTarget target) {
     case FuzzTarget::STAT_DATA:
     case FuzzTarget::PERIOD:
     case FuzzTarget::PACKET:
+    case FuzzTarget::AREA_LIST:
       return 1;
   }
   return 1;
@@ -362,6 +399,7 @@ std::string joinFuzzInput(uint8_t option0, uint8_t option1, const std::vector<st
 std::string runFuzzInput(FuzzTarget target, const uint8_t* data, std::size_t size,
                          const std::string& directory) {
   if (target == FuzzTarget::PERIOD) return runPeriodInput(data, size);
+  if (target == FuzzTarget::AREA_LIST) return runAreaListInput(data, size);
   FuzzParts input = splitFuzzInput(data, size, fuzzPartCount(target));
   if (target == FuzzTarget::AT_FILE) return runAtFileInput(input, directory);
   if (target == FuzzTarget::PACKET) return runPacketInput(input, directory);
@@ -405,6 +443,21 @@ std::vector<std::string> fuzzSeeds(FuzzTarget target) {
     seeds.push_back(joinFuzzInput(0, 0, {cfg, std::string("h\0@\0-t10\0jam\0b", 15)}));
     seeds.push_back(joinFuzzInput(0, 0, {"67 m:\\hmb\n", std::string("h\0@", 3)}));
     seeds.push_back(joinFuzzInput(0, 0, {"x\ny", std::string("@missing\0/?\0s", 13)}));
+    return seeds;
+  }
+  if (target == FuzzTarget::AREA_LIST) {
+    seeds.push_back(
+        "; CrashMail II\nAKA 2:201/200.0\nNETMAIL \"NETMAIL\" 2:201/200.0 JAM \"/fido/netmail\"\n"
+        "AREA \"BAD\" 2:201/200.0 JAM \"/fido/bad\"\nAREA \"DEFAULT_A\" 2:1/1 JAM \"/f/%a\"\n"
+        "AREA \"FIDO.SYSOP\" 2:201/200.0 JAM \"/fido/FIDO.SYSOP\"\nEXPORT %2:201/100.0\n"
+        "AREA \"NEW\" 2:201/200.0 MSG \"new\"\nUNCONFIRMED\nAREA \"PASS\" 2:201/200.0\n");
+    seeds.push_back(
+        "My Node\r\n; comment\r\n/fido/general GENERAL 2:201/100\r\n$/fido/sq SQ 2:201/101\r\n"
+        "!/fido/jam JAM\r\n#/fido/pass PASS\r\n");
+    seeds.push_back(
+        "FIDO.SYSOP jam /fido/sysop.jhr\nHUD hudson /fido/hudson 12\n"
+        "\"TWO WORDS\" fido \"/fido/two\" ; c\nS sdf s.sdf\nB hudson h 256\n"
+        "A jam a\nA fido b\n\"unclosed fido c\n");
     return seeds;
   }
   if (target == FuzzTarget::PACKET) {
