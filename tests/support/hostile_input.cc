@@ -120,9 +120,14 @@ std::string runAreaInput(FuzzTarget target, const FuzzParts& input, const std::s
   RunSettings settings;
   settings.sortByQPercent = settings.subjesByName = settings.subjesByTotal = true;
   settings.byRecTime = true;
-  settings.sortByNet = settings.sortByNode = settings.programs = true;
-  settings.sortByQuoters = settings.sortByOriginal = true;
-  settings.countText = "e";
+  // The origin tables and a count string each for all but a part of the
+  // inputs: with either, the text measure goes line by line; without
+  // both, it takes most blocks of a text whole.
+  if ((input.options[1] & 0x10) == 0) {
+    settings.sortByNet = settings.sortByNode = settings.programs = true;
+    settings.sortByQuoters = settings.sortByOriginal = true;
+  }
+  if ((input.options[1] & 0x20) == 0) settings.countText = "e";
   if (input.options[0] & 0x80) settings.topByFrom = settings.topSubjesByTotal = 2;
   setProgramFlavor(input.options[1] & 0x80 ? FLAVOR_ARVELT : FLAVOR_ARVELT2);
   // Read alone, and in shards of a few records on reader threads (with
