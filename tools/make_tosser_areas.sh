@@ -34,48 +34,16 @@ fi
 work=$(mktemp -d /tmp/arvelt-tosser-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# One tosser setup per message base format: its own inbound, outbound, dupe
-# file and log, so the same packet is imported, not taken for a dupe.
-# Paths must be absolute (the tosser's own rule). IMPORTSEENBY keeps the
-# SEEN-BY lines; STRIPRE stays off so the subjects keep their "Re: ".
+# One tosser setup per message base format (tools/crashmail_node.py), so
+# the same packet is imported, not taken for a dupe.
 toss() {
   local name=$1 format=$2
   local dir=$work/$name
-  mkdir -p "$dir/inbound" "$dir/outbound" "$dir/temp" "$dir/packets" "$dir/base"
-  cat >"$dir/crashmail.prefs" <<EOF
-SYSOP "Test Sysop"
-LOGFILE "$dir/crashmail.log"
-LOGLEVEL 6
-DUPEFILE "$dir/dupes" 200
-DUPEMODE BAD
-DEFAULTZONE 2
-INBOUND "$dir/inbound"
-OUTBOUND "$dir/outbound"
-TEMPDIR "$dir/temp"
-CREATEPKTDIR "$dir/temp"
-PACKETDIR "$dir/packets"
-STATSFILE "$dir/stats"
-IMPORTSEENBY
-AKA 2:201/200.0
-DOMAIN "FidoNet"
-NODE 2:201/100.0 "" "" AUTOADD
-NETMAIL "NETMAIL" 2:201/200.0 JAM "$dir/base/netmail"
-AREA "BAD" 2:201/200.0 JAM "$dir/base/bad"
-AREA "$area_tag" 2:201/200.0 $format "$dir/base/tosser"
-EXPORT %2:201/100.0
-EOF
+  mkdir -p "$dir/inbound"
   # The tosser takes a file as a packet only by its name: eight hex digits
   # and ".pkt".
   python3 "$tools/make_packet.py" --area "$area_tag" "$dir/inbound/6a1b0000.pkt"
-  # JAM stores the written date as seconds; UTC keeps them equal to the
-  # packet's wall-clock date.
-  if ! TZ=UTC crashmail SETTINGS "$dir/crashmail.prefs" TOSSDIR "$dir/inbound" NOSECURITY \
-      >"$dir/toss.out" 2>&1 ||
-    ! grep -q "Imported messages: *$messages " "$dir/toss.out"; then
-    echo "make_tosser_areas: crashmail did not import $messages messages into $format:" >&2
-    cat "$dir/toss.out" >&2
-    exit 1
-  fi
+  python3 "$tools/crashmail_node.py" "$dir" "$area_tag" "$format" "$dir/base/tosser" "$messages"
 }
 
 toss jam JAM

@@ -26,6 +26,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import crashmail_node  # noqa: E402
+
 try:
     import jsonschema
 except ImportError:
@@ -49,52 +52,28 @@ class Node:
     def __init__(self, root, source):
         self.root = root
         self.areas = []  # (tag, word, path as arvelt2 takes it)
-        for sub in ("inbound", "outbound", "temp", "packets", "base"):
-            os.makedirs(os.path.join(root, sub))
-        lines = []
+        # Unknown tags land in an area of their own, not in BAD.
+        tossed = [crashmail_node.Area("DEFAULT_A", "JAM", os.path.join(root, "base", "%a"), False)]
+        os.makedirs(os.path.join(root, "inbound"))
         for i in range(AREA_COUNT):
             # Dotted JAM names as tossers write them, and *.MSG directories.
             tag = "NODE.AREA.%02d" % i
             if i % 2 == 0:
                 path = os.path.join(root, "base", tag)
-                lines.append('AREA "%s" 2:201/200.0 JAM "%s"' % (tag, path))
+                tossed.append(crashmail_node.Area(tag, "JAM", path))
                 self.areas.append((tag, "jam", path + ".jhr"))
             else:
                 path = os.path.join(root, "base", "msg%02d" % i)
-                lines.append('AREA "%s" 2:201/200.0 MSG "%s"' % (tag, path))
+                tossed.append(crashmail_node.Area(tag, "MSG", path))
                 self.areas.append((tag, "fido", path))
             packet = os.path.join(root, "inbound", "6a1b%04x.pkt" % i)
             subprocess.run([sys.executable, os.path.join(source, "tools", "make_packet.py"),
                             packet, "--area", tag, "--messages", str(5 + 3 * i)], check=True)
-        self.prefs = os.path.join(root, "crashmail.prefs")
-        with open(self.prefs, "w") as f:
-            f.write("""; the node's tosser
-SYSOP "Test Sysop"
-LOGFILE "{d}/crashmail.log"
-LOGLEVEL 6
-DUPEFILE "{d}/dupes" 2000
-DUPEMODE BAD
-DEFAULTZONE 2
-INBOUND "{d}/inbound"
-OUTBOUND "{d}/outbound"
-TEMPDIR "{d}/temp"
-CREATEPKTDIR "{d}/temp"
-PACKETDIR "{d}/packets"
-STATSFILE "{d}/stats"
-IMPORTSEENBY
-AKA 2:201/200.0
-DOMAIN "FidoNet"
-NODE 2:201/100.0 "" "" AUTOADD
-AREA "BAD" 2:201/200.0 JAM "{d}/base/bad"
-AREA "DEFAULT_A" 2:201/200.0 JAM "{d}/base/%a"
-""".format(d=root))
-            for line in lines:
-                f.write(line + "\nEXPORT %2:201/100.0\n")
-        result = subprocess.run(["crashmail", "SETTINGS", self.prefs, "TOSSDIR",
-                                 os.path.join(root, "inbound"), "NOSECURITY"],
-                                capture_output=True, text=True, errors="replace",
-                                env=dict(os.environ, TZ="UTC"))
-        check(result.returncode == 0, "crashmail failed:\n" + result.stdout)
+        self.prefs = crashmail_node.set_up(root, tossed, netmail=False)
+        try:
+            crashmail_node.toss(root)
+        except RuntimeError as error:
+            raise Failure(str(error))
         self.areas_bbs = os.path.join(root, "areas.bbs")
         with open(self.areas_bbs, "w") as f:
             f.write("Test Node, Somewhere\n; JAM areas are marked with '!'\n")

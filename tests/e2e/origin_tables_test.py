@@ -25,6 +25,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import crashmail_node  # noqa: E402
+
 KEYWORDS = ["SortByNet", "SortByNode", "Programs", "SortByQuoters", "SortByOriginal"]
 AREA_TAG = "ORIGINS.TEST"
 MESSAGES = 30
@@ -41,38 +44,15 @@ def load_packet_writer(source):
 def toss(packet_writer, work, base_format):
     """The path of the area crashmail tosses the packet into."""
     d = os.path.join(work, base_format)
-    for sub in ("inbound", "outbound", "temp", "packets", "base"):
-        os.makedirs(os.path.join(d, sub))
-    with open(os.path.join(d, "crashmail.prefs"), "w") as prefs:
-        prefs.write(f"""SYSOP "Test Sysop"
-LOGFILE "{d}/crashmail.log"
-LOGLEVEL 6
-DUPEFILE "{d}/dupes" 200
-DUPEMODE BAD
-DEFAULTZONE 2
-INBOUND "{d}/inbound"
-OUTBOUND "{d}/outbound"
-TEMPDIR "{d}/temp"
-CREATEPKTDIR "{d}/temp"
-PACKETDIR "{d}/packets"
-STATSFILE "{d}/stats"
-IMPORTSEENBY
-AKA 2:201/200.0
-DOMAIN "FidoNet"
-NODE 2:201/100.0 "" "" AUTOADD
-NETMAIL "NETMAIL" 2:201/200.0 JAM "{d}/base/netmail"
-AREA "BAD" 2:201/200.0 JAM "{d}/base/bad"
-AREA "{AREA_TAG}" 2:201/200.0 {base_format} "{d}/base/origins"
-EXPORT %2:201/100.0
-""")
+    path = os.path.join(d, "base", "origins")
+    crashmail_node.set_up(d, [crashmail_node.Area(AREA_TAG, base_format, path)])
     with open(os.path.join(d, "inbound", "6a1c0000.pkt"), "wb") as out:
         out.write(packet_writer.packet(AREA_TAG, MESSAGES, origins=True))
-    result = subprocess.run(["crashmail", "SETTINGS", os.path.join(d, "crashmail.prefs"),
-                             "TOSSDIR", os.path.join(d, "inbound"), "NOSECURITY"],
-                            env=dict(os.environ, TZ="UTC"), capture_output=True, text=True)
-    if not re.search(r"Imported messages: *%d " % MESSAGES, result.stdout + result.stderr):
-        sys.exit("crashmail did not import the packet:\n" + result.stdout + result.stderr)
-    return os.path.join(d, "base", "origins")
+    try:
+        crashmail_node.toss(d, MESSAGES)
+    except RuntimeError as error:
+        sys.exit(str(error))
+    return path
 
 
 def written_and_quoted(lines):

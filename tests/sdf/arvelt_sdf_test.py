@@ -24,6 +24,9 @@ import unittest
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BIN = None
 
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+import crashmail_node  # noqa: E402
+
 # Report sections the stat data file cannot match (it keeps no quotes) or
 # that only it has.
 OWN_SECTIONS = (b"Sorted by QPercent.", b"By receive time.")
@@ -160,40 +163,13 @@ class TosserTest(WorkDir):
         # crashwrite names its packet by the time; wait so the next differs.
         time.sleep(1.1)
 
-    def toss(self, inbound):
+    def toss(self):
+        """Tosses the inbound; the bundles are unpacked by zip's packer."""
         base = self.path("base")
-        for sub in ("outbound", "temp", "packets", "base"):
-            os.makedirs(self.path(sub), exist_ok=True)
-        prefs = self.path("crashmail.prefs")
-        with open(prefs, "w") as f:
-            f.write("""SYSOP "Test Sysop"
-LOGFILE "{d}/crashmail.log"
-LOGLEVEL 6
-DUPEFILE "{d}/dupes" 10000
-DUPEMODE BAD
-DEFAULTZONE 2
-INBOUND "{inbound}"
-OUTBOUND "{d}/outbound"
-TEMPDIR "{d}/temp"
-CREATEPKTDIR "{d}/temp"
-PACKETDIR "{d}/packets"
-STATSFILE "{d}/stats"
-IMPORTSEENBY
-AKA 2:201/200.0
-DOMAIN "FidoNet"
-PACKER "ZIP" "zip -j %a %f" "unzip -j -o %a" "PK"
-NODE 2:201/100.0 "ZIP" "" AUTOADD
-NETMAIL "NETMAIL" 2:201/200.0 JAM "{base}/netmail"
-AREA "BAD" 2:201/200.0 JAM "{base}/bad"
-AREA "{area}" 2:201/200.0 JAM "{base}/tosser"
-AREA "{other}" 2:201/200.0 JAM "{base}/other"
-EXPORT %2:201/100.0
-""".format(d=self.dir, inbound=inbound, base=base, area=self.AREA, other=self.OTHER))
-        # JAM keeps the written date as seconds; UTC keeps them equal to the
-        # packet's wall-clock date.
-        result = run("crashmail", "SETTINGS", prefs, "TOSSDIR", inbound, "NOSECURITY",
-                     env=dict(os.environ, TZ="UTC"))
-        self.assertEqual(0, result.returncode, result.stdout)
+        crashmail_node.set_up(self.dir, [
+            crashmail_node.Area(self.AREA, "JAM", os.path.join(base, "tosser"), False),
+            crashmail_node.Area(self.OTHER, "JAM", os.path.join(base, "other"))], zip_packer=True)
+        crashmail_node.toss(self.dir)
         return base
 
     def hook(self, inbound):
@@ -237,7 +213,7 @@ EXPORT %2:201/100.0
         self.assertEqual(1, tags.count(self.OTHER.encode()))
         self.assertEqual(1, tags.count(b"NETMAIL"))
 
-        base = self.toss(inbound)
+        base = self.toss()
         for settings in ([], ["SubjesByName", "SubjesByTotal", "SortByQPercent"],
                          ["uCarl_Dahl"], ["m29.12.2024-2.1.2025"]):
             with self.subTest(settings=settings):
