@@ -286,6 +286,17 @@ def png_pixels(data):
     return width, height, step, rows
 
 
+def assert_tidy(test, path, markup):
+    """Writes |markup| to |path| and has tidy find no error in it."""
+    with open(path, "wb") as out:
+        out.write(markup)
+    result = subprocess.run([ARGS.tidy, "-errors", "-quiet", path],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    # Status 2 is for errors; -errors prints nothing else.
+    test.assertLess(result.returncode, 2, result.stdout.decode())
+    test.assertEqual("", result.stdout.decode())
+
+
 class TidyTest(unittest.TestCase):
     def test_every_page_passes_tidy(self):
         pages = {name: run(base + ALL_SECTIONS, html=True) for name, base in AREAS.items()}
@@ -293,15 +304,7 @@ class TidyTest(unittest.TestCase):
             pages["hostile"] = run(["fido", write_hostile_area(work)] + ALL_SECTIONS, html=True)
             for name, markup in pages.items():
                 with self.subTest(area=name):
-                    path = os.path.join(work, name + ".html")
-                    with open(path, "wb") as out:
-                        out.write(markup)
-                    result = subprocess.run([ARGS.tidy, "-errors", "-quiet", path],
-                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                            timeout=60)
-                    # Status 2 is for errors; -errors prints nothing else.
-                    self.assertLess(result.returncode, 2, result.stdout.decode())
-                    self.assertEqual("", result.stdout.decode())
+                    assert_tidy(self, os.path.join(work, name + ".html"), markup)
 
 
 def write_hostile_area(work):
@@ -577,14 +580,7 @@ class RealisticAreaTest(unittest.TestCase):
     def test_size_and_tidy(self):
         for name, markup in (("defaults", self.defaults), ("every section", self.every_section)):
             with self.subTest(page=name):
-                path = os.path.join(self.work.name, "page.html")
-                with open(path, "wb") as out:
-                    out.write(markup)
-                result = subprocess.run([ARGS.tidy, "-errors", "-quiet", path],
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                        timeout=60)
-                self.assertLess(result.returncode, 2, result.stdout.decode())
-                self.assertEqual("", result.stdout.decode())
+                assert_tidy(self, os.path.join(self.work.name, "page.html"), markup)
         self.assertLess(len(self.defaults), 150_000)
         # Two tables of 5,000 subjects are most of it: every row is kept.
         self.assertLess(len(self.every_section), 480_000)
