@@ -1,7 +1,9 @@
 #include "report/html_tables.h"
 
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/html_table.h"
 
@@ -17,6 +19,33 @@ std::string sectionId(const char* title) {
     id += *c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   }
   return id;
+}
+
+// The heads of a ranked table with a bar column: the shown rows' with the
+// bar, the rest's without it.
+struct BarTableHeads {
+  std::string shown;
+  std::string rest;
+};
+
+BarTableHeads barTableHeads(const char* labelTitle, const std::vector<const char*>& columnTitles) {
+  std::string head = "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">";
+  head += labelTitle;
+  head += "</th>";
+  for (const char* title : columnTitles) {
+    head += "<th class=\"n\" scope=\"col\">";
+    head += title;
+    head += "</th>";
+  }
+  return {head + "<th scope=\"col\" class=\"bar\">Bar</th></tr></thead>", head + "</tr></thead>"};
+}
+
+// The bar cell of a shown row; the rest's rows have none.
+void barCell(const HtmlTable& table, HtmlPage& row, int64_t value, uint32_t scale) {
+  if (!table.inRest()) {
+    row << "<td><div style=\"width:" << barCells(100, static_cast<uint32_t>(value), scale)
+        << "%\"></div>";
+  }
 }
 
 }  // namespace
@@ -63,35 +92,23 @@ void printHtmlNameTable(HtmlPage& page, const SortedList<UserStat>& users,
 
 void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::string& note) {
   openHtmlSection(page, sectionId(section.title).c_str(), section.title, note);
-  std::string head =
-      "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">Name</th>"
-      "<th class=\"n\" scope=\"col\">";
-  head += std::string_view(section.columnTitle).substr(section.columnTitle[0] == ' ');
-  head += "</th>";
-  std::string restHead = head + "</tr></thead>";
-  head += "<th scope=\"col\" class=\"bar\">Bar</th></tr></thead>";
-  HtmlTable table(page, "top", head, restHead);
+  // The text table's column titles are right-aligned by a leading blank.
+  BarTableHeads heads =
+      barTableHeads("Name", {section.columnTitle + (section.columnTitle[0] == ' ')});
+  HtmlTable table(page, "top", heads.shown, heads.rest);
   // As in the text table: the first user's figure, the largest, is the
   // scale, and users whose figure is 0 take no row and no number.
-  int32_t limit = rowLimit(section.topCount);
-  int32_t k = 1;
-  uint32_t scale = 0;
-  for (const UserStat* user : section.list) {
-    if (k > limit) break;
-    int64_t value = topTableFigure(*user, section.figure);
-    if (k == 1) scale = static_cast<uint32_t>(value);
-    if (value == 0) continue;
-    HtmlPage& row = table.row();
-    row << "<td>";
-    row.text(user->name) << "<td>";
-    row.figure(value);
-    if (!table.inRest()) {
-      row << "<td><div style=\"width:" << barCells(100, static_cast<uint32_t>(value), scale)
-          << "%\"></div>";
-    }
-    row << "\n";
-    ++k;
-  }
+  forEachRankedRow(
+      section.list, section.topCount,
+      [&](const UserStat* user) { return topTableFigure(*user, section.figure); },
+      [&](int32_t, const UserStat* user, int64_t value, uint32_t scale) {
+        HtmlPage& row = table.row();
+        row << "<td>";
+        row.text(user->name) << "<td>";
+        row.figure(value);
+        barCell(table, row, value, scale);
+        row << "\n";
+      });
   table.close("");
   page << "</section>\n";
 }
@@ -122,53 +139,35 @@ void printHtmlOriginTable(HtmlPage& page, const OriginTable& table, const std::s
     page << "<p>" << table.cannotTell << "</p>\n</section>\n";
     return;
   }
-  std::string head = "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">";
-  head += table.labelTitle;
-  head += "</th>";
-  for (const char* title : table.columnTitles) {
-    head += "<th class=\"n\" scope=\"col\">";
-    head += title;
-    head += "</th>";
-  }
-  std::string restHead = head + "</tr></thead>";
-  head += "<th scope=\"col\" class=\"bar\">Bar</th></tr></thead>";
-  HtmlTable rows(page, "top", head, restHead);
-  int32_t limit = rowLimit(table.topCount);
-  int32_t k = 1;
-  uint32_t scale = 0;
-  for (const OriginRow& origin : table.rows) {
-    if (k > limit) break;
-    int64_t value = origin.figures[0];
-    if (k == 1) scale = static_cast<uint32_t>(value);
-    if (value == 0) continue;
-    HtmlPage& row = rows.row();
-    row << "<td>";
-    row.text(origin.label);
-    if (origin.versions != nullptr && !origin.versions->empty()) {
-      row << "<ul class=\"versions\">";
-      for (const auto& [version, messages] : *origin.versions) {
-        row << "<li>";
-        if (version.empty()) {
-          row << "(no version)";
-        } else {
-          row.text(version);
+  BarTableHeads heads = barTableHeads(table.labelTitle, table.columnTitles);
+  HtmlTable rows(page, "top", heads.shown, heads.rest);
+  forEachRankedRow(
+      table.rows, table.topCount, [](const OriginRow& origin) { return origin.figures[0]; },
+      [&](int32_t, const OriginRow& origin, int64_t value, uint32_t scale) {
+        HtmlPage& row = rows.row();
+        row << "<td>";
+        row.text(origin.label);
+        if (origin.versions != nullptr && !origin.versions->empty()) {
+          row << "<ul class=\"versions\">";
+          for (const auto& [version, messages] : *origin.versions) {
+            row << "<li>";
+            if (version.empty()) {
+              row << "(no version)";
+            } else {
+              row.text(version);
+            }
+            row << ": ";
+            row.figure(messages) << "</li>";
+          }
+          row << "</ul>";
         }
-        row << ": ";
-        row.figure(messages) << "</li>";
-      }
-      row << "</ul>";
-    }
-    for (int64_t figure : origin.figures) {
-      row << "<td>";
-      row.figure(figure);
-    }
-    if (!rows.inRest()) {
-      row << "<td><div style=\"width:" << barCells(100, static_cast<uint32_t>(value), scale)
-          << "%\"></div>";
-    }
-    row << "\n";
-    ++k;
-  }
+        for (int64_t figure : origin.figures) {
+          row << "<td>";
+          row.figure(figure);
+        }
+        barCell(rows, row, value, scale);
+        row << "\n";
+      });
   rows.close("");
   if (table.unknownTitle != nullptr && table.unknown != 0) {
     page << "<p class=\"note\">" << table.unknownTitle << ": ";

@@ -104,6 +104,31 @@ void appendCounts(std::string& out, const int32_t* counts, int size) {
   out.push_back(']');
 }
 
+// A list of objects, one a line: next() starts the next object, after
+// the comma that ends the one before; close() ends the list.
+class ObjectLines {
+ public:
+  explicit ObjectLines(std::string& out) : out_(out) { out_.push_back('['); }
+  std::string& next() {
+    out_.append(objects_++ == 0 ? "\n    {" : ",\n    {");
+    return out_;
+  }
+  void close() { out_.append(objects_ == 0 ? "]" : "\n  ]"); }
+
+ private:
+  std::string& out_;
+  int64_t objects_ = 0;
+};
+
+// The date of a day that may not be there; null where it is not.
+void appendDateOrNull(std::string& out, const std::tm* day) {
+  if (day != nullptr) {
+    appendDate(out, *day);
+  } else {
+    out.append("null");
+  }
+}
+
 void appendArea(std::string& out, const BaseSelection& selection, const RunSettings& settings) {
   int codepage = settings.utf8Codepage;
   const BaseKind& kind = *baseKindOf(selection);
@@ -158,17 +183,9 @@ void appendSummary(std::string& out, const RunTotals& totals, const ReportFigure
   out.append(", \"days\": ");
   appendInteger(out, figures.days);
   out.append(", \"first\": ");
-  if (figures.oldest != nullptr) {
-    appendDate(out, figures.oldest->date);
-  } else {
-    out.append("null");
-  }
+  appendDateOrNull(out, figures.oldest != nullptr ? &figures.oldest->date : nullptr);
   out.append(", \"last\": ");
-  if (figures.newest != nullptr) {
-    appendDate(out, figures.newest->date);
-  } else {
-    out.append("null");
-  }
+  appendDateOrNull(out, figures.newest != nullptr ? &figures.newest->date : nullptr);
   out.append(", \"messagesPerDay\": ");
   appendInteger(out, figures.messagesPerDay);
   out.append(", \"countHits\": ");
@@ -177,12 +194,10 @@ void appendSummary(std::string& out, const RunTotals& totals, const ReportFigure
 }
 
 void appendUsers(std::string& out, const RunTotals& totals, int codepage) {
-  out.append("  \"users\": [");
-  const char* separator = "\n    ";
+  out.append("  \"users\": ");
+  ObjectLines list(out);
   for (const UserStat* user : totals.users) {
-    out.append(separator);
-    separator = ",\n    ";
-    out.append("{\"name\": ");
+    list.next().append("\"name\": ");
     appendJsonString(out, std::string_view(user->name, strnlen(user->name, NAME_LENGTH)), codepage);
     out.append(", \"from\": ");
     appendInteger(out, user->fromCount);
@@ -198,16 +213,14 @@ void appendUsers(std::string& out, const RunTotals& totals, int codepage) {
     appendInteger(out, user->quotePercent);
     out.push_back('}');
   }
-  out.append(totals.users.count() != 0 ? "\n  ]" : "]");
+  list.close();
 }
 
 void appendSubjects(std::string& out, const RunTotals& totals, int codepage) {
-  out.append("  \"subjects\": [");
-  const char* separator = "\n    ";
+  out.append("  \"subjects\": ");
+  ObjectLines list(out);
   for (const SubjectStat* subject : totals.subjects) {
-    out.append(separator);
-    separator = ",\n    ";
-    out.append("{\"subject\": ");
+    list.next().append("\"subject\": ");
     appendJsonString(out,
                      std::string_view(subject->subject, strnlen(subject->subject, SUBJECT_LENGTH)),
                      codepage);
@@ -215,36 +228,32 @@ void appendSubjects(std::string& out, const RunTotals& totals, int codepage) {
     appendInteger(out, subject->count);
     out.push_back('}');
   }
-  out.append(totals.subjects.count() != 0 ? "\n  ]" : "]");
+  list.close();
 }
 
 void appendDays(std::string& out, const RunTotals& totals) {
-  out.append("  \"days\": [");
-  const char* separator = "\n    ";
+  out.append("  \"days\": ");
+  ObjectLines list(out);
   // Oldest first: the list holds the newest day at its head.
   const SortedList<DayStat>& days = totals.days;
   for (std::size_t i = static_cast<std::size_t>(days.count()); i-- > 0;) {
     const DayStat* day = days.at(i);
-    out.append(separator);
-    separator = ",\n    ";
-    out.append("{\"date\": ");
+    list.next().append("\"date\": ");
     appendDate(out, day->date);
     out.append(", \"messages\": ");
     appendInteger(out, day->count);
     out.push_back('}');
   }
-  out.append(days.count() != 0 ? "\n  ]" : "]");
+  list.close();
 }
 
 // Per area its figures; an area that could not be opened has its tag and
 // "opened": false alone.
 void appendAreas(std::string& out, const RunTotals& totals, int codepage) {
-  out.append("  \"areas\": [");
-  const char* separator = "\n    ";
+  out.append("  \"areas\": ");
+  ObjectLines list(out);
   for (const AreaFigures& area : totals.areas) {
-    out.append(separator);
-    separator = ",\n    ";
-    out.append("{\"tag\": ");
+    list.next().append("\"tag\": ");
     appendJsonString(out, area.tag, codepage);
     out.append(", \"opened\": ");
     out.append(area.opened ? "true" : "false");
@@ -256,17 +265,9 @@ void appendAreas(std::string& out, const RunTotals& totals, int codepage) {
       out.append(", \"days\": ");
       appendInteger(out, area.days);
       out.append(", \"first\": ");
-      if (area.messages != 0) {
-        appendDate(out, area.firstDay);
-      } else {
-        out.append("null");
-      }
+      appendDateOrNull(out, area.messages != 0 ? &area.firstDay : nullptr);
       out.append(", \"last\": ");
-      if (area.messages != 0) {
-        appendDate(out, area.lastDay);
-      } else {
-        out.append("null");
-      }
+      appendDateOrNull(out, area.messages != 0 ? &area.lastDay : nullptr);
       out.append(", \"messagesPerDay\": ");
       appendInteger(out, area.perDay);
       out.append(", \"sharePercent\": ");
@@ -274,7 +275,7 @@ void appendAreas(std::string& out, const RunTotals& totals, int codepage) {
     }
     out.push_back('}');
   }
-  out.append(totals.areas.empty() ? "]" : "\n  ]");
+  list.close();
 }
 
 // A table of origin_tables, every row: null where the base cannot tell.
@@ -293,12 +294,9 @@ void appendOriginTable(std::string& out, const OriginTable& table, int codepage)
     appendInteger(out, table.unknown);
     out.append(", \"list\": ");
   }
-  out.push_back('[');
-  const char* separator = "\n    ";
+  ObjectLines list(out);
   for (const OriginRow& row : table.rows) {
-    out.append(separator);
-    separator = ",\n    ";
-    out.append("{\"");
+    list.next().append("\"");
     out.append(table.labelKey);
     out.append("\": ");
     appendJsonString(out, row.label, codepage);
@@ -328,7 +326,7 @@ void appendOriginTable(std::string& out, const OriginTable& table, int codepage)
     }
     out.push_back('}');
   }
-  out.append(table.rows.empty() ? "]" : "\n  ]");
+  list.close();
   if (table.unknownTitle != nullptr) out.push_back('}');
 }
 

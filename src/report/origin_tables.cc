@@ -154,29 +154,23 @@ void printOriginTable(const OriginTable& table, const char* ruleLine, TextSink& 
   printRule(out, ruleLine, '\xC3', '\xC5', '\xB4', n, figures, b);
   {
     RowBuffer rows(out);
-    int32_t limit = rowLimit(table.topCount);
-    int32_t k = 1;
-    uint32_t scale = 0;
-    for (const OriginRow& row : table.rows) {
-      if (k > limit) break;
-      int64_t value = row.figures[0];
-      if (k == 1) scale = static_cast<uint32_t>(value);
-      if (value == 0) continue;
-      Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
-      rows.text("\xB3");
-      rows.number(k, 3);
-      rows.text(".\xB3 ");
-      rows.printableLeft(row.label, n, n);
-      for (int64_t figure : row.figures) {
-        rows.text("\xB3");
-        rows.number(figure, FIGURE_WIDTH);
-      }
-      rows.text("\xB3");
-      rows.fill(bar.cell, bar.cells);
-      if (b > 0 && static_cast<uint32_t>(b) > bar.cells) rows.fill(' ', b - bar.cells);
-      rows.text("\xB3\n");
-      ++k;
-    }
+    forEachRankedRow(
+        table.rows, table.topCount, [](const OriginRow& row) { return row.figures[0]; },
+        [&](int32_t k, const OriginRow& row, int64_t value, uint32_t scale) {
+          Bar bar = barOf(static_cast<uint32_t>(b), static_cast<uint32_t>(value), scale);
+          rows.text("\xB3");
+          rows.number(k, 3);
+          rows.text(".\xB3 ");
+          rows.printableLeft(row.label, n, n);
+          for (int64_t figure : row.figures) {
+            rows.text("\xB3");
+            rows.number(figure, FIGURE_WIDTH);
+          }
+          rows.text("\xB3");
+          rows.fill(bar.cell, bar.cells);
+          if (b > 0 && static_cast<uint32_t>(b) > bar.cells) rows.fill(' ', b - bar.cells);
+          rows.text("\xB3\n");
+        });
   }
   printRule(out, ruleLine, '\xC0', '\xC1', '\xD9', n, figures, b);
   if (table.unknownTitle != nullptr && table.unknown != 0) {

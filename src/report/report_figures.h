@@ -19,6 +19,25 @@ namespace arvelt {
 // 32767 for NO_LIMIT.
 int32_t rowLimit(int32_t topCount);
 
+// Calls |row|(rank, item, value, scale) for the rows a top table shows of
+// |list|: ranked from 1, at most rowLimit(topCount), leaving out the items
+// whose value, figure(item), is 0. The first item's value is the scale of
+// the bars (taken again while the values are 0).
+template <typename List, typename Figure, typename Row>
+void forEachRankedRow(const List& list, int32_t topCount, Figure figure, Row row) {
+  int32_t limit = rowLimit(topCount);
+  int32_t rank = 1;
+  uint32_t scale = 0;
+  for (const auto& item : list) {
+    if (rank > limit) break;
+    int64_t value = figure(item);
+    if (rank == 1) scale = static_cast<uint32_t>(value);
+    if (value == 0) continue;
+    row(rank, item, value, scale);
+    ++rank;
+  }
+}
+
 // (width × value) ÷ scale cells, truncated, at most |width|; 0 when scale
 // is 0. The product is held in 64 bits.
 uint32_t barCells(uint32_t width, uint32_t value, uint32_t scale);
