@@ -314,17 +314,6 @@ const arvelt::BaseKind* importedKindOf(const std::string& word) {
   return imported ? kind : nullptr;
 }
 
-// A Hudson board number: 1 to 255 in decimal digits, else 0.
-int boardNumberOf(const std::string& word) {
-  if (word.empty() || word.size() > 3) return 0;
-  int number = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number <= 255 ? number : 0;
-}
-
 int import(const std::vector<std::string>& arguments) {
   ParsedWords words = parseWords(arguments, {"--tag"}, {});
   if (!words.error.empty()) return usage(words.error);
@@ -355,7 +344,7 @@ int import(const std::vector<std::string>& arguments) {
       if (kind->takesBoardNumber) {
         std::string needsBoard = std::string(kind->word) + " needs a board number";
         if (++at == words.positional.size()) return usage(needsBoard);
-        selection.boardNumber = boardNumberOf(words.positional[at]);
+        selection.boardNumber = arvelt::hudsonBoardOf(words.positional[at]);
         if (selection.boardNumber == 0) {
           return usage("not a Hudson board number (1 to 255): " + words.positional[at]);
         }

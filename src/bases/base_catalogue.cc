@@ -141,4 +141,14 @@ std::string areaDescription(const BaseSelection& selection) {
   return description;
 }
 
+int32_t hudsonBoardOf(std::string_view word) {
+  if (word.empty() || word.size() > 3) return 0;
+  int32_t board = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return 0;
+    board = board * 10 + (c - '0');
+  }
+  return board >= HUDSON_FIRST_BOARD && board <= HUDSON_LAST_BOARD ? board : 0;
+}
+
 }  // namespace arvelt

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bases/message_base.h"
@@ -29,6 +30,11 @@ struct BaseStores {
 // The boards a Hudson base holds.
 constexpr int32_t HUDSON_FIRST_BOARD = 1;
 constexpr int32_t HUDSON_LAST_BOARD = 255;
+
+// The board that |word| of an area list or of arvelt-sdf's command line
+// names: HUDSON_FIRST_BOARD to HUDSON_LAST_BOARD in at most three decimal
+// digits and nothing else; 0 for any other word.
+int32_t hudsonBoardOf(std::string_view word);
 
 // The choice of base a command line makes.
 struct BaseSelection {

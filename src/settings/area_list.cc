@@ -73,17 +73,6 @@ bool isTosserAreaWord(const std::string& word) {
   return isWord(word, "AREA") || isWord(word, "NETMAIL") || isWord(word, "LOCALAREA");
 }
 
-// A decimal board number from 1 to 255, every character a digit.
-int boardOf(const std::string& word) {
-  if (word.empty() || word.size() > 3) return 0;
-  int board = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return 0;
-    board = board * 10 + (c - '0');
-  }
-  return board <= 255 ? board : 0;
-}
-
 // What one line adds, or why it is faulty.
 struct LineResult {
   bool skipped = true;  // a comment, a line of no area, or an area left out
@@ -187,7 +176,7 @@ LineResult ownLine(const std::vector<std::string>& words) {
     return result;
   }
   if (takesBoard) {
-    result.entry.base.boardNumber = boardOf(words[3]);
+    result.entry.base.boardNumber = hudsonBoardOf(words[3]);
     if (result.entry.base.boardNumber == 0) {
       result.fault = "the board number \"" + words[3] + "\" is not 1 to 255";
       return result;

@@ -102,5 +102,19 @@ TEST(BaseCatalogueTest, ExistingFilesAreTheAreasOwn) {
   }
 }
 
+// Area lists and arvelt-sdf take a board only as plain decimal digits.
+TEST(BaseCatalogueTest, HudsonBoardIsOneTo255InDigits) {
+  struct Case {
+    const char* word;
+    int32_t board;
+  } cases[] = {
+      {"1", 1}, {"255", 255}, {"007", 7}, {"0", 0},   {"256", 0}, {"0001", 0},
+      {"", 0},  {"+5", 0},    {"5 ", 0},  {"1e2", 0}, {"-1", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.board, hudsonBoardOf(c.word)) << '"' << c.word << '"';
+  }
+}
+
 }  // namespace
 }  // namespace arvelt
