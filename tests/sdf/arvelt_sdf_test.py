@@ -598,6 +598,12 @@ class FaultsTest(WorkDir):
             killed.wait()
             if written():
                 break
+            if killed.returncode == 0:
+                # On a loaded machine the add can end before its journal is
+                # seen: take off what it committed, and its index, so that
+                # the next try starts from the same file.
+                os.truncate(self.file, len(committed))
+                os.unlink(self.file + "-dupes")
         self.assertTrue(os.path.exists(journal))
         self.assertFalse(os.path.exists(link + "-journal"))
         # A different file put under the name is not cut by that journal.
