@@ -18,6 +18,46 @@ bool ranksBefore(const Stat* a, const Stat* b, Key key) {
   return key(a) < key(b);
 }
 
+// The entries of a node, a net (zone and net of |address|, its node and
+// point 0) and a program of |totals|, found by their hash or added at the
+// first message. The hashes are those of hashOrigin.
+NodeStat& nodeEntry(OriginTotals& totals, const FidoAddress& address, uint64_t hash) {
+  uint64_t key = address.nodeKey();
+  NodeStat* node =
+      totals.nodeIndex.find(hash, [&](const NodeStat* s) { return s->node.nodeKey() == key; });
+  if (node == nullptr) {
+    node = &totals.nodes.emplace_back();
+    node->node = address;
+    totals.nodeIndex.add(hash, node);
+  }
+  return *node;
+}
+
+NetStat& netEntry(OriginTotals& totals, const FidoAddress& address, uint64_t hash) {
+  uint32_t key = address.netKey();
+  NetStat* net =
+      totals.netIndex.find(hash, [&](const NetStat* s) { return s->net.netKey() == key; });
+  if (net == nullptr) {
+    net = &totals.nets.emplace_back();
+    net->net = FidoAddress{address.zone, address.net, 0, 0};
+    totals.netIndex.add(hash, net);
+  }
+  return *net;
+}
+
+ProgramStat& programEntry(OriginTotals& totals, std::string_view name, uint64_t hash) {
+  ProgramStat* program = totals.programIndex.find(hash, [&](const ProgramStat* s) {
+    return s->name.size() == name.size() &&
+           compareNoCasePrefix(s->name.c_str(), name.data(), name.size()) == 0;
+  });
+  if (program == nullptr) {
+    program = &totals.programs.emplace_back();
+    program->name = std::string(name);
+    totals.programIndex.add(hash, program);
+  }
+  return *program;
+}
+
 }  // namespace
 
 void hashOrigin(MessageDigest& digest) {
@@ -34,26 +74,12 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
   ++messages;
   if (origin.addressKnown) {
     FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
-    uint64_t nodeKey = address.nodeKey();
-    NodeStat* node = nodeIndex.find(
-        digest.nodeHash, [&](const NodeStat* s) { return s->node.nodeKey() == nodeKey; });
-    if (node == nullptr) {
-      node = &nodes.emplace_back();
-      node->node = address;
-      nodeIndex.add(digest.nodeHash, node);
-    }
-    ++node->messages;
-    node->bytes += writtenBytes;
-    uint32_t netKey = address.netKey();
-    NetStat* net =
-        netIndex.find(digest.netHash, [&](const NetStat* s) { return s->net.netKey() == netKey; });
-    if (net == nullptr) {
-      net = &nets.emplace_back();
-      net->net = FidoAddress{address.zone, address.net, 0, 0};
-      netIndex.add(digest.netHash, net);
-    }
-    ++net->messages;
-    net->bytes += writtenBytes;
+    NodeStat& node = nodeEntry(*this, address, digest.nodeHash);
+    ++node.messages;
+    node.bytes += writtenBytes;
+    NetStat& net = netEntry(*this, address, digest.netHash);
+    ++net.messages;
+    net.bytes += writtenBytes;
   } else {
     ++unknownOrigin;
   }
@@ -68,15 +94,7 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
   if (program == nullptr || lastProgramHash_ != origin.nameHash ||
       program->name.size() != name.size() ||
       compareNoCasePrefix(program->name.c_str(), name.data(), name.size()) != 0) {
-    program = programIndex.find(origin.nameHash, [&](const ProgramStat* s) {
-      return s->name.size() == name.size() &&
-             compareNoCasePrefix(s->name.c_str(), name.data(), name.size()) == 0;
-    });
-  }
-  if (program == nullptr) {
-    program = &programs.emplace_back();
-    program->name = std::string(name);
-    programIndex.add(origin.nameHash, program);
+    program = &programEntry(*this, name, origin.nameHash);
   }
   lastProgram_ = program;
   lastProgramHash_ = origin.nameHash;
@@ -96,43 +114,20 @@ void addOriginTotals(OriginTotals& into, const OriginTotals& area) {
   into.counted = into.counted || area.counted;
   into.textsKept = into.textsKept && area.textsKept;
   for (const NetStat& net : area.nets) {
-    uint64_t hash = hashFinish(0, net.net.netKey(), 4);
-    NetStat* listed = into.netIndex.find(
-        hash, [&](const NetStat* s) { return s->net.netKey() == net.net.netKey(); });
-    if (listed == nullptr) {
-      listed = &into.nets.emplace_back();
-      listed->net = net.net;
-      into.netIndex.add(hash, listed);
-    }
-    listed->messages += net.messages;
-    listed->bytes += net.bytes;
+    NetStat& listed = netEntry(into, net.net, hashFinish(0, net.net.netKey(), 4));
+    listed.messages += net.messages;
+    listed.bytes += net.bytes;
   }
   for (const NodeStat& node : area.nodes) {
-    uint64_t hash = hashFinish(0, node.node.nodeKey(), 8);
-    NodeStat* listed = into.nodeIndex.find(
-        hash, [&](const NodeStat* s) { return s->node.nodeKey() == node.node.nodeKey(); });
-    if (listed == nullptr) {
-      listed = &into.nodes.emplace_back();
-      listed->node = node.node;
-      into.nodeIndex.add(hash, listed);
-    }
-    listed->messages += node.messages;
-    listed->bytes += node.bytes;
+    NodeStat& listed = nodeEntry(into, node.node, hashFinish(0, node.node.nodeKey(), 8));
+    listed.messages += node.messages;
+    listed.bytes += node.bytes;
   }
   for (const ProgramStat& program : area.programs) {
-    uint64_t hash = programNameHash(program.name);
-    ProgramStat* listed = into.programIndex.find(hash, [&](const ProgramStat* s) {
-      return s->name.size() == program.name.size() &&
-             compareNoCasePrefix(s->name.c_str(), program.name.c_str(), program.name.size()) == 0;
-    });
-    if (listed == nullptr) {
-      listed = &into.programs.emplace_back();
-      listed->name = program.name;
-      into.programIndex.add(hash, listed);
-    }
-    listed->messages += program.messages;
+    ProgramStat& listed = programEntry(into, program.name, programNameHash(program.name));
+    listed.messages += program.messages;
     for (const auto& [version, messages] : program.versionCounts) {
-      listed->versionCounts[version] += messages;
+      listed.versionCounts[version] += messages;
     }
   }
   into.messages += area.messages;
