@@ -49,17 +49,6 @@ bool isWord(const std::string& word, const char* expected) {
   return compareNoCase(word.c_str(), expected) == 0;
 }
 
-bool endsWithNoCase(const std::string& text, const char* ending) {
-  std::size_t length = std::strlen(ending);
-  return text.size() >= length && compareNoCase(text.c_str() + text.size() - length, ending) == 0;
-}
-
-// A path the list gives with no extension gets the format's, so that a
-// dotted base name ("FIDO.SYSOP") keeps its last component whole.
-std::string withExtension(const std::string& path, const char* extension) {
-  return endsWithNoCase(path, extension) ? path : path + extension;
-}
-
 // The type letter of a base word of the list of areas of its own (the
 // base words of arvelt2, without their short forms), or 0.
 char ownBaseType(const std::string& word) {
@@ -108,7 +97,6 @@ LineResult tosserLine(const std::vector<std::string>& words) {
   std::string path = words[4];
   if (isWord(words[3], "JAM")) {
     baseType = JAM_LETTER;
-    path = withExtension(path, ".jhr");
   } else if (isWord(words[3], "MSG")) {
     baseType = FIDO_LETTER;
   } else {
@@ -145,7 +133,6 @@ LineResult areasBbsLine(const std::vector<std::string>& words) {
       result.fault = "the message base has no path";
       return result;
     }
-    path = withExtension(path, baseType == SQUISH_LETTER ? ".sqd" : ".jhr");
   }
   result.skipped = false;
   result.entry.tag = words[1];

@@ -77,8 +77,15 @@ class Node:
         self.areas_bbs = os.path.join(root, "areas.bbs")
         with open(self.areas_bbs, "w") as f:
             f.write("Test Node, Somewhere\n; JAM areas are marked with '!'\n")
+            jam_paths = 0
             for tag, word, path in self.areas:
-                marker = "!" if word == "jam" else ""
+                marker = ""
+                if word == "jam":
+                    # A JAM base named as the tosser names it, or by any of
+                    # its own files: the path as arvelt2 itself takes it.
+                    marker = "!"
+                    path = path[:-len(".jhr")] + ("", ".JDX", ".jdt")[jam_paths % 3]
+                    jam_paths += 1
                 f.write("%s%s %s 2:201/100\n" % (marker, path, tag))
         self.own_list = os.path.join(root, "node.lst")
         with open(self.own_list, "w") as f:

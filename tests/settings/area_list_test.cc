@@ -50,15 +50,15 @@ TEST(AreaListTest, ReadsEachKindOfList) {
        "  area   \"MSG.AREA\"\t2:201/200.0 msg \"/fido/msg area\"\r\n"
        "LOCALAREA \"LOCAL\" 2:201/200.0 JAM \"local.jhr\"\n",
        AreaListKind::kTosserConfig,
-       {"NETMAIL J /fido/netmail.jhr @4", "FIDO.SYSOP J /fido/FIDO.SYSOP.jhr @8",
+       {"NETMAIL J /fido/netmail @4", "FIDO.SYSOP J /fido/FIDO.SYSOP @8",
         "MSG.AREA O /fido/msg area @14", "LOCAL J base/local.jhr @15"}},
       {"areas.bbs",
        "My Node, Somewhere  ; the origin line\n; a comment\n"
        "/fido/general GENERAL 2:201/100\n$/fido/sq/SQ.AREA SQ.AREA 2:201/100 2:201/101\n"
        "!/fido/jam/JAM.AREA JAM.AREA\n#/fido/pass PASS.THRU 2:201/100\nrel REL\n",
        AreaListKind::kAreasBbs,
-       {"GENERAL O /fido/general @3", "SQ.AREA M /fido/sq/SQ.AREA.sqd @4",
-        "JAM.AREA J /fido/jam/JAM.AREA.jhr @5", "REL O base/rel @7"}},
+       {"GENERAL O /fido/general @3", "SQ.AREA M /fido/sq/SQ.AREA @4",
+        "JAM.AREA J /fido/jam/JAM.AREA @5", "REL O base/rel @7"}},
       {"our own list",
        "; tag, base word, path\nFIDO.SYSOP jam /fido/sysop.jhr\nHUD hudson /fido/hudson 12\n"
        "SQ Squish /fido/sq ; trailing comment\n\"TWO WORDS\" fido \"/fido/two words\"\n"
