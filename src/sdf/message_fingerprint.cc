@@ -42,7 +42,14 @@ uint64_t finish(uint64_t hash) {
 void FingerprintedText::start(const MessageInfo& info, uint32_t writtenSeconds) {
   info_ = &info;
   writtenSeconds_ = writtenSeconds;
-  areaHash_ = hashField(FNV_OFFSET, info.areaTag);
+  // The messages of a packet mostly share one area tag, whose hash is
+  // kept from one to the next.
+  std::size_t tagLength = std::strlen(info.areaTag);
+  if (tagLength != tagLength_ || std::memcmp(info.areaTag, tag_, tagLength) != 0) {
+    std::memcpy(tag_, info.areaTag, tagLength);
+    tagLength_ = tagLength;
+    areaHash_ = hashField(FNV_OFFSET, info.areaTag);
+  }
   textHash_ = FNV_OFFSET;
   hasMsgid_ = false;
   inKludges_ = true;

@@ -10,8 +10,9 @@ namespace arvelt {
 
 namespace {
 
-// Records are handed to the file in pieces of about this size.
-constexpr std::size_t RECORDS_PIECE = 1 << 20;
+// Records and index entries are handed to the files in pieces of about
+// this size.
+constexpr std::size_t PIECE_SIZE = 1 << 20;
 
 AppendResult fail(StatDataFile& file, const AppendOptions& options, int64_t records,
                   const std::string& what) {
@@ -95,7 +96,11 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
       uint64_t fingerprint = fingerprinted.fingerprint();
       options.dupes->prefetch(fingerprint);
       if (held.waiting) decideHeld(held, *options.dupes, records, count, duplicates);
-      if (records.size() >= RECORDS_PIECE) {
+      if (options.dupes->unwrittenEntries().size() >= PIECE_SIZE &&
+          !options.dupes->writeEntries(file, error)) {
+        return fail(file, options, count, error);
+      }
+      if (records.size() >= PIECE_SIZE) {
         if (!file.append(records, error)) return fail(file, options, count, error);
         records.clear();
       }
@@ -103,7 +108,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
       appendRecord(records, info, written, received, static_cast<int32_t>(measure.writtenBytes));
       continue;
     }
-    if (records.size() >= RECORDS_PIECE) {
+    if (records.size() >= PIECE_SIZE) {
       if (!file.append(records, error)) return fail(file, options, count, error);
       records.clear();
     }
@@ -112,8 +117,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   std::string damage = base.damage();
   if (!damage.empty()) return fail(file, options, count, damage);
   if (!file.append(records, error)) return fail(file, options, count, error);
-  if (options.dupes != nullptr &&
-      !file.appendIndex(options.dupes->pendingEntries(file.indexSize()), error)) {
+  if (options.dupes != nullptr && !options.dupes->writeEntries(file, error)) {
     return fail(file, options, count, error);
   }
   if (!file.commit(error)) return fail(file, options, count, error);
