@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "sdf/background_flush.h"
+
 namespace arvelt {
 
 // Says one line on the operator's console.
@@ -110,6 +112,8 @@ class StatDataFile {
   bool inInput_ = false;
   bool rollbackFailed_ = false;  // the journal must stay for the next command
   std::string pending_;          // appended, not yet written
+  BackgroundFlush fileFlush_;    // of the pieces of the present input
+  BackgroundFlush indexFlush_;
 };
 
 }  // namespace arvelt
