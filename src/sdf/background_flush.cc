@@ -7,17 +7,19 @@ namespace arvelt {
 
 BackgroundFlush::~BackgroundFlush() { wait(); }
 
-bool BackgroundFlush::start(int handle) {
+void BackgroundFlush::wrote(int handle, std::size_t bytes) {
+  unflushed_ += bytes;
+  if (unflushed_ < FLUSH_AFTER) return;
   if (busy_) {
-    if (aio_error(&request_) == EINPROGRESS) return true;
+    if (aio_error(&request_) == EINPROGRESS) return;
     reap();
   }
   request_ = aiocb{};
   request_.aio_fildes = handle;
   request_.aio_sigevent.sigev_notify = SIGEV_NONE;
-  if (aio_fsync(O_DSYNC, &request_) != 0) return false;
+  if (aio_fsync(O_DSYNC, &request_) != 0) return;
   busy_ = true;
-  return true;
+  unflushed_ = 0;
 }
 
 void BackgroundFlush::reap() {
@@ -30,6 +32,7 @@ void BackgroundFlush::reap() {
 
 bool BackgroundFlush::wait() {
   if (busy_) reap();
+  unflushed_ = 0;
   if (failure_ == 0) return true;
   errno = failure_;
   failure_ = 0;

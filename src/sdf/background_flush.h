@@ -10,6 +10,8 @@
 
 #include <aio.h>
 
+#include <cstddef>
+
 namespace arvelt {
 
 class BackgroundFlush {
@@ -19,10 +21,10 @@ class BackgroundFlush {
   BackgroundFlush(const BackgroundFlush&) = delete;
   BackgroundFlush& operator=(const BackgroundFlush&) = delete;
 
-  // Starts to flush the data written to |handle| so far, unless a flush
-  // is still at work (its outcome is kept for wait()). False with errno
-  // set where one cannot be started; the final fsync then does it all.
-  bool start(int handle);
+  // Notes |bytes| more written to |handle|. Once a few pieces are not
+  // flushed and no flush is at work, starts one of all written so far;
+  // where none can be started, the final fsync does it all.
+  void wrote(int handle, std::size_t bytes);
   // Waits for the flushes started since the last wait; false with errno
   // set where one of them failed.
   bool wait();
@@ -31,9 +33,14 @@ class BackgroundFlush {
   // Waits for the flush at work and keeps its outcome.
   void reap();
 
+  // Flushes are started this many bytes apart: each one costs a commit
+  // of the file system's journal.
+  static constexpr std::size_t FLUSH_AFTER = 1 << 20;
+
   aiocb request_{};
   bool busy_ = false;
-  int failure_ = 0;  // errno of a failed flush not yet told
+  std::size_t unflushed_ = 0;  // written since the last flush started
+  int failure_ = 0;            // errno of a failed flush not yet told
 };
 
 }  // namespace arvelt

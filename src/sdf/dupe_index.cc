@@ -1,12 +1,12 @@
 #include "sdf/dupe_index.h"
 
 #include <errno.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -18,7 +18,37 @@ namespace {
 
 constexpr char HEADER[] = "ARVSDFD1";
 // The array starts with this many slots, and is at most half full.
-constexpr std::size_t FIRST_CAPACITY = 1 << 16;
+constexpr std::size_t FIRST_CAPACITY = 1 << 18;
+
+// Arrays from this size on are put in huge pages of this size.
+constexpr std::size_t HUGE_PAGE = 2 << 20;
+
+// Zeroed memory for |capacity| slots, to be given back by freeSlots. A
+// large array goes in huge pages: the kernel clears it a few pages at a
+// time, not page by page at a fault each, and the lookups miss the
+// address cache less.
+uint64_t* allocateSlots(std::size_t capacity) {
+  std::size_t bytes = capacity * sizeof(uint64_t);
+  std::size_t extra = bytes >= HUGE_PAGE ? HUGE_PAGE : 0;
+  void* mapped =
+      mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  if (extra == 0) return static_cast<uint64_t*>(mapped);
+  // Huge pages need an address that is a multiple of their size: the
+  // mapping is cut to that.
+  uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  if (aligned + bytes < start + bytes + extra) {
+    munmap(reinterpret_cast<void*>(aligned + bytes), start + extra - aligned);
+  }
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<uint64_t*>(aligned);
+}
+
+void freeSlots(uint64_t* slots, std::size_t capacity) {
+  if (slots != nullptr) munmap(slots, capacity * sizeof(uint64_t));
+}
 
 // The check of an entry: its 12 bytes mixed into 32 bits.
 uint32_t checkOf(const uint8_t* entry) {
@@ -52,14 +82,15 @@ uint64_t drawKey() {
          0x9E3779B97F4A7C15ull;
 }
 
-// The bytes of the index of |file|.
-bool readIndex(const StatDataFile& file, std::string& bytes, std::string& error) {
-  int64_t size = file.indexSize();
-  bytes.assign(static_cast<std::size_t>(size), '\0');
+// The |length| bytes of the index of |file| from |offset| on, or as many
+// of them as it holds.
+bool readIndex(const StatDataFile& file, int64_t offset, int64_t length, std::string& bytes,
+               std::string& error) {
+  bytes.resize(static_cast<std::size_t>(length));
   int64_t done = 0;
-  while (done < size) {
-    ssize_t got =
-        pread(file.indexHandle(), bytes.data() + done, static_cast<std::size_t>(size - done), done);
+  while (done < length) {
+    ssize_t got = pread(file.indexHandle(), bytes.data() + done,
+                        static_cast<std::size_t>(length - done), offset + done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got == 0) break;
@@ -110,7 +141,7 @@ DupeIndex::DupeIndex() : known_(drawKey()) {}
 
 bool DupeIndex::load(StatDataFile& file, uint32_t since, const Notice& notice, std::string& error) {
   std::string bytes;
-  if (!readIndex(file, bytes, error)) return false;
+  if (!readIndex(file, 0, file.indexSize(), bytes, error)) return false;
   if (bytes.size() > DUPE_INDEX_HEADER_SIZE) {
     known_.reserve((bytes.size() - DUPE_INDEX_HEADER_SIZE) / DUPE_INDEX_ENTRY_SIZE);
   }
@@ -138,7 +169,7 @@ bool DupeIndex::load(StatDataFile& file, uint32_t since, const Notice& notice, s
 
 bool DupeIndex::seenBefore(uint64_t fingerprint, uint32_t receivedSeconds) {
   if (known_.insert(fingerprint)) return true;
-  inputFingerprints_.push_back(fingerprint);
+  if (unwritten_.capacity() < PIECE_SIZE) unwritten_.reserve(PIECE_SIZE + DUPE_INDEX_ENTRY_SIZE);
   appendEntry(unwritten_, fingerprint, receivedSeconds);
   return false;
 }
@@ -154,18 +185,39 @@ bool DupeIndex::writeEntries(StatDataFile& file, std::string& error) {
   return true;
 }
 
-void DupeIndex::keepEntries() {
-  inputFingerprints_.clear();
-  unwritten_.clear();
+void DupeIndex::keepEntries() { unwritten_.clear(); }
+
+void DupeIndex::eraseEntries(const std::string& entries) {
+  for (std::size_t at = 0; at + DUPE_INDEX_ENTRY_SIZE <= entries.size();
+       at += DUPE_INDEX_ENTRY_SIZE) {
+    known_.erase(decodeFixed64(reinterpret_cast<const uint8_t*>(entries.data() + at)));
+  }
 }
 
-void DupeIndex::forgetEntries() {
-  for (uint64_t fingerprint : inputFingerprints_) known_.erase(fingerprint);
-  inputFingerprints_.clear();
+bool DupeIndex::forgetEntries(const StatDataFile& file, std::string& error) {
+  eraseEntries(unwritten_);
   unwritten_.clear();
+  // The input's entries stand whole behind the header and the entries
+  // before them.
+  int64_t from = file.indexSizeBefore() > DUPE_INDEX_HEADER_SIZE ? file.indexSizeBefore()
+                                                                 : DUPE_INDEX_HEADER_SIZE;
+  std::string written;
+  for (int64_t at = from; at < file.indexSize(); at += static_cast<int64_t>(PIECE_SIZE)) {
+    int64_t length = file.indexSize() - at;
+    if (length > static_cast<int64_t>(PIECE_SIZE)) length = PIECE_SIZE;
+    if (!readIndex(file, at, length, written, error) ||
+        written.size() != static_cast<std::size_t>(length)) {
+      broken_ = true;
+      if (error.empty()) error = "cannot read " + file.indexPath() + ": cut short";
+      error += " (its entries could not be taken back; nothing more is added)";
+      return false;
+    }
+    eraseEntries(written);
+  }
+  return true;
 }
 
-DupeIndex::FingerprintSet::~FingerprintSet() { std::free(slots_); }
+DupeIndex::FingerprintSet::~FingerprintSet() { freeSlots(slots_, capacity_); }
 
 void DupeIndex::FingerprintSet::reserve(std::size_t count) {
   if (count <= capacity_ / 2) return;
@@ -192,8 +244,12 @@ bool DupeIndex::FingerprintSet::insert(uint64_t fingerprint) {
 void DupeIndex::FingerprintSet::erase(uint64_t fingerprint) {
   fingerprint = stored(fingerprint);
   std::size_t mask = capacity_ - 1;
+  if (slots_ == nullptr) return;
   std::size_t hole = homeOf(fingerprint);
-  while (slots_[hole] != fingerprint) hole = (hole + 1) & mask;
+  while (slots_[hole] != fingerprint) {
+    if (slots_[hole] == 0) return;
+    hole = (hole + 1) & mask;
+  }
   // The entries behind the hole that would no longer be found move into
   // it, as far as the run of entries reaches.
   for (std::size_t at = (hole + 1) & mask; slots_[at] != 0; at = (at + 1) & mask) {
@@ -208,8 +264,7 @@ void DupeIndex::FingerprintSet::erase(uint64_t fingerprint) {
 }
 
 void DupeIndex::FingerprintSet::rehash(std::size_t capacity) {
-  uint64_t* slots = static_cast<uint64_t*>(std::calloc(capacity, sizeof(uint64_t)));
-  if (slots == nullptr) throw std::bad_alloc();
+  uint64_t* slots = allocateSlots(capacity);
   uint64_t* old = slots_;
   std::size_t oldCapacity = capacity_;
   slots_ = slots;
@@ -225,13 +280,13 @@ void DupeIndex::FingerprintSet::rehash(std::size_t capacity) {
     slots_[at] = fingerprint;
     ++count_;
   }
-  std::free(old);
+  freeSlots(old, oldCapacity);
 }
 
 bool trimDupeIndex(StatDataFile& file, uint32_t firstKept, std::string& error) {
   if (file.indexHandle() < 0) return true;
   std::string bytes;
-  if (!readIndex(file, bytes, error)) return false;
+  if (!readIndex(file, 0, file.indexSize(), bytes, error)) return false;
   return rewrite(file, bytes, firstKept, error);
 }
 

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "sdf/stat_data_file.h"
 
@@ -27,6 +26,10 @@ constexpr int DUPE_INDEX_ENTRY_SIZE = 16;
 
 class DupeIndex {
  public:
+  // Entries are written in pieces of this size: a buffer of one piece is
+  // used again and again, and stays in the processor's cache.
+  static constexpr std::size_t PIECE_SIZE = 256 << 10;
+
   DupeIndex();
 
   // Reads the index of |file|, which is open with its index, and keeps the
@@ -43,13 +46,21 @@ class DupeIndex {
   // The present input's entries not yet written to the index, as it
   // stores them.
   const std::string& unwrittenEntries() const { return unwritten_; }
+  // Whether those make a piece to be written now.
+  bool pieceReady() const { return unwritten_.size() >= PIECE_SIZE; }
   // Appends those entries to the index of |file| (its header first where
   // the index is empty), within the file's present input.
   bool writeEntries(StatDataFile& file, std::string& error);
   // The present input was committed: its fingerprints count from now on.
   void keepEntries();
-  // The present input was dropped: its fingerprints are forgotten.
-  void forgetEntries();
+  // The present input of |file| is dropped: its fingerprints are
+  // forgotten, those it wrote read back from the index before it is cut
+  // back. Where they cannot be read, the index is no longer to be
+  // trusted (broken()), and false with |error| set.
+  bool forgetEntries(const StatDataFile& file, std::string& error);
+  // A dropped input's fingerprints could not all be forgotten: a later
+  // message could be taken for a duplicate that is none.
+  bool broken() const { return broken_; }
 
   // A set of fingerprints in one array, open addressing. Where a
   // fingerprint's run starts is a mix of it with a key drawn for each
@@ -67,7 +78,7 @@ class DupeIndex {
     void reserve(std::size_t count);
     // Whether |fingerprint| was there; it is there afterwards.
     bool insert(uint64_t fingerprint);
-    // Takes out |fingerprint|, which is there.
+    // Takes out |fingerprint| where it is there.
     void erase(uint64_t fingerprint);
     void prefetch(uint64_t fingerprint) const {
       if (slots_ != nullptr) __builtin_prefetch(&slots_[homeOf(stored(fingerprint))]);
@@ -89,17 +100,19 @@ class DupeIndex {
     void rehash(std::size_t capacity);
 
     uint64_t key_;
-    uint64_t* slots_ = nullptr;  // zeroed memory of the C library, no pass to clear it
+    uint64_t* slots_ = nullptr;  // mapped zeroed, no pass to clear it
     std::size_t capacity_ = 0;
     int shift_ = 64;  // 64 less the bits of capacity_
     std::size_t count_ = 0;
   };
 
  private:
-  FingerprintSet known_;  // committed, and those of the present input
-  // The present input's fingerprints, to forget them if it is dropped.
-  std::vector<uint64_t> inputFingerprints_;
+  // Takes the fingerprints of the whole entries of |entries| out of the set.
+  void eraseEntries(const std::string& entries);
+
+  FingerprintSet known_;   // committed, and those of the present input
   std::string unwritten_;  // the present input's entries not yet written
+  bool broken_ = false;
 };
 
 // Drops the index entries received before |firstKept|, as a purge drops

@@ -53,7 +53,7 @@ void FingerprintedText::start(const MessageInfo& info, uint32_t writtenSeconds) 
   textHash_ = FNV_OFFSET;
   hasMsgid_ = false;
   inKludges_ = true;
-  lastBuffered_ = {};
+  lastBuffered_ = nullptr;
 }
 
 uint64_t FingerprintedText::fingerprint() const {
@@ -113,13 +113,14 @@ bool FingerprintedText::nextTextPiece(std::string_view& piece, int size) {
 }
 
 BufferedText FingerprintedText::bufferedText() {
-  lastBuffered_ = base_.bufferedText();
-  return lastBuffered_;
+  BufferedText text = base_.bufferedText();
+  lastBuffered_ = text.data;
+  return text;
 }
 
 void FingerprintedText::skipBufferedText(int64_t length) {
-  if (lastBuffered_.data != nullptr && length > 0) {
-    see(lastBuffered_.data, static_cast<std::size_t>(length));
+  if (lastBuffered_ != nullptr && length > 0) {
+    see(lastBuffered_, static_cast<std::size_t>(length));
   }
   base_.skipBufferedText(length);
 }

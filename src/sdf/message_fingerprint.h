@@ -42,7 +42,7 @@ class FingerprintedText : public MessageBase {
   void see(const uint8_t* bytes, std::size_t length);
 
   MessageBase& base_;
-  BufferedText lastBuffered_;
+  const uint8_t* lastBuffered_ = nullptr;  // the text bufferedText gave last
   const MessageInfo* info_ = nullptr;
   uint32_t writtenSeconds_ = 0;
   char tag_[AREA_TAG_LENGTH + 1];         // the area tag of the last message

@@ -10,17 +10,21 @@ namespace arvelt {
 
 namespace {
 
-// Records and index entries are handed to the files in pieces of about
-// this size.
-constexpr std::size_t PIECE_SIZE = 1 << 20;
+// Records are handed to the file in pieces of about this size: the one
+// buffer of a piece is used again and again, and stays in the processor's
+// cache.
+constexpr std::size_t PIECE_SIZE = STAT_DATA_WRITE_PIECE;
 
 AppendResult fail(StatDataFile& file, const AppendOptions& options, int64_t records,
                   const std::string& what) {
-  if (options.dupes != nullptr) options.dupes->forgetEntries();
   AppendResult result;
   result.records = records;
   result.failure = what;
   std::string error;
+  if (options.dupes != nullptr && !options.dupes->forgetEntries(file, error)) {
+    result.failure += "; " + error;
+    error.clear();
+  }
   if (!file.rollback(error)) result.failure += "; " + error;
   return result;
 }
@@ -50,6 +54,11 @@ void decideHeld(HeldRecord& held, DupeIndex& dupes, std::string& records, int64_
 
 AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendOptions& options) {
   AppendResult result;
+  if (options.dupes != nullptr && options.dupes->broken()) {
+    result.failure =
+        "not read: the duplicate index could not take back the messages of an input dropped before";
+    return result;
+  }
   if (!file.begin(result.failure)) return result;
   base.setArrivalWanted(options.arrivalFromBase);
   // The text is measured as the statistics measure a counted author's,
@@ -58,6 +67,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   int64_t textRead = 0;
   MessageInfo info;
   std::string records;
+  records.reserve(PIECE_SIZE + STAT_DATA_RECORD_SIZE_MAX);
   std::string error;
   int64_t count = 0;
   int64_t duplicates = 0;
@@ -96,8 +106,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
       uint64_t fingerprint = fingerprinted.fingerprint();
       options.dupes->prefetch(fingerprint);
       if (held.waiting) decideHeld(held, *options.dupes, records, count, duplicates);
-      if (options.dupes->unwrittenEntries().size() >= PIECE_SIZE &&
-          !options.dupes->writeEntries(file, error)) {
+      if (options.dupes->pieceReady() && !options.dupes->writeEntries(file, error)) {
         return fail(file, options, count, error);
       }
       if (records.size() >= PIECE_SIZE) {

@@ -1,9 +1,12 @@
 #include "sdf/dupe_index.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace arvelt::testing {
@@ -68,24 +71,61 @@ TEST(DupeIndexTest, FingerprintsOfOneKindDoNotCrowdOneRun) {
   EXPECT_LT(sameStart, 10);
 }
 
+// Fingerprints seen while the input goes on; the pieces of entries it
+// fills are written to the index, as an add writes them.
+void see(DupeIndex& index, StatDataFile& file, uint64_t first, uint64_t count, uint32_t received) {
+  std::string error;
+  for (uint64_t i = first; i < first + count; ++i) {
+    EXPECT_FALSE(index.seenBefore(i * 7, received));
+    if (index.pieceReady()) {
+      ASSERT_TRUE(index.writeEntries(file, error)) << error;
+    }
+  }
+}
+
+// A dropped input's fingerprints, some of them written to the index in
+// pieces and some not yet, are all forgotten; those of a kept input stay.
 TEST(DupeIndexTest, ADroppedInputIsForgottenAndAKeptOneRemembered) {
+  char directory[] = "/tmp/arvelt-dupes-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(directory));
+  std::string path = std::string(directory) + "/stat.sdf";
+  std::string error;
+  Notice ignore = [](const std::string&) {};
+  StatDataFile file;
+  ASSERT_TRUE(file.open(path, ignore, error, true, true)) << error;
   DupeIndex index;
-  for (uint64_t i = 1; i <= 3000; ++i) EXPECT_FALSE(index.seenBefore(i * 7, 1));
+  ASSERT_TRUE(index.load(file, 0, ignore, error)) << error;
+  const uint64_t many = DupeIndex::PIECE_SIZE / DUPE_INDEX_ENTRY_SIZE * 2 + 100;
+  ASSERT_TRUE(file.begin(error)) << error;
+  see(index, file, 1, many, 1);
+  ASSERT_TRUE(index.writeEntries(file, error)) << error;
+  ASSERT_TRUE(file.commit(error)) << error;
   index.keepEntries();
-  EXPECT_EQ("", index.unwrittenEntries());
-  for (uint64_t i = 1; i <= 1000; ++i) EXPECT_FALSE(index.seenBefore(i * 7 + 1, 2));
+  EXPECT_EQ(static_cast<int64_t>(DUPE_INDEX_HEADER_SIZE + many * DUPE_INDEX_ENTRY_SIZE),
+            file.indexSize());
+
+  ASSERT_TRUE(file.begin(error)) << error;
+  see(index, file, many + 1, many, 2);
+  EXPECT_GT(file.indexSize(), file.indexSizeBefore());  // some written, ...
+  EXPECT_NE("", index.unwrittenEntries());              // ... some not yet
   // Within the input a message sent twice is a duplicate too.
-  EXPECT_TRUE(index.seenBefore(8, 2));
+  EXPECT_TRUE(index.seenBefore((many + 1) * 7, 2));
   // Fingerprint 0 is one like any other.
   EXPECT_FALSE(index.seenBefore(0, 2));
   EXPECT_TRUE(index.seenBefore(0, 2));
-  // One entry for each fingerprint not seen before.
-  EXPECT_EQ(1001u * DUPE_INDEX_ENTRY_SIZE, index.unwrittenEntries().size());
-  index.forgetEntries();
+  EXPECT_TRUE(index.forgetEntries(file, error)) << error;
+  EXPECT_FALSE(index.broken());
   EXPECT_EQ("", index.unwrittenEntries());
-  for (uint64_t i = 1; i <= 3000; ++i) EXPECT_TRUE(index.seenBefore(i * 7, 3));
-  for (uint64_t i = 1; i <= 1000; ++i) EXPECT_FALSE(index.seenBefore(i * 7 + 1, 3));
+  ASSERT_TRUE(file.rollback(error)) << error;
+
+  ASSERT_TRUE(file.begin(error)) << error;
+  for (uint64_t i = 1; i <= many; ++i) EXPECT_TRUE(index.seenBefore(i * 7, 3));
+  see(index, file, many + 1, many, 3);
   EXPECT_FALSE(index.seenBefore(0, 3));
+  ASSERT_TRUE(file.rollback(error)) << error;
+  file.close();
+  for (const char* name : {"", "-dupes"}) unlink((path + name).c_str());
+  rmdir(directory);
 }
 
 }  // namespace
