@@ -5,7 +5,9 @@ namespace arvelt {
 // Tables scroll sideways on a phone and charts scale to the width; in
 // print nothing scrolls and bars keep their colour. A table's first cell
 // is its name or subject, every later one a figure; in a ranked table the
-// row number is the style sheet's counter, drawn as a cell of its own.
+// row number is the style sheet's counter, drawn as a cell of its own. In
+// the rest of a table ranked by a count ("ties"), a row holds one count:
+// its ranks first, then its names, one a line.
 const char* const HTML_STYLE =
     "body{font-family:system-ui,sans-serif;color:#222;background:#fff;margin:0 auto;"
     "max-width:60rem;padding:0 .75rem 1rem;line-height:1.35}\n"
@@ -24,6 +26,9 @@ const char* const HTML_STYLE =
     ".ranked tbody{counter-reset:row}\n"
     ".ranked tbody tr{counter-increment:row}\n"
     ".ranked tbody tr::before{content:counter(row);display:table-cell;text-align:right}\n"
+    ".ties td:first-child{min-width:0;text-align:right;white-space:nowrap}\n"
+    ".ties td+td{text-align:left;white-space:pre-line;overflow-wrap:anywhere}\n"
+    ".ties td+td+td{text-align:right;white-space:nowrap}\n"
     "tfoot th,tfoot td{border-top:2px solid #999;font-weight:bold}\n"
     "table.top{width:100%;max-width:44rem}\n"
     "th.bar{width:50%;min-width:5rem}\n"
