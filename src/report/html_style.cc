@@ -32,7 +32,8 @@ const char* const HTML_STYLE =
     "tfoot th,tfoot td{border-top:2px solid #999;font-weight:bold}\n"
     "table.top{width:100%;max-width:44rem}\n"
     "th.bar{width:50%;min-width:5rem}\n"
-    "td div{height:.8em;margin-top:.25em;background:#3b6ea5;min-width:2px}\n"
+    "td[style]{background:linear-gradient(#3b6ea5,#3b6ea5) 0 .25em/max(var(--w),2px) .8em "
+    "no-repeat content-box}\n"
     "ul.versions{margin:.1rem 0 0;padding-left:1rem;font-size:.9em;color:#555}\n"
     "details{margin:.3rem 0}\n"
     "summary{cursor:pointer;color:#2a5d94}\n"
@@ -53,6 +54,6 @@ const char* const HTML_STYLE =
     "footer{margin-top:2rem;color:#555;font-size:.85em}\n"
     "@media print{body{max-width:none;font-size:10pt}.scroll{overflow:visible}"
     "h2{break-after:avoid}tr,svg.chart{break-inside:avoid}"
-    "td div,svg.chart .bar{print-color-adjust:exact;-webkit-print-color-adjust:exact}}\n";
+    "td[style],svg.chart .bar{print-color-adjust:exact;-webkit-print-color-adjust:exact}}\n";
 
 }  // namespace arvelt

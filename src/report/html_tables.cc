@@ -40,11 +40,11 @@ BarTableHeads barTableHeads(const char* labelTitle, const std::vector<const char
   return {head + "<th scope=\"col\" class=\"bar\">Bar</th></tr></thead>", head + "</tr></thead>"};
 }
 
-// The bar cell of a shown row; the rest's rows have none.
+// The bar cell of a shown row, drawn by the style sheet as the cell's
+// background |--w| wide; the rest's rows have none.
 void barCell(const HtmlTable& table, HtmlPage& row, int64_t value, uint32_t scale) {
   if (!table.inRest()) {
-    row << "<td><div style=\"width:" << barCells(100, static_cast<uint32_t>(value), scale)
-        << "%\"></div>";
+    row << "<td style=\"--w:" << barCells(100, static_cast<uint32_t>(value), scale) << "%\">";
   }
 }
 

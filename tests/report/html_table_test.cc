@@ -103,9 +103,9 @@ TEST(HtmlTableTest, TopTableDrawsBarsOnlyInTheShownRows) {
   const std::string& html = page.html();
   size_t details = html.find("<details>");
   ASSERT_NE(std::string::npos, details);
-  EXPECT_EQ(50u, occurrences(html.substr(0, details), "<div style=\"width:"));
-  EXPECT_EQ(0u, occurrences(html.substr(details), "<div style=\"width:"));
-  EXPECT_NE(std::string::npos, html.find("<tr><td>U159<td>159<td><div style=\"width:100%\">"));
+  EXPECT_EQ(50u, occurrences(html.substr(0, details), "<td style=\"--w:"));
+  EXPECT_EQ(0u, occurrences(html.substr(details), "<td style=\"--w:"));
+  EXPECT_NE(std::string::npos, html.find("<tr><td>U159<td>159<td style=\"--w:100%\">\n"));
   // The rest's head has no Bar column; its first row is the 51st user,
   // ranked in its row as no one shares its count.
   EXPECT_EQ(1u, occurrences(html, ">Bar</th>"));
