@@ -30,10 +30,8 @@ struct MessageDigest {
   // Where the base was asked for origins and the mask counts the author:
   // the origin address and program of the message; else not set.
   MessageOrigin origin;
-  // Where origin is set: the hashes its node and net are filed under
-  // (hashOrigin).
+  // Where origin is set: the hash its node is filed under (hashOrigin).
   uint64_t nodeHash = 0;
-  uint64_t netHash = 0;
 };
 
 // Completes |digest|, whose info the base has just filled with its

@@ -74,11 +74,10 @@ struct OriginTotals {
   void count(const MessageDigest& digest) {
     if (counted && (digest.mask & STAT_FROM)) countOrigin(digest);
   }
-  // Asks for the slots of the node, the net and the program ahead.
+  // Asks for the slots of the node and the program ahead.
   [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
     if (!counted || !(digest.mask & STAT_FROM)) return;
     nodeIndex.prefetch(digest.nodeHash);
-    netIndex.prefetch(digest.netHash);
     programIndex.prefetch(digest.origin.nameHash);
   }
   void countOrigin(const MessageDigest& digest);
@@ -88,6 +87,7 @@ struct OriginTotals {
   bool counted = false;
   bool textsKept = true;
   // The records, with stable addresses, and the index of each by its hash.
+  // The nets are made from the nodes in the ranking.
   std::deque<NetStat> nets;
   std::deque<NodeStat> nodes;
   std::deque<ProgramStat> programs;
@@ -112,6 +112,9 @@ struct OriginTotals {
  private:
   ProgramStat* lastProgram_ = nullptr;  // counted last, under lastProgramHash_
   uint64_t lastProgramHash_ = 0;
+  // The name of lastProgram_ as the message counted last spelt it.
+  char lastName_[PROGRAM_LENGTH];
+  std::size_t lastNameLength_ = 0;
 };
 
 // Adds the origins counted in |area| to |into|: nets and nodes by address,
