@@ -60,7 +60,7 @@ ProgramStat& programEntry(OriginTotals& totals, std::string_view name, uint64_t 
 
 }  // namespace
 
-void hashOrigin(MessageDigest& digest) {
+void hashOrigin(OriginDigest& digest) {
   const FidoAddress& address = digest.origin.address;
   FidoAddress node{address.zone, address.net, address.node, 0};
   // Bijections of the keys: equal hashes are equal keys.
@@ -69,15 +69,15 @@ void hashOrigin(MessageDigest& digest) {
 }
 
 void OriginTotals::countOrigin(const MessageDigest& digest) {
-  const MessageOrigin& origin = digest.origin;
+  const MessageOrigin& origin = digest.origin->origin;
   uint32_t writtenBytes = digest.text.writtenBytes;
   ++messages;
   if (origin.addressKnown) {
     FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
-    NodeStat& node = nodeEntry(*this, address, digest.nodeHash);
+    NodeStat& node = nodeEntry(*this, address, digest.origin->nodeHash);
     ++node.messages;
     node.bytes += writtenBytes;
-    NetStat& net = netEntry(*this, address, digest.netHash);
+    NetStat& net = netEntry(*this, address, digest.origin->netHash);
     ++net.messages;
     net.bytes += writtenBytes;
   } else {

@@ -60,9 +60,9 @@ struct ProgramStat {
 // The least messages written that rank a user among the quoters.
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
-// Sets the hashes and the program's parts of |digest|, whose origin is set:
-// on the reader's thread, so that the counting only looks them up.
-void hashOrigin(MessageDigest& digest);
+// Sets the hashes of |digest|, whose origin is set: on the reader's
+// thread, so that the counting only looks them up.
+void hashOrigin(OriginDigest& digest);
 
 // A MessageCounter (stats/message_counter.h) of the origins and programs
 // of the messages whose author is counted, where they are asked for.
@@ -77,9 +77,9 @@ struct OriginTotals {
   // Asks for the slots of the node, the net and the program ahead.
   [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
     if (!counted || !(digest.mask & STAT_FROM)) return;
-    nodeIndex.prefetch(digest.nodeHash);
-    netIndex.prefetch(digest.netHash);
-    programIndex.prefetch(digest.origin.nameHash);
+    nodeIndex.prefetch(digest.origin->nodeHash);
+    netIndex.prefetch(digest.origin->netHash);
+    programIndex.prefetch(digest.origin->origin.nameHash);
   }
   void countOrigin(const MessageDigest& digest);
 
