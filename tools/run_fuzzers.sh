@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: tools/run_fuzzers.sh SECONDS [BUILD_DIR [WORK_DIR]]}
 build=${2:-build-fuzz}
 work=${3:-$build/fuzz-work}
-targets=(fido hudson jam squish sdf atfile period packet arealist)
+targets=(fido hudson jam squish sdf atfile period packet arealist bundle)
 
 if [ ! -x "$build/fuzz/fuzz_period" ]; then
   CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -6,25 +6,24 @@ namespace {
 
 constexpr std::size_t DOMAIN_LENGTH = 32;
 
-// Reads the decimal number at the front of |text| into |value| and drops
-// it from |text|: at least one digit, the value at most 65535.
-bool takeNumber(std::string_view& text, uint16_t& value) {
-  std::size_t digits = 0;
+// Reads the decimal number at |at| into |value| and moves |at| past it:
+// at least one digit, the value at most 65535.
+bool takeNumber(const char*& at, const char* end, uint16_t& value) {
+  const char* start = at;
   uint32_t number = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-    number = number * 10 + static_cast<uint32_t>(text[digits] - '0');
+  while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+    number = number * 10 + static_cast<uint32_t>(*at - '0');
     if (number > 0xFFFF) return false;
-    ++digits;
+    ++at;
   }
-  if (digits == 0) return false;
+  if (at == start) return false;
   value = static_cast<uint16_t>(number);
-  text.remove_prefix(digits);
   return true;
 }
 
-bool takeChar(std::string_view& text, char wanted) {
-  if (text.empty() || text.front() != wanted) return false;
-  text.remove_prefix(1);
+bool takeChar(const char*& at, const char* end, char wanted) {
+  if (at == end || *at != wanted) return false;
+  ++at;
   return true;
 }
 
@@ -37,19 +36,21 @@ bool isDomainChar(char c) {
 
 std::optional<FidoAddress> parseFidoAddress(std::string_view text) {
   FidoAddress address;
-  if (!takeNumber(text, address.zone) || address.zone == 0 || !takeChar(text, ':') ||
-      !takeNumber(text, address.net) || !takeChar(text, '/') || !takeNumber(text, address.node)) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  if (!takeNumber(at, end, address.zone) || address.zone == 0 || !takeChar(at, end, ':') ||
+      !takeNumber(at, end, address.net) || !takeChar(at, end, '/') ||
+      !takeNumber(at, end, address.node)) {
     return std::nullopt;
   }
-  if (takeChar(text, '.') && !takeNumber(text, address.point)) return std::nullopt;
-  if (takeChar(text, '@')) {
-    if (text.empty() || text.size() > DOMAIN_LENGTH) return std::nullopt;
-    for (char c : text) {
-      if (!isDomainChar(c)) return std::nullopt;
+  if (takeChar(at, end, '.') && !takeNumber(at, end, address.point)) return std::nullopt;
+  if (takeChar(at, end, '@')) {
+    if (at == end || static_cast<std::size_t>(end - at) > DOMAIN_LENGTH) return std::nullopt;
+    for (; at < end; ++at) {
+      if (!isDomainChar(*at)) return std::nullopt;
     }
-    text = {};
   }
-  if (!text.empty()) return std::nullopt;
+  if (at != end) return std::nullopt;
   return address;
 }
 

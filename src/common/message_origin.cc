@@ -44,12 +44,13 @@ bool keepProgram(std::string_view text, char (&into)[PROGRAM_LENGTH + 1]) {
   return true;
 }
 
-// Whether |line| is a tear line: "---" alone or followed by a blank.
-bool isTearLine(std::string_view line) {
-  return startsWith(line, "---") && (line.size() == 3 || line[3] == ' ');
-}
-
 }  // namespace
+
+bool isOriginLine(std::string_view piece) { return startsWith(piece, ORIGIN_PREFIX); }
+
+bool isTearLine(std::string_view piece) {
+  return startsWith(piece, "---") && (piece.size() == 3 || piece[3] == ' ');
+}
 
 ProgramParts splitProgram(std::string_view program) {
   program = trimBlanks(program);
@@ -90,16 +91,19 @@ void OriginCollector::reset() {
 void OriginCollector::takeOriginBytes(std::string_view bytes) {
   // Only the last '(' of the line matters: a later one starts the group
   // anew, and what follows its ')' is not looked at.
-  std::size_t open = bytes.rfind('(');
-  if (open != std::string_view::npos) {
+  const void* open = bytes.empty() ? nullptr : memrchr(bytes.data(), '(', bytes.size());
+  if (open != nullptr) {
     groupOpen_ = true;
     groupClosed_ = false;
     groupLength_ = 0;
-    bytes.remove_prefix(open + 1);
+    bytes.remove_prefix(static_cast<const char*>(open) - bytes.data() + 1);
   } else if (!groupOpen_) {
     return;
   }
-  std::size_t close = bytes.find(')');
+  const void* closing = bytes.empty() ? nullptr : std::memchr(bytes.data(), ')', bytes.size());
+  std::size_t close = closing == nullptr
+                          ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(closing) - bytes.data());
   std::string_view part = bytes.substr(0, close);
   if (groupLength_ + part.size() <= GROUP_SIZE) {
     std::memcpy(group_ + groupLength_, part.data(), part.size());
@@ -128,7 +132,7 @@ void OriginCollector::takeLine(std::string_view piece, bool continues) {
   if (piece.empty()) return;
   switch (piece[0]) {
     case ' ':
-      if (startsWith(piece, ORIGIN_PREFIX)) {
+      if (isOriginLine(piece)) {
         inOrigin_ = true;
         groupOpen_ = false;
         groupClosed_ = false;
@@ -148,9 +152,10 @@ void OriginCollector::takeLine(std::string_view piece, bool continues) {
 }
 
 void OriginCollector::takeKludge(std::string_view kludge) {
-  if (startsWith(kludge, MSGID_PREFIX)) {
+  if (kludge.empty()) return;
+  if (kludge[0] == 'M' && startsWith(kludge, MSGID_PREFIX)) {
     takeMsgid(kludge.substr(MSGID_PREFIX.size()));
-  } else if (startsWith(kludge, PID_PREFIX)) {
+  } else if (kludge[0] == 'P' && startsWith(kludge, PID_PREFIX)) {
     takePid(kludge.substr(PID_PREFIX.size()));
   }
 }
@@ -164,12 +169,15 @@ void OriginCollector::takeMsgid(std::string_view text) {
 }
 
 void OriginCollector::takeKludgeRun(std::string_view run) {
-  while (!run.empty()) {
-    std::size_t next = run.find('\x01', 1);
-    std::string_view kludge = run.substr(0, next);
-    if (!kludge.empty() && kludge[0] == '\x01') takeKludge(kludge.substr(1));
-    if (next == std::string_view::npos) break;
-    run.remove_prefix(next);
+  const char* at = run.data();
+  const char* end = at + run.size();
+  // Once a MSGID and a PID are known, no kludge behind them changes
+  // anything.
+  while (at < end && !kludgesDecided()) {
+    const void* found = end - at > 1 ? std::memchr(at + 1, '\x01', end - at - 1) : nullptr;
+    const char* next = found != nullptr ? static_cast<const char*>(found) : end;
+    if (*at == '\x01') takeKludge(std::string_view(at + 1, next - at - 1));
+    at = next;
   }
 }
 

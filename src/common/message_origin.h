@@ -56,6 +56,11 @@ uint64_t programNameHash(std::string_view name);
 bool originLineAddress(std::string_view line, FidoAddress& address);
 bool msgidAddress(std::string_view text, FidoAddress& address);
 
+// Whether the first piece of a line begins an Origin line (" * Origin:"),
+// and whether it is a tear line ("---" alone or followed by a blank).
+bool isOriginLine(std::string_view piece);
+bool isTearLine(std::string_view piece);
+
 // Gathers the lines of one message's text as a reader hands them over,
 // in pieces of at most a line each, and the kludges a header keeps apart
 // from the text (JAM's subfields, Squish's control information).
@@ -82,6 +87,12 @@ class OriginCollector {
   // The origin and program found; |header| (nullptr: none) is the origin
   // address the header keeps, taken where the lines give none.
   void finish(const FidoAddress* header, MessageOrigin& origin);
+
+  // Whether no kludge still to come can change what is found: a MSGID
+  // and a PID are known, and the first of each decides.
+  bool kludgesDecided() const { return msgidSeen_ && pidKnown_; }
+  // Whether no tear line can: the PID decides the program.
+  bool programDecided() const { return pidKnown_; }
 
  private:
   // What the Origin line being gathered holds in its last parentheses

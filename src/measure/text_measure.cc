@@ -10,17 +10,16 @@
 #include "bases/text_lines.h"
 #include "measure/line_measure.h"
 #include "measure/text_blocks.h"
+#include "measure/text_origins.h"
 
 namespace arvelt {
 
 namespace {
 
 // Measures the whole lines of |text| and, where the text ends in it, the
-// rest, as nextTextPiece would give their pieces, line by line: for a text
-// whose origin is asked for, each of whose pieces goes to the origin
-// collector, and where the block measure (measure/text_blocks.h) does not
-// run.
-// Returns the bytes taken:
+// rest, as nextTextPiece would give their pieces, line by line, where the
+// block measure (measure/text_blocks.h) does not run; where |capturing|,
+// each piece goes to the origin collector too. Returns the bytes taken:
 // up to the start of a line the buffer cuts, or to the text's end, when
 // |ended| is set. One copy for each kind of text, so that the line loop
 // asks nothing of the kind: |nulEndsText| as the text's, |mayHoldNul|
@@ -125,6 +124,10 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
   MessageBase::Kludges kludges = base.skipKludges(LINE_SIZE);
   measure.bytesRead += kludges.pieceBytes + kludges.pieces;
   bool lastPieceFull = false;
+  // Whether nothing of the text has been taken yet but the kludges passed
+  // over: where the first buffered text holds all of it, the origins look
+  // at its last lines only.
+  bool atTextStart = true;
   for (;;) {
     // Where the reader's buffer holds plain lines, they are measured where
     // they lie, all of them in one go; the rest comes piece by piece.
@@ -132,8 +135,13 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
     if (text.length > 0) {
       bool ended = false;
       int64_t taken;
-      if (!capturing && blocksRun) {
+      if (blocksRun) {
         taken = measureTextBlocks(text, countText, measure, ended);
+        if (capturing) {
+          std::string_view lines(reinterpret_cast<const char*>(text.data),
+                                 static_cast<std::size_t>(taken));
+          takeTextOrigins(lines, ended, atTextStart, !text.nulEndsText, *origins);
+        }
       } else {
         taken =
             counting
@@ -142,10 +150,12 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
       }
       base.skipBufferedText(taken);
       lastPieceFull = false;
+      atTextStart = false;
       if (ended) return measure;
       if (taken == text.length) continue;
     }
     if (!base.nextTextPiece(piece, LINE_SIZE)) return measure;
+    atTextStart = false;
     measure.bytesRead += static_cast<int64_t>(piece.size()) + 1;
     bool full = piece.size() == LINE_SIZE;
     // A NUL stored in the text (JAM keeps them) ends the line as text.

@@ -68,6 +68,7 @@ class HtmlPage {
   const std::vector<Section>& sections() const { return sections_; }
 
   const std::string& html() const { return html_; }
+  void clear() { html_.clear(); }
   int codepage() const { return codepage_; }
 
  private:

@@ -108,13 +108,13 @@ class HtmlRenderer : public SectionRenderer {
   void subjesByName() override {
     // Every subject: this table has no top count.
     printHtmlSubjectTable(page_, "subjes-by-name", "Subjes by name", "", totals_.subjects,
-                          std::numeric_limits<int32_t>::max());
+                          std::numeric_limits<int32_t>::max(), false);
   }
 
   void subjesByTotal() override {
     printHtmlSubjectTable(page_, "subjes-by-total", "Subjes by Total",
                           topNote(settings_.topSubjesByTotal, "Top:"), totals_.subjectsByTotal,
-                          rowLimit(settings_.topSubjesByTotal));
+                          rowLimit(settings_.topSubjesByTotal), true);
   }
 
   void originTable(const OriginTable& table) override {

@@ -5,7 +5,9 @@ namespace arvelt {
 // Tables scroll sideways on a phone and charts scale to the width; in
 // print nothing scrolls and bars keep their colour. A table's first cell
 // is its name or subject, every later one a figure; in a ranked table the
-// row number is the style sheet's counter, drawn as a cell of its own.
+// row number is the style sheet's counter, drawn as a cell of its own. In
+// the rest of a table ranked by a count ("ties"), a row holds one count:
+// its ranks first, then its names, one a line.
 const char* const HTML_STYLE =
     "body{font-family:system-ui,sans-serif;color:#222;background:#fff;margin:0 auto;"
     "max-width:60rem;padding:0 .75rem 1rem;line-height:1.35}\n"
@@ -24,10 +26,14 @@ const char* const HTML_STYLE =
     ".ranked tbody{counter-reset:row}\n"
     ".ranked tbody tr{counter-increment:row}\n"
     ".ranked tbody tr::before{content:counter(row);display:table-cell;text-align:right}\n"
+    ".ties td:first-child{min-width:0;text-align:right;white-space:nowrap}\n"
+    ".ties td+td{text-align:left;white-space:pre-line;overflow-wrap:anywhere}\n"
+    ".ties td+td+td{text-align:right;white-space:nowrap}\n"
     "tfoot th,tfoot td{border-top:2px solid #999;font-weight:bold}\n"
     "table.top{width:100%;max-width:44rem}\n"
     "th.bar{width:50%;min-width:5rem}\n"
-    "td div{height:.8em;margin-top:.25em;background:#3b6ea5;min-width:2px}\n"
+    "td[style]{background:linear-gradient(#3b6ea5,#3b6ea5) 0 .25em/max(var(--w),2px) .8em "
+    "no-repeat content-box}\n"
     "ul.versions{margin:.1rem 0 0;padding-left:1rem;font-size:.9em;color:#555}\n"
     "details{margin:.3rem 0}\n"
     "summary{cursor:pointer;color:#2a5d94}\n"
@@ -48,6 +54,6 @@ const char* const HTML_STYLE =
     "footer{margin-top:2rem;color:#555;font-size:.85em}\n"
     "@media print{body{max-width:none;font-size:10pt}.scroll{overflow:visible}"
     "h2{break-after:avoid}tr,svg.chart{break-inside:avoid}"
-    "td div,svg.chart .bar{print-color-adjust:exact;-webkit-print-color-adjust:exact}}\n";
+    "td[style],svg.chart .bar{print-color-adjust:exact;-webkit-print-color-adjust:exact}}\n";
 
 }  // namespace arvelt

@@ -40,11 +40,11 @@ BarTableHeads barTableHeads(const char* labelTitle, const std::vector<const char
   return {head + "<th scope=\"col\" class=\"bar\">Bar</th></tr></thead>", head + "</tr></thead>"};
 }
 
-// The bar cell of a shown row; the rest's rows have none.
+// The bar cell of a shown row, drawn by the style sheet as the cell's
+// background |--w| wide; the rest's rows have none.
 void barCell(const HtmlTable& table, HtmlPage& row, int64_t value, uint32_t scale) {
   if (!table.inRest()) {
-    row << "<td><div style=\"width:" << barCells(100, static_cast<uint32_t>(value), scale)
-        << "%\"></div>";
+    row << "<td style=\"--w:" << barCells(100, static_cast<uint32_t>(value), scale) << "%\">";
   }
 }
 
@@ -96,12 +96,19 @@ void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::strin
   BarTableHeads heads =
       barTableHeads("Name", {section.columnTitle + (section.columnTitle[0] == ' ')});
   HtmlTable table(page, "top", heads.shown, heads.rest);
+  // Message counts and percentages repeat down a long table; sizes in
+  // bytes seldom do.
+  bool tied = section.figure != TopFigure::kSize;
   // As in the text table: the first user's figure, the largest, is the
   // scale, and users whose figure is 0 take no row and no number.
   forEachRankedRow(
       section.list, section.topCount,
       [&](const UserStat* user) { return topTableFigure(*user, section.figure); },
       [&](int32_t, const UserStat* user, int64_t value, uint32_t scale) {
+        if (tied && table.nextInRest()) {
+          table.tiedRow(user->name, value);
+          return;
+        }
         HtmlPage& row = table.row();
         row << "<td>";
         row.text(user->name) << "<td>";
@@ -115,7 +122,7 @@ void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::strin
 
 void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
                            const std::string& note, const SortedList<SubjectStat>& list,
-                           int32_t limit) {
+                           int32_t limit, bool byTotal) {
   openHtmlSection(page, id, title, note);
   const char* head =
       "<thead><tr><th class=\"n\" scope=\"col\">#</th><th scope=\"col\">Subject</th>"
@@ -124,6 +131,10 @@ void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
   int32_t number = 1;
   for (auto item = list.begin(); item != list.end() && number <= limit; ++item, ++number) {
     const SubjectStat* subject = *item;
+    if (byTotal && table.nextInRest()) {
+      table.tiedRow(subject->subject, subject->count);
+      continue;
+    }
     HtmlPage& row = table.row();
     row << "<td>";
     row.text(subject->subject) << "<td>";

@@ -26,13 +26,15 @@ void printHtmlNameTable(HtmlPage& page, const SortedList<UserStat>& users,
 
 // One top table of users as section |section|, with |note| (markup)
 // beside its heading: users whose figure is 0 take no row, and only the
-// shown rows have bars.
+// shown rows have bars; past them, users of equal counts share a row.
 void printHtmlTopTable(HtmlPage& page, const TopTable& section, const std::string& note);
 
-// A table of subjects as section |id|: at most |limit| of |list|.
+// A table of subjects as section |id|: at most |limit| of |list|, which
+// is |byTotal| (ranked by count, so that its rest lists equal counts
+// together) or in the order of the subjects.
 void printHtmlSubjectTable(HtmlPage& page, const char* id, const char* title,
                            const std::string& note, const SortedList<SubjectStat>& list,
-                           int32_t limit);
+                           int32_t limit, bool byTotal);
 
 // A table of origins or programs as section |table.id|, with |note|
 // (markup) beside its heading: the label, the figures and, in the shown

@@ -22,9 +22,8 @@ namespace arvelt {
 // for origins and the mask counts the author.
 struct OriginDigest {
   MessageOrigin origin;
-  // The hashes its node and net are filed under (hashOrigin).
+  // The hash its node is filed under (hashOrigin).
   uint64_t nodeHash = 0;
-  uint64_t netHash = 0;
 };
 
 struct MessageDigest {

@@ -63,23 +63,20 @@ ProgramStat& programEntry(OriginTotals& totals, std::string_view name, uint64_t 
 void hashOrigin(OriginDigest& digest) {
   const FidoAddress& address = digest.origin.address;
   FidoAddress node{address.zone, address.net, address.node, 0};
-  // Bijections of the keys: equal hashes are equal keys.
+  // A bijection of the key: equal hashes are equal keys.
   digest.nodeHash = hashFinish(0, node.nodeKey(), 8);
-  digest.netHash = hashFinish(0, node.netKey(), 4);
 }
 
 void OriginTotals::countOrigin(const MessageDigest& digest) {
   const MessageOrigin& origin = digest.origin->origin;
   uint32_t writtenBytes = digest.text.writtenBytes;
   ++messages;
+  // The nets are the sums of their nodes, made in the ranking.
   if (origin.addressKnown) {
     FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
     NodeStat& node = nodeEntry(*this, address, digest.origin->nodeHash);
     ++node.messages;
     node.bytes += writtenBytes;
-    NetStat& net = netEntry(*this, address, digest.origin->netHash);
-    ++net.messages;
-    net.bytes += writtenBytes;
   } else {
     ++unknownOrigin;
   }
@@ -89,12 +86,13 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
   }
   std::string_view name = origin.name();
   std::string_view version = origin.version();
-  // Most messages come from the program of the one before.
+  // Most messages come from the program of the one before, spelt the same.
   ProgramStat* program = lastProgram_;
   if (program == nullptr || lastProgramHash_ != origin.nameHash ||
-      program->name.size() != name.size() ||
-      compareNoCasePrefix(program->name.c_str(), name.data(), name.size()) != 0) {
+      std::string_view(lastName_, lastNameLength_) != name) {
     program = &programEntry(*this, name, origin.nameHash);
+    std::memcpy(lastName_, name.data(), name.size());
+    lastNameLength_ = name.size();
   }
   lastProgram_ = program;
   lastProgramHash_ = origin.nameHash;
@@ -113,11 +111,6 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
 void addOriginTotals(OriginTotals& into, const OriginTotals& area) {
   into.counted = into.counted || area.counted;
   into.textsKept = into.textsKept && area.textsKept;
-  for (const NetStat& net : area.nets) {
-    NetStat& listed = netEntry(into, net.net, hashFinish(0, net.net.netKey(), 4));
-    listed.messages += net.messages;
-    listed.bytes += net.bytes;
-  }
   for (const NodeStat& node : area.nodes) {
     NodeStat& listed = nodeEntry(into, node.node, hashFinish(0, node.node.nodeKey(), 8));
     listed.messages += node.messages;
@@ -136,11 +129,14 @@ void addOriginTotals(OriginTotals& into, const OriginTotals& area) {
 }
 
 void rankOrigins(OriginTotals& totals) {
+  // Each net from the nodes counted in it.
+  totals.nets.clear();
+  totals.netIndex = RecordIndex<NetStat>();
   for (const NodeStat& node : totals.nodes) {
-    uint64_t hash = hashFinish(0, node.node.netKey(), 4);
-    NetStat* net = totals.netIndex.find(
-        hash, [&](const NetStat* s) { return s->net.netKey() == node.node.netKey(); });
-    if (net != nullptr) ++net->nodes;
+    NetStat& net = netEntry(totals, node.node, hashFinish(0, node.node.netKey(), 4));
+    net.messages += node.messages;
+    net.bytes += node.bytes;
+    ++net.nodes;
   }
   totals.netsRanked.clear();
   for (const NetStat& net : totals.nets) totals.netsRanked.push_back(&net);

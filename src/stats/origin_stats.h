@@ -60,8 +60,8 @@ struct ProgramStat {
 // The least messages written that rank a user among the quoters.
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
-// Sets the hashes of |digest|, whose origin is set: on the reader's
-// thread, so that the counting only looks them up.
+// Sets the hash of the node of |digest|, whose origin is set: on the
+// reader's thread, so that the counting only looks it up.
 void hashOrigin(OriginDigest& digest);
 
 // A MessageCounter (stats/message_counter.h) of the origins and programs
@@ -74,11 +74,10 @@ struct OriginTotals {
   void count(const MessageDigest& digest) {
     if (counted && (digest.mask & STAT_FROM)) countOrigin(digest);
   }
-  // Asks for the slots of the node, the net and the program ahead.
+  // Asks for the slots of the node and the program ahead.
   [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
     if (!counted || !(digest.mask & STAT_FROM)) return;
     nodeIndex.prefetch(digest.origin->nodeHash);
-    netIndex.prefetch(digest.origin->netHash);
     programIndex.prefetch(digest.origin->origin.nameHash);
   }
   void countOrigin(const MessageDigest& digest);
@@ -88,6 +87,7 @@ struct OriginTotals {
   bool counted = false;
   bool textsKept = true;
   // The records, with stable addresses, and the index of each by its hash.
+  // The nets are made from the nodes in the ranking.
   std::deque<NetStat> nets;
   std::deque<NodeStat> nodes;
   std::deque<ProgramStat> programs;
@@ -112,6 +112,9 @@ struct OriginTotals {
  private:
   ProgramStat* lastProgram_ = nullptr;  // counted last, under lastProgramHash_
   uint64_t lastProgramHash_ = 0;
+  // The name of lastProgram_ as the message counted last spelt it.
+  char lastName_[PROGRAM_LENGTH];
+  std::size_t lastNameLength_ = 0;
 };
 
 // Adds the origins counted in |area| to |into|: nets and nodes by address,

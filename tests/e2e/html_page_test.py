@@ -135,6 +135,30 @@ def page_number(text):
     return int(text.strip().replace(THIN, ""))
 
 
+def table_rows(test, counted):
+    """The body rows of a section's tables as (name, figures after the
+    name), one per rank: a row of equal counts in the rest of a table
+    ("51–67", its names one a line, the count) stands for each of its
+    names, and its ranks must be theirs."""
+    rows = []
+    tied_counts = []
+    for cells, tied in zip(counted["cells"], counted["tied"]):
+        if not tied:
+            rows.append((cells[0], [page_number(c) for c in cells[1:] if c.strip()]))
+            continue
+        test.assertEqual(3, len(cells), cells)
+        ranks, names, count = cells
+        first, _, last = ranks.partition("\u2013")
+        names = names.split("\n")
+        test.assertEqual(len(rows) + 1, page_number(first), ranks)
+        test.assertEqual(len(rows) + len(names), page_number(last or first), ranks)
+        rows += [(name, [page_number(count)]) for name in names]
+        tied_counts.append(page_number(count))
+    # Equal counts share one row: each row's count is below the one before.
+    test.assertEqual(sorted(set(tied_counts), reverse=True), tied_counts)
+    return rows
+
+
 class Dom(html.parser.HTMLParser):
     """What the checks read of a rendered page: per section the body rows
     of its tables and the bars of its charts, every element with its
@@ -149,6 +173,7 @@ class Dom(html.parser.HTMLParser):
         self.summary = {}
         self._section = None
         self._in_body_rows = False
+        self._tied = False
         self._text = None
         self._term = None
         self.feed(markup)
@@ -161,16 +186,18 @@ class Dom(html.parser.HTMLParser):
             self._section = attributes.get("id")
             self.order.append(self._section)
             self.sections[self._section] = {"tables": 0, "rows": 0, "bars": 0, "details": 0,
-                                            "cells": [], "paths": []}
+                                            "cells": [], "tied": [], "paths": []}
         elif self._section is None:
             pass
         elif tag == "table":
             self.sections[self._section]["tables"] += 1
+            self._tied = "ties" in attributes.get("class", "").split()
         elif tag == "tbody":
             self._in_body_rows = True
         elif tag == "tr" and self._in_body_rows:
             self.sections[self._section]["rows"] += 1
             self.sections[self._section]["cells"].append([])
+            self.sections[self._section]["tied"].append(self._tied)
         elif tag == "rect" and attributes.get("class") == "bar":
             self.sections[self._section]["bars"] += 1
         elif tag == "path" and attributes.get("class") == "bar":
@@ -368,14 +395,14 @@ class RenderedPageTest(unittest.TestCase):
                     self.assertEqual(expected, counted["bars"])
                     self.assertEqual(0, counted["tables"])
                 elif section != "summary":
-                    self.assertEqual(expected, counted["rows"])
+                    named_rows = table_rows(self, counted)
+                    self.assertEqual(expected, len(named_rows))
                     # Past 50 rows the rest is a second table, in a <details>.
                     self.assertEqual(1 if expected <= 50 else 2, counted["tables"])
                     self.assertEqual(0 if expected <= 50 else 1, counted["details"])
                     # Every figure of every row after its name, the rest's
                     # rows too (a bar is no figure in either).
-                    page_rows = [[page_number(c) for c in r[1:] if c.strip()]
-                                 for r in counted["cells"]]
+                    page_rows = [figures for _, figures in named_rows]
                     text_rows = rows.get(section, [])
                     if section == "sorted-by-name" and stat_data:
                         text_rows = [r[:4] for r in text_rows]
@@ -411,6 +438,13 @@ class RenderedPageTest(unittest.TestCase):
                     figures, dom = self.check_against_text_report([base, path] + ALL_SECTIONS,
                                                                   stat_data=base == "sdf")
                     self.assertGreater(figures["subjes-by-name"], 100)
+                    # The rest of the ranked subjects shares rows among
+                    # equal counts, and still names each subject once.
+                    by_total = dom.sections["subjes-by-total"]
+                    self.assertLess(len(by_total["cells"]), figures["subjes-by-total"])
+                    self.assertEqual(
+                        sorted(table_rows(self, dom.sections["subjes-by-name"])),
+                        sorted(table_rows(self, by_total)))
                     self.assertEqual(1, len(dom.sections["by-days"]["paths"]))
                     self.assertEqual(0, dom.sections["by-days"]["bars"])
 
@@ -583,7 +617,7 @@ class RealisticAreaTest(unittest.TestCase):
                 assert_tidy(self, os.path.join(self.work.name, "page.html"), markup)
         self.assertLess(len(self.defaults), 150_000)
         # Two tables of 5,000 subjects are most of it: every row is kept.
-        self.assertLess(len(self.every_section), 480_000)
+        self.assertLess(len(self.every_section), 400_000)
 
     def test_height_and_charts_on_a_desktop_and_a_phone(self):
         for width in (1280, 360):

@@ -193,11 +193,11 @@ TEST_F(HtmlReportTest, UserTablesHaveARowPerUserAndEachFigureInItsCell) {
   // others are scaled to it.
   std::string byFrom = section(html, "sorted-by-from");
   EXPECT_EQ(2u, occurrences(byFrom, "<tr><td>"));
-  EXPECT_NE(std::string::npos, byFrom.find("<tr><td>Ann<td>4<td><div style=\"width:100%\">"));
-  EXPECT_NE(std::string::npos, byFrom.find("<tr><td>Bob<td>1<td><div style=\"width:25%\">"));
+  EXPECT_NE(std::string::npos, byFrom.find("<tr><td>Ann<td>4<td style=\"--w:100%\">"));
+  EXPECT_NE(std::string::npos, byFrom.find("<tr><td>Bob<td>1<td style=\"--w:25%\">"));
   EXPECT_EQ(std::string::npos, byFrom.find("Cy"));
   EXPECT_EQ(3u, occurrences(section(html, "sorted-by-to"), "<tr><td>"));
-  EXPECT_NE(std::string::npos, section(html, "sorted-by-size").find("<td>400<td>"));
+  EXPECT_NE(std::string::npos, section(html, "sorted-by-size").find("<td>400<td style="));
 }
 
 TEST_F(HtmlReportTest, TopCountsAndTheChosenUserInTheHeadings) {

@@ -1,6 +1,7 @@
 // The page's figures and long tables: thousands separated in the page, a
 // table cut after its shown rows with the rest in a <details>, the rest
-// numbered on, and the top tables' bars only where they are shown.
+// numbered on or its equal counts sharing rows, and the top tables' bars
+// only where they are shown.
 
 #include "report/html_table.h"
 
@@ -102,12 +103,45 @@ TEST(HtmlTableTest, TopTableDrawsBarsOnlyInTheShownRows) {
   const std::string& html = page.html();
   size_t details = html.find("<details>");
   ASSERT_NE(std::string::npos, details);
-  EXPECT_EQ(50u, occurrences(html.substr(0, details), "<div style=\"width:"));
-  EXPECT_EQ(0u, occurrences(html.substr(details), "<div style=\"width:"));
-  EXPECT_NE(std::string::npos, html.find("<tr><td>U159<td>159<td><div style=\"width:100%\">"));
-  // The rest's head has no Bar column; its first row is the 51st user.
+  EXPECT_EQ(50u, occurrences(html.substr(0, details), "<td style=\"--w:"));
+  EXPECT_EQ(0u, occurrences(html.substr(details), "<td style=\"--w:"));
+  EXPECT_NE(std::string::npos, html.find("<tr><td>U159<td>159<td style=\"--w:100%\">\n"));
+  // The rest's head has no Bar column; its first row is the 51st user,
+  // ranked in its row as no one shares its count.
   EXPECT_EQ(1u, occurrences(html, ">Bar</th>"));
-  EXPECT_NE(std::string::npos, html.find("\">\n<tr><td>U109<td>109\n", details));
+  EXPECT_NE(std::string::npos,
+            html.find("<table class=\"ties top\">\n<thead><tr><th class=\"n\" scope=\"col\">#"
+                      "</th><th scope=\"col\">Name</th><th class=\"n\" scope=\"col\">From</th>"
+                      "</tr></thead>\n<tbody>\n<tr><td>51<td>U109<td>109\n",
+                      details));
+}
+
+TEST(HtmlTableTest, TheRestOfARankedTableSharesARowAmongEqualCounts) {
+  // Counts past the shown rows, as a ranked list gives them: runs of
+  // equal counts, a run of one, and labels to escape.
+  struct Row {
+    const char* label;
+    int64_t count;
+  } rest[] = {{"a", 7}, {"b&", 7}, {"c", 5}, {"d", 3}, {"e", 3}, {"f", 3}};
+  HtmlPage page(0);
+  HtmlTable table(page, "", "<thead>H</thead>", "<thead>R</thead>");
+  for (int i = 0; i < SHOWN_ROWS; ++i) table.row() << "<td>s<td>9\n";
+  for (const Row& row : rest) {
+    ASSERT_TRUE(table.nextInRest());
+    table.tiedRow(row.label, row.count);
+  }
+  table.close("");
+  const std::string& html = page.html();
+  size_t details = html.find("<details><summary>Rows 51&ndash;56</summary>\n");
+  ASSERT_NE(std::string::npos, details);
+  EXPECT_EQ(50u, occurrences(html.substr(0, details), "<td>s<td>9\n"));
+  EXPECT_EQ(
+      "<div class=\"scroll\"><table class=\"ties\">\n<thead>R</thead>\n<tbody>\n"
+      "<tr><td>51&ndash;52<td>a\nb&amp;<td>7\n"
+      "<tr><td>53<td>c<td>5\n"
+      "<tr><td>54&ndash;56<td>d\ne\nf<td>3\n"
+      "</tbody>\n</table></div></details>\n",
+      html.substr(details + html.substr(details).find("\n") + 1));
 }
 
 }  // namespace

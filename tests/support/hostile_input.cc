@@ -1,7 +1,9 @@
 #include "support/hostile_input.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,12 +13,14 @@
 #include "bases/stat_data_base.h"
 #include "common/flavor.h"
 #include "measure/text_measure.h"
+#include "sdf/bundle_reader.h"
 #include "sdf/stat_data_file.h"
 #include "sdf/stat_data_writer.h"
 #include "settings/area_list.h"
 #include "settings/command_line.h"
 #include "settings/period.h"
 #include "settings/run_settings.h"
+#include "support/bundle_writer.h"
 #include "support/hostile_areas.h"
 #include "support/output_capture.h"
 #include "support/packet_writer.h"
@@ -318,6 +322,81 @@ std::string runPacketInput(const FuzzParts& input, const std::string& directory)
   return "";
 }
 
+// The names in |directory|, sorted.
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  if (DIR* listing = opendir(directory.c_str())) {
+    while (dirent* entry = readdir(listing)) names.emplace_back(entry->d_name);
+    closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A bundle is read packet by packet in memory: every packet it yields is
+// added all or nothing, as a packet alone is (its records read back one per
+// message when it is whole, none when it is damaged), no more packets come
+// out than the bundle has room for headers, and nothing is unpacked beside
+// it on disk.
+std::string runBundleInput(const FuzzParts& input, const std::string& directory) {
+  const std::string& bytes = input.parts[0];
+  AreaImage bundleFile;
+  bundleFile.files = {{"in.zip", bytes}};
+  writeArea(bundleFile, directory);
+  std::string statPath = directory + "/stat.sdf";
+  unlink(statPath.c_str());
+  unlink(journalPathOf(statPath).c_str());
+  StatDataFile file;
+  std::string error;
+  if (!file.open(
+          statPath, [](const std::string&) {}, error))
+    return "stat data file: " + error;
+  std::vector<std::string> namesBefore = namesIn(directory);
+  // A ZIP local header takes 30 bytes.
+  int64_t packetLimit = static_cast<int64_t>(bytes.size()) / 30 + 1;
+  int64_t expected = 0;
+  {
+    BundleReader bundle;
+    if (bundle.open(directory + "/in.zip")) {
+      std::string name;
+      std::string packetPath;
+      int64_t packets = 0;
+      while (bundle.next(name, packetPath)) {
+        if (++packets > packetLimit) return "more packets than the bundle can hold";
+        int64_t messages = 0;
+        std::string damage;
+        {
+          PacketBase base(packetPath);
+          MessageInfo info;
+          if (base.open() == 1) {
+            while (base.nextMessage(info) == 1) ++messages;
+          }
+          damage = base.damage();
+        }
+        PacketBase base(packetPath);
+        AppendResult result;
+        if (base.open() == 1) result = appendMessages(file, base, AppendOptions());
+        if (result.added != damage.empty()) {
+          return "added a damaged packet of a bundle, or refused a whole one";
+        }
+        if (result.added) expected += messages;
+      }
+    }
+  }
+  file.close();
+  if (namesIn(directory) != namesBefore) return "a file left beside the bundle";
+  StatDataBase readBack(statPath);
+  if (readBack.open() != 1) return "the stat data file cannot be read";
+  MessageInfo info;
+  int64_t records = 0;
+  while (readBack.nextMessage(info) == 1) ++records;
+  if (records != expected) {
+    return std::to_string(records) + " records read back for " + std::to_string(expected) +
+           " messages of whole packets";
+  }
+  return "";
+}
+
 }  // namespace
 
 const char* fuzzTargetName(FuzzTarget target) {
@@ -340,6 +419,8 @@ const char* fuzzTargetName(FuzzTarget target) {
       return "packet";
     case FuzzTarget::AREA_LIST:
       return "arealist";
+    case FuzzTarget::BUNDLE:
+      return "bundle";
   }
   return "?";
 }
@@ -358,6 +439,7 @@ int fuzzPartCount(FuzzTarget target) {
     case FuzzTarget::PERIOD:
     case FuzzTarget::PACKET:
     case FuzzTarget::AREA_LIST:
+    case FuzzTarget::BUNDLE:
       return 1;
   }
   return 1;
@@ -403,6 +485,7 @@ std::string runFuzzInput(FuzzTarget target, const uint8_t* data, std::size_t siz
   FuzzParts input = splitFuzzInput(data, size, fuzzPartCount(target));
   if (target == FuzzTarget::AT_FILE) return runAtFileInput(input, directory);
   if (target == FuzzTarget::PACKET) return runPacketInput(input, directory);
+  if (target == FuzzTarget::BUNDLE) return runBundleInput(input, directory);
   return runAreaInput(target, input, directory);
 }
 
@@ -471,6 +554,18 @@ std::vector<std::string> fuzzSeeds(FuzzTarget target) {
     seeds.push_back(joinFuzzInput(79, 0, {both}));
     seeds.push_back(joinFuzzInput(9, 1, {packetBytes({longest, echomail})}));
     seeds.push_back(joinFuzzInput(79, 0, {packetHeader(true) + packedMessage(netmail)}));
+    return seeds;
+  }
+  if (target == FuzzTarget::BUNDLE) {
+    PacketMessage echomail{"Anna Berg", "All", "Hello", "28 Dec 24  09:15:00",
+                           "AREA:FIDO.TEST\r\x01MSGID: 2:201/100 1\rHello\r"};
+    PacketMessage netmail{"Bo Ek", "Sysop", "Netmail", "Tue 01 Jan 25 23:59", "Hi\rBye"};
+    std::string whole = packetBytes({echomail, netmail});
+    // Two packets, one of them cut short; a directory entry; no entry at all.
+    seeds.push_back(joinFuzzInput(
+        0, 0, {bundleBytes({{"0000abcd.pkt", whole}, {"cut.pkt", whole.substr(0, 70)}})}));
+    seeds.push_back(joinFuzzInput(0, 0, {bundleBytes({{"in/", ""}, {"in/1.pkt", whole}})}));
+    seeds.push_back(joinFuzzInput(0, 0, {bundleBytes({})}));
     return seeds;
   }
   for (int messages : {1, 4}) {

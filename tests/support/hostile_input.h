@@ -13,15 +13,26 @@
 
 namespace arvelt::testing {
 
-enum class FuzzTarget { FIDO, HUDSON, JAM, SQUISH, STAT_DATA, AT_FILE, PERIOD, PACKET, AREA_LIST };
+enum class FuzzTarget {
+  FIDO,
+  HUDSON,
+  JAM,
+  SQUISH,
+  STAT_DATA,
+  AT_FILE,
+  PERIOD,
+  PACKET,
+  AREA_LIST,
+  BUNDLE
+};
 
 constexpr FuzzTarget ALL_FUZZ_TARGETS[] = {
-    FuzzTarget::FIDO,   FuzzTarget::HUDSON,    FuzzTarget::JAM,
-    FuzzTarget::SQUISH, FuzzTarget::STAT_DATA, FuzzTarget::AT_FILE,
-    FuzzTarget::PERIOD, FuzzTarget::PACKET,    FuzzTarget::AREA_LIST};
+    FuzzTarget::FIDO,      FuzzTarget::HUDSON,  FuzzTarget::JAM,    FuzzTarget::SQUISH,
+    FuzzTarget::STAT_DATA, FuzzTarget::AT_FILE, FuzzTarget::PERIOD, FuzzTarget::PACKET,
+    FuzzTarget::AREA_LIST, FuzzTarget::BUNDLE};
 
-// "fido", "hudson", "jam", "squish", "sdf", "atfile", "period", "packet" or
-// "arealist": the name of the fuzz target and of its corpus directory.
+// "fido", "hudson", "jam", "squish", "sdf", "atfile", "period", "packet",
+// "arealist" or "bundle": the name of the fuzz target and of its corpus directory.
 const char* fuzzTargetName(FuzzTarget target);
 
 // An input is two option bytes and then its parts: each part but the last
