@@ -1,9 +1,14 @@
 #include "sdf/dupe_index.h"
 
 #include <errno.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstring>
+#include <new>
 
 #include "common/little_endian.h"
 
@@ -12,6 +17,38 @@ namespace arvelt {
 namespace {
 
 constexpr char HEADER[] = "ARVSDFD1";
+// The array starts with this many slots, and is at most half full.
+constexpr std::size_t FIRST_CAPACITY = 1 << 18;
+
+// Arrays from this size on are put in huge pages of this size.
+constexpr std::size_t HUGE_PAGE = 2 << 20;
+
+// Zeroed memory for |capacity| slots, to be given back by freeSlots. A
+// large array goes in huge pages: the kernel clears it a few pages at a
+// time, not page by page at a fault each, and the lookups miss the
+// address cache less.
+uint64_t* allocateSlots(std::size_t capacity) {
+  std::size_t bytes = capacity * sizeof(uint64_t);
+  std::size_t extra = bytes >= HUGE_PAGE ? HUGE_PAGE : 0;
+  void* mapped =
+      mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  if (extra == 0) return static_cast<uint64_t*>(mapped);
+  // Huge pages need an address that is a multiple of their size: the
+  // mapping is cut to that.
+  uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  if (aligned + bytes < start + bytes + extra) {
+    munmap(reinterpret_cast<void*>(aligned + bytes), start + extra - aligned);
+  }
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<uint64_t*>(aligned);
+}
+
+void freeSlots(uint64_t* slots, std::size_t capacity) {
+  if (slots != nullptr) munmap(slots, capacity * sizeof(uint64_t));
+}
 
 // The check of an entry: its 12 bytes mixed into 32 bits.
 uint32_t checkOf(const uint8_t* entry) {
@@ -31,22 +68,29 @@ void appendEntry(std::string& out, uint64_t fingerprint, uint32_t received) {
   out.append(reinterpret_cast<const char*>(entry), sizeof(entry));
 }
 
-struct IndexEntry {
-  uint64_t fingerprint;
-  uint32_t received;
-};
+// A key no one outside the program knows: from the kernel's random source,
+// or, where it gives none, from the clock and the process.
+uint64_t drawKey() {
+  uint64_t key = 0;
+  if (getrandom(&key, sizeof(key), GRND_NONBLOCK) == static_cast<ssize_t>(sizeof(key))) {
+    return key;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (static_cast<uint64_t>(now.tv_nsec) << 32 ^ static_cast<uint64_t>(now.tv_sec) ^
+          static_cast<uint64_t>(getpid()) << 16) *
+         0x9E3779B97F4A7C15ull;
+}
 
-// The sound entries of the index; |damaged| when anything else was there.
-bool readEntries(const StatDataFile& file, std::vector<IndexEntry>& entries, bool& damaged,
-                 std::string& error) {
-  int64_t size = file.indexSize();
-  damaged = false;
-  if (size == 0) return true;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+// The |length| bytes of the index of |file| from |offset| on, or as many
+// of them as it holds.
+bool readIndex(const StatDataFile& file, int64_t offset, int64_t length, std::string& bytes,
+               std::string& error) {
+  bytes.resize(static_cast<std::size_t>(length));
   int64_t done = 0;
-  while (done < size) {
-    ssize_t got =
-        pread(file.indexHandle(), bytes.data() + done, static_cast<std::size_t>(size - done), done);
+  while (done < length) {
+    ssize_t got = pread(file.indexHandle(), bytes.data() + done,
+                        static_cast<std::size_t>(length - done), offset + done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got == 0) break;
@@ -56,11 +100,19 @@ bool readEntries(const StatDataFile& file, std::vector<IndexEntry>& entries, boo
     done += got;
   }
   bytes.resize(static_cast<std::size_t>(done));
+  return true;
+}
+
+// The index's bytes as entries: calls |take| with each sound one, and
+// returns whether anything else was there.
+template <typename Take>
+bool forEachEntry(const std::string& bytes, Take take) {
+  if (bytes.empty()) return false;
   if (bytes.size() < DUPE_INDEX_HEADER_SIZE ||
       std::memcmp(bytes.data(), HEADER, DUPE_INDEX_HEADER_SIZE) != 0) {
-    damaged = true;
     return true;
   }
+  bool damaged = false;
   std::size_t at = DUPE_INDEX_HEADER_SIZE;
   for (; at + DUPE_INDEX_ENTRY_SIZE <= bytes.size(); at += DUPE_INDEX_ENTRY_SIZE) {
     const uint8_t* entry = reinterpret_cast<const uint8_t*>(bytes.data() + at);
@@ -68,72 +120,118 @@ bool readEntries(const StatDataFile& file, std::vector<IndexEntry>& entries, boo
       damaged = true;
       continue;
     }
-    entries.push_back({decodeFixed64(entry), decodeFixed32(entry + 8)});
+    take(decodeFixed64(entry), decodeFixed32(entry + 8));
   }
-  if (at != bytes.size()) damaged = true;
-  return true;
+  return damaged || at != bytes.size();
 }
 
-bool rewrite(StatDataFile& file, const std::vector<IndexEntry>& entries, uint32_t since,
-             std::string& error) {
-  std::string bytes(HEADER, DUPE_INDEX_HEADER_SIZE);
-  for (const IndexEntry& entry : entries) {
-    if (entry.received >= since) appendEntry(bytes, entry.fingerprint, entry.received);
-  }
-  return file.rewriteIndex(0, bytes, error);
+// Writes the index anew from the sound entries of |bytes| received at
+// |since| or later.
+bool rewrite(StatDataFile& file, const std::string& bytes, uint32_t since, std::string& error) {
+  std::string kept(HEADER, DUPE_INDEX_HEADER_SIZE);
+  forEachEntry(bytes, [&](uint64_t fingerprint, uint32_t received) {
+    if (received >= since) appendEntry(kept, fingerprint, received);
+  });
+  return file.rewriteIndex(0, kept, error);
 }
 
 }  // namespace
 
+DupeIndex::DupeIndex() : known_(drawKey()) {}
+
 bool DupeIndex::load(StatDataFile& file, uint32_t since, const Notice& notice, std::string& error) {
-  std::vector<IndexEntry> entries;
-  bool damaged = false;
-  if (!readEntries(file, entries, damaged, error)) return false;
+  std::string bytes;
+  if (!readIndex(file, 0, file.indexSize(), bytes, error)) return false;
+  if (bytes.size() > DUPE_INDEX_HEADER_SIZE) {
+    known_.reserve((bytes.size() - DUPE_INDEX_HEADER_SIZE) / DUPE_INDEX_ENTRY_SIZE);
+  }
+  std::size_t sound = 0;
   std::size_t stale = 0;
-  for (const IndexEntry& entry : entries) {
-    if (entry.received >= since) {
-      known_.insert(entry.fingerprint);
+  bool damaged = forEachEntry(bytes, [&](uint64_t fingerprint, uint32_t received) {
+    ++sound;
+    if (received >= since) {
+      known_.insert(fingerprint);
     } else {
       ++stale;
     }
-  }
+  });
   if (damaged) {
-    if (!rewrite(file, entries, 0, error)) return false;
-    notice(file.indexPath() + ": damaged; rebuilt from its " + std::to_string(entries.size()) +
+    if (!rewrite(file, bytes, 0, error)) return false;
+    notice(file.indexPath() + ": damaged; rebuilt from its " + std::to_string(sound) +
            " sound entries");
-  } else if (stale > 4096 && stale * 2 > entries.size()) {
+  } else if (stale > 4096 && stale * 2 > sound) {
     // Entries past the days kept only take room; once they are most of
     // the index it is rewritten without them.
-    if (!rewrite(file, entries, since, error)) return false;
+    if (!rewrite(file, bytes, since, error)) return false;
   }
   return true;
 }
 
 bool DupeIndex::seenBefore(uint64_t fingerprint, uint32_t receivedSeconds) {
   if (known_.insert(fingerprint)) return true;
-  pending_.emplace_back(fingerprint, receivedSeconds);
+  if (unwritten_.capacity() < PIECE_SIZE) unwritten_.reserve(PIECE_SIZE + DUPE_INDEX_ENTRY_SIZE);
+  appendEntry(unwritten_, fingerprint, receivedSeconds);
   return false;
 }
 
-std::string DupeIndex::pendingEntries(int64_t indexSize) const {
-  std::string bytes;
-  if (pending_.empty()) return bytes;
-  if (indexSize == 0) bytes.assign(HEADER, DUPE_INDEX_HEADER_SIZE);
-  bytes.reserve(bytes.size() + pending_.size() * DUPE_INDEX_ENTRY_SIZE);
-  for (const auto& [fingerprint, received] : pending_) appendEntry(bytes, fingerprint, received);
-  return bytes;
+bool DupeIndex::writeEntries(StatDataFile& file, std::string& error) {
+  if (unwritten_.empty()) return true;
+  if (file.indexSize() == 0 &&
+      !file.appendIndex(std::string(HEADER, DUPE_INDEX_HEADER_SIZE), error)) {
+    return false;
+  }
+  if (!file.appendIndex(unwritten_, error)) return false;
+  unwritten_.clear();
+  return true;
 }
 
-void DupeIndex::forgetEntries() {
-  for (const auto& entry : pending_) known_.erase(entry.first);
-  pending_.clear();
+void DupeIndex::keepEntries() { unwritten_.clear(); }
+
+void DupeIndex::eraseEntries(const std::string& entries) {
+  for (std::size_t at = 0; at + DUPE_INDEX_ENTRY_SIZE <= entries.size();
+       at += DUPE_INDEX_ENTRY_SIZE) {
+    known_.erase(decodeFixed64(reinterpret_cast<const uint8_t*>(entries.data() + at)));
+  }
+}
+
+bool DupeIndex::forgetEntries(const StatDataFile& file, std::string& error) {
+  eraseEntries(unwritten_);
+  unwritten_.clear();
+  // The input's entries stand whole behind the header and the entries
+  // before them.
+  int64_t from = file.indexSizeBefore() > DUPE_INDEX_HEADER_SIZE ? file.indexSizeBefore()
+                                                                 : DUPE_INDEX_HEADER_SIZE;
+  std::string written;
+  for (int64_t at = from; at < file.indexSize(); at += static_cast<int64_t>(PIECE_SIZE)) {
+    int64_t length = file.indexSize() - at;
+    if (length > static_cast<int64_t>(PIECE_SIZE)) length = PIECE_SIZE;
+    if (!readIndex(file, at, length, written, error) ||
+        written.size() != static_cast<std::size_t>(length)) {
+      broken_ = true;
+      if (error.empty()) error = "cannot read " + file.indexPath() + ": cut short";
+      error += " (its entries could not be taken back; nothing more is added)";
+      return false;
+    }
+    eraseEntries(written);
+  }
+  return true;
+}
+
+DupeIndex::FingerprintSet::~FingerprintSet() { freeSlots(slots_, capacity_); }
+
+void DupeIndex::FingerprintSet::reserve(std::size_t count) {
+  if (count <= capacity_ / 2) return;
+  std::size_t capacity = std::bit_ceil(2 * count);
+  rehash(capacity < FIRST_CAPACITY ? FIRST_CAPACITY : capacity);
 }
 
 bool DupeIndex::FingerprintSet::insert(uint64_t fingerprint) {
-  if (fingerprint == 0) fingerprint = 1;
-  if (2 * (count_ + 1) > slots_.size()) grow();
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = fingerprint & mask;; at = (at + 1) & mask) {
+  fingerprint = stored(fingerprint);
+  if (2 * (count_ + 1) > capacity_) {
+    rehash(capacity_ == 0 ? FIRST_CAPACITY : 2 * capacity_);
+  }
+  std::size_t mask = capacity_ - 1;
+  for (std::size_t at = homeOf(fingerprint);; at = (at + 1) & mask) {
     if (slots_[at] == fingerprint) return true;
     if (slots_[at] == 0) {
       slots_[at] = fingerprint;
@@ -144,14 +242,18 @@ bool DupeIndex::FingerprintSet::insert(uint64_t fingerprint) {
 }
 
 void DupeIndex::FingerprintSet::erase(uint64_t fingerprint) {
-  if (fingerprint == 0) fingerprint = 1;
-  std::size_t mask = slots_.size() - 1;
-  std::size_t hole = fingerprint & mask;
-  while (slots_[hole] != fingerprint) hole = (hole + 1) & mask;
+  fingerprint = stored(fingerprint);
+  std::size_t mask = capacity_ - 1;
+  if (slots_ == nullptr) return;
+  std::size_t hole = homeOf(fingerprint);
+  while (slots_[hole] != fingerprint) {
+    if (slots_[hole] == 0) return;
+    hole = (hole + 1) & mask;
+  }
   // The entries behind the hole that would no longer be found move into
   // it, as far as the run of entries reaches.
   for (std::size_t at = (hole + 1) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    std::size_t home = slots_[at] & mask;
+    std::size_t home = homeOf(slots_[at]);
     if (((at - home) & mask) >= ((at - hole) & mask)) {
       slots_[hole] = slots_[at];
       hole = at;
@@ -161,22 +263,31 @@ void DupeIndex::FingerprintSet::erase(uint64_t fingerprint) {
   --count_;
 }
 
-void DupeIndex::FingerprintSet::grow() {
-  std::vector<uint64_t> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 1 << 16 : old.size() * 2, 0);
+void DupeIndex::FingerprintSet::rehash(std::size_t capacity) {
+  uint64_t* slots = allocateSlots(capacity);
+  uint64_t* old = slots_;
+  std::size_t oldCapacity = capacity_;
+  slots_ = slots;
+  capacity_ = capacity;
+  shift_ = 64 - std::countr_zero(capacity);
   count_ = 0;
-  for (uint64_t fingerprint : old) {
-    if (fingerprint != 0) insert(fingerprint);
+  std::size_t mask = capacity_ - 1;
+  for (std::size_t i = 0; i < oldCapacity; ++i) {
+    uint64_t fingerprint = old[i];
+    if (fingerprint == 0) continue;
+    std::size_t at = homeOf(fingerprint);
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = fingerprint;
+    ++count_;
   }
+  freeSlots(old, oldCapacity);
 }
 
 bool trimDupeIndex(StatDataFile& file, uint32_t firstKept, std::string& error) {
   if (file.indexHandle() < 0) return true;
-  std::vector<IndexEntry> entries;
-  bool damaged = false;
-  if (!readEntries(file, entries, damaged, error)) return false;
-  return rewrite(file, entries, firstKept, error);
+  std::string bytes;
+  if (!readIndex(file, 0, file.indexSize(), bytes, error)) return false;
+  return rewrite(file, bytes, firstKept, error);
 }
 
 }  // namespace arvelt

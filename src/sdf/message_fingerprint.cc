@@ -42,11 +42,18 @@ uint64_t finish(uint64_t hash) {
 void FingerprintedText::start(const MessageInfo& info, uint32_t writtenSeconds) {
   info_ = &info;
   writtenSeconds_ = writtenSeconds;
-  areaHash_ = hashField(FNV_OFFSET, info.areaTag);
+  // The messages of a packet mostly share one area tag, whose hash is
+  // kept from one to the next.
+  std::size_t tagLength = std::strlen(info.areaTag);
+  if (tagLength != tagLength_ || std::memcmp(info.areaTag, tag_, tagLength) != 0) {
+    std::memcpy(tag_, info.areaTag, tagLength);
+    tagLength_ = tagLength;
+    areaHash_ = hashField(FNV_OFFSET, info.areaTag);
+  }
   textHash_ = FNV_OFFSET;
   hasMsgid_ = false;
   inKludges_ = true;
-  lastBuffered_ = {};
+  lastBuffered_ = nullptr;
 }
 
 uint64_t FingerprintedText::fingerprint() const {
@@ -106,13 +113,14 @@ bool FingerprintedText::nextTextPiece(std::string_view& piece, int size) {
 }
 
 BufferedText FingerprintedText::bufferedText() {
-  lastBuffered_ = base_.bufferedText();
-  return lastBuffered_;
+  BufferedText text = base_.bufferedText();
+  lastBuffered_ = text.data;
+  return text;
 }
 
 void FingerprintedText::skipBufferedText(int64_t length) {
-  if (lastBuffered_.data != nullptr && length > 0) {
-    see(lastBuffered_.data, static_cast<std::size_t>(length));
+  if (lastBuffered_ != nullptr && length > 0) {
+    see(lastBuffered_, static_cast<std::size_t>(length));
   }
   base_.skipBufferedText(length);
 }

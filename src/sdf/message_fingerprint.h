@@ -42,11 +42,13 @@ class FingerprintedText : public MessageBase {
   void see(const uint8_t* bytes, std::size_t length);
 
   MessageBase& base_;
-  BufferedText lastBuffered_;
+  const uint8_t* lastBuffered_ = nullptr;  // the text bufferedText gave last
   const MessageInfo* info_ = nullptr;
   uint32_t writtenSeconds_ = 0;
-  uint64_t areaHash_ = 0;  // area tag alone
-  uint64_t textHash_ = 0;  // the text's bytes but its CRs
+  char tag_[AREA_TAG_LENGTH + 1];         // the area tag of the last message
+  std::size_t tagLength_ = sizeof(tag_);  // (none yet)
+  uint64_t areaHash_ = 0;                 // that tag alone
+  uint64_t textHash_ = 0;                 // the text's bytes but its CRs
   uint64_t msgidHash_ = 0;
   bool hasMsgid_ = false;
   bool inKludges_ = true;  // no line but kludges has come by yet

@@ -28,8 +28,6 @@ namespace {
 constexpr char JOURNAL_MAGIC[] = "ARVSDFJ2";
 constexpr int JOURNAL_SIZE = 48;
 constexpr uint64_t NO_INDEX = ~uint64_t{0};
-// Records wait in memory up to this much before they are written.
-constexpr std::size_t WRITE_PIECE = 1 << 20;
 
 uint64_t checksumOf(const uint8_t* bytes, int length) {
   uint64_t hash = 14695981039346656037ull;
@@ -155,6 +153,9 @@ std::string purgeTemplateOf(const std::string& path) { return path + ".purge-XXX
 StatDataFile::~StatDataFile() { close(); }
 
 void StatDataFile::close() {
+  // A flush at work must not go on to a descriptor closed, or reused.
+  fileFlush_.wait();
+  indexFlush_.wait();
   if (handle_ >= 0) ::close(handle_);
   if (index_ >= 0) ::close(index_);
   handle_ = -1;
@@ -411,7 +412,7 @@ bool StatDataFile::writePending(std::string& error) {
 }
 
 bool StatDataFile::append(const std::string& bytes, std::string& error) {
-  if (pending_.empty() && bytes.size() >= WRITE_PIECE) {
+  if (pending_.empty() && bytes.size() >= STAT_DATA_WRITE_PIECE) {
     if (!writeAll(handle_, bytes.data(), bytes.size(), size_)) {
       error = failure("cannot write", path_);
       return false;
@@ -421,7 +422,7 @@ bool StatDataFile::append(const std::string& bytes, std::string& error) {
     return true;
   }
   pending_ += bytes;
-  return pending_.size() < WRITE_PIECE || writePending(error);
+  return pending_.size() < STAT_DATA_WRITE_PIECE || writePending(error);
 }
 
 bool StatDataFile::appendIndex(const std::string& bytes, std::string& error) {
@@ -433,23 +434,27 @@ bool StatDataFile::appendIndex(const std::string& bytes, std::string& error) {
   // The index's flush at commit then waits for little more than the
   // file's own.
   sync_file_range(index_, indexSize_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+  indexFlush_.wrote(index_, bytes.size());
   indexSize_ += static_cast<int64_t>(bytes.size());
   return true;
 }
 
 void StatDataFile::startWriteback(int64_t offset, std::size_t length) {
-  // The disk starts on each piece at once, so that the flush at the end
-  // waits for the last piece only; commit's fsync is what counts.
+  // The disk starts on each piece at once, and the pieces are flushed
+  // while the next are made, so that the flush at the end waits for the
+  // last piece only; commit's fsync is what counts.
   sync_file_range(handle_, offset, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+  fileFlush_.wrote(handle_, length);
 }
 
 bool StatDataFile::commit(std::string& error) {
   if (!writePending(error)) return false;
-  if (fsync(handle_) != 0) {
+  if (!fileFlush_.wait() || fsync(handle_) != 0) {
     error = failure("cannot flush", path_);
     return false;
   }
-  if (index_ >= 0 && indexSize_ != indexSizeBefore_ && fsync(index_) != 0) {
+  if (!indexFlush_.wait() ||
+      (index_ >= 0 && indexSize_ != indexSizeBefore_ && fsync(index_) != 0)) {
     error = failure("cannot flush", indexPath_);
     return false;
   }
@@ -458,6 +463,9 @@ bool StatDataFile::commit(std::string& error) {
 }
 
 bool StatDataFile::rollback(std::string& error) {
+  // What the flushes at work did is cut away in any case.
+  fileFlush_.wait();
+  indexFlush_.wait();
   pending_.clear();
   inInput_ = false;
   bool indexBack = index_ < 0 || indexSize_ == indexSizeBefore_ || cutTo(index_, indexSizeBefore_);

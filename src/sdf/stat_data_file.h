@@ -20,7 +20,13 @@
 #include <functional>
 #include <string>
 
+#include "sdf/background_flush.h"
+
 namespace arvelt {
+
+// Records wait in memory up to this much before they are written; pieces
+// this large are written as they come.
+constexpr std::size_t STAT_DATA_WRITE_PIECE = 256 << 10;
 
 // Says one line on the operator's console.
 using Notice = std::function<void(const std::string&)>;
@@ -54,8 +60,10 @@ class StatDataFile {
   // The duplicate index, open where asked for: -1 otherwise.
   int indexHandle() const { return index_; }
   const std::string& indexPath() const { return indexPath_; }
-  // The size of the index, its entries of the present input included.
+  // The size of the index, its entries of the present input included,
+  // and where the present input's entries begin.
   int64_t indexSize() const { return indexSize_; }
+  int64_t indexSizeBefore() const { return indexSizeBefore_; }
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }
   // The size of the file, as far as the records appended so far reach.
@@ -110,6 +118,8 @@ class StatDataFile {
   bool inInput_ = false;
   bool rollbackFailed_ = false;  // the journal must stay for the next command
   std::string pending_;          // appended, not yet written
+  BackgroundFlush fileFlush_;    // of the pieces of the present input
+  BackgroundFlush indexFlush_;
 };
 
 }  // namespace arvelt

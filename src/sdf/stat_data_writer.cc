@@ -10,16 +10,21 @@ namespace arvelt {
 
 namespace {
 
-// Records are handed to the file in pieces of about this size.
-constexpr std::size_t RECORDS_PIECE = 1 << 20;
+// Records are handed to the file in pieces of about this size: the one
+// buffer of a piece is used again and again, and stays in the processor's
+// cache.
+constexpr std::size_t PIECE_SIZE = STAT_DATA_WRITE_PIECE;
 
 AppendResult fail(StatDataFile& file, const AppendOptions& options, int64_t records,
                   const std::string& what) {
-  if (options.dupes != nullptr) options.dupes->forgetEntries();
   AppendResult result;
   result.records = records;
   result.failure = what;
   std::string error;
+  if (options.dupes != nullptr && !options.dupes->forgetEntries(file, error)) {
+    result.failure += "; " + error;
+    error.clear();
+  }
   if (!file.rollback(error)) result.failure += "; " + error;
   return result;
 }
@@ -49,6 +54,11 @@ void decideHeld(HeldRecord& held, DupeIndex& dupes, std::string& records, int64_
 
 AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendOptions& options) {
   AppendResult result;
+  if (options.dupes != nullptr && options.dupes->broken()) {
+    result.failure =
+        "not read: the duplicate index could not take back the messages of an input dropped before";
+    return result;
+  }
   if (!file.begin(result.failure)) return result;
   base.setArrivalWanted(options.arrivalFromBase);
   // The text is measured as the statistics measure a counted author's,
@@ -57,6 +67,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   int64_t textRead = 0;
   MessageInfo info;
   std::string records;
+  records.reserve(PIECE_SIZE + STAT_DATA_RECORD_SIZE_MAX);
   std::string error;
   int64_t count = 0;
   int64_t duplicates = 0;
@@ -95,7 +106,10 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
       uint64_t fingerprint = fingerprinted.fingerprint();
       options.dupes->prefetch(fingerprint);
       if (held.waiting) decideHeld(held, *options.dupes, records, count, duplicates);
-      if (records.size() >= RECORDS_PIECE) {
+      if (options.dupes->pieceReady() && !options.dupes->writeEntries(file, error)) {
+        return fail(file, options, count, error);
+      }
+      if (records.size() >= PIECE_SIZE) {
         if (!file.append(records, error)) return fail(file, options, count, error);
         records.clear();
       }
@@ -103,7 +117,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
       appendRecord(records, info, written, received, static_cast<int32_t>(measure.writtenBytes));
       continue;
     }
-    if (records.size() >= RECORDS_PIECE) {
+    if (records.size() >= PIECE_SIZE) {
       if (!file.append(records, error)) return fail(file, options, count, error);
       records.clear();
     }
@@ -112,8 +126,7 @@ AppendResult appendMessages(StatDataFile& file, MessageBase& base, const AppendO
   std::string damage = base.damage();
   if (!damage.empty()) return fail(file, options, count, damage);
   if (!file.append(records, error)) return fail(file, options, count, error);
-  if (options.dupes != nullptr &&
-      !file.appendIndex(options.dupes->pendingEntries(file.indexSize()), error)) {
+  if (options.dupes != nullptr && !options.dupes->writeEntries(file, error)) {
     return fail(file, options, count, error);
   }
   if (!file.commit(error)) return fail(file, options, count, error);

@@ -25,8 +25,8 @@ void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
   if ((digest.mask & STAT_FROM) && stores.texts) {
     digest.text = measureMessageText(base, countTextOf(settings));
     if (base.originsWanted()) {
-      base.originCollector().finish(base.headerOrigin(), digest.origin);
-      hashOrigin(digest);
+      base.originCollector().finish(base.headerOrigin(), digest.origin->origin);
+      hashOrigin(*digest.origin);
     }
   }
 }

@@ -18,6 +18,14 @@
 
 namespace arvelt {
 
+// What the origin tables take of one message, where the base was asked
+// for origins and the mask counts the author.
+struct OriginDigest {
+  MessageOrigin origin;
+  // The hash its node is filed under (hashOrigin).
+  uint64_t nodeHash = 0;
+};
+
 struct MessageDigest {
   MessageInfo info;
   uint8_t mask = 0;  // the statistics mask; 0: skipped
@@ -27,17 +35,20 @@ struct MessageDigest {
   uint64_t subjectHash = 0;
   uint64_t dayHash = 0;  // dayHash of the written time, where the mask counts it
   TextMeasure text;      // of the author's text, where the mask counts it
-  // Where the base was asked for origins and the mask counts the author:
-  // the origin address and program of the message; else not set.
-  MessageOrigin origin;
-  // Where origin is set: the hash its node is filed under (hashOrigin).
-  uint64_t nodeHash = 0;
+  // Where the origin goes, kept apart by whoever keeps the digest and
+  // given only where the base is asked for origins: the counting threads
+  // take every digest of a shard from the reader that made it, and a
+  // digest with its origin inside is a fifth larger in all the runs that
+  // count none. Filled where the mask counts the author; else not set.
+  OriginDigest* origin = nullptr;
 };
 
 // Completes |digest|, whose info the base has just filled with its
 // current message: strips the reply prefix, classifies it, hashes what is
 // counted and, when the author is counted, measures the text where the
-// base |stores| texts (the stat data file keeps a text size instead).
+// base |stores| texts (the stat data file keeps a text size instead), and
+// where the base is asked for origins, fills |digest.origin|, which must
+// then be given.
 void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
                    const RunSettings& settings);
 

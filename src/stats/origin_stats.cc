@@ -52,7 +52,7 @@ ProgramStat& programEntry(OriginTotals& totals, std::string_view name, uint64_t 
 
 }  // namespace
 
-void hashOrigin(MessageDigest& digest) {
+void hashOrigin(OriginDigest& digest) {
   const FidoAddress& address = digest.origin.address;
   digest.nodeHash = nodeHashOf(FidoAddress{address.zone, address.net, address.node, 0});
 }
@@ -71,13 +71,13 @@ void NodeTable::grow() {
 }
 
 void OriginTotals::countOrigin(const MessageDigest& digest) {
-  const MessageOrigin& origin = digest.origin;
+  const MessageOrigin& origin = digest.origin->origin;
   uint32_t writtenBytes = digest.text.writtenBytes;
   ++messages;
   // The nets are the sums of their nodes, made in the ranking.
   if (origin.addressKnown) {
     FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
-    NodeStat& node = nodes.entry(address, digest.nodeHash);
+    NodeStat& node = nodes.entry(address, digest.origin->nodeHash);
     ++node.messages;
     node.bytes += writtenBytes;
   } else {

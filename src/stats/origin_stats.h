@@ -105,9 +105,9 @@ struct ProgramStat {
 // The least messages written that rank a user among the quoters.
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
-// Sets the hashes and the program's parts of |digest|, whose origin is set:
-// on the reader's thread, so that the counting only looks them up.
-void hashOrigin(MessageDigest& digest);
+// Sets the hash of the node of |digest|, whose origin is set: on the
+// reader's thread, so that the counting only looks it up.
+void hashOrigin(OriginDigest& digest);
 
 // A MessageCounter (stats/message_counter.h) of the origins and programs
 // of the messages whose author is counted, where they are asked for.
@@ -122,8 +122,8 @@ struct OriginTotals {
   // Asks for the slots of the node and the program ahead.
   [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
     if (!counted || !(digest.mask & STAT_FROM)) return;
-    nodes.prefetch(digest.nodeHash);
-    programIndex.prefetch(digest.origin.nameHash);
+    nodes.prefetch(digest.origin->nodeHash);
+    programIndex.prefetch(digest.origin->origin.nameHash);
   }
   void countOrigin(const MessageDigest& digest);
 

@@ -142,6 +142,10 @@ constexpr int64_t READ_AHEAD = 8;
 // that reads and counts in turn would leave it in its one record.
 Step walkAlone(Walk& walk, MessageBase& base, std::tm& written) {
   MessageDigest ahead[READ_AHEAD];
+  OriginDigest aheadOrigins[READ_AHEAD];
+  if (base.originsWanted()) {
+    for (int64_t i = 0; i < READ_AHEAD; ++i) ahead[i].origin = &aheadOrigins[i];
+  }
   // The place of message |n| in |ahead|; unsigned, so the remainder is a mask.
   auto slot = [&ahead](int64_t n) -> MessageDigest& {
     return ahead[static_cast<uint64_t>(n) % READ_AHEAD];

@@ -63,6 +63,7 @@ ShardReaders::ShardReaders(const MessageBase& base, BaseStores stores, const Run
       settings_(settings),
       shardRecords_(plan.shardRecords < 1 ? 1 : plan.shardRecords),
       textLimit_(textLimit),
+      originsWanted_(base.originsWanted()),
       followers_(std::move(followers)),
       followed_(followers_.size(), 0) {
   if (plan.readerThreads < 1) return;
@@ -73,12 +74,13 @@ ShardReaders::ShardReaders(const MessageBase& base, BaseStores stores, const Run
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     slots_[i].turn = static_cast<int64_t>(i);
     slots_[i].shard.digests.reserve(static_cast<std::size_t>(shardRecords_));
+    if (originsWanted_) slots_[i].shard.origins.reserve(static_cast<std::size_t>(shardRecords_));
   }
   int readersStarted = 0;
   for (int i = 0; i < plan.readerThreads; ++i) {
     std::unique_ptr<MessageBase> reader = base.openIndexReader();
     if (reader == nullptr) break;
-    reader->setOriginsWanted(base.originsWanted());
+    reader->setOriginsWanted(originsWanted_);
     MessageBase* readerOfThread = reader.get();
     readers_.push_back(std::move(reader));
     try {
@@ -184,11 +186,17 @@ void ShardReaders::readShards(MessageBase* reader) {
     // digests of all slots are megabytes of fresh pages, each page faulted
     // in at its first touch: made here, by the readers together, not by
     // the walk before any reader starts. The room is there already.
-    std::vector<MessageDigest>& digests = slot->shard.digests;
-    if (digests.size() < static_cast<std::size_t>(shardRecords_)) {
-      digests.resize(static_cast<std::size_t>(shardRecords_));
+    Shard& shard = slot->shard;
+    if (shard.digests.size() < static_cast<std::size_t>(shardRecords_)) {
+      shard.digests.resize(static_cast<std::size_t>(shardRecords_));
+      if (originsWanted_) {
+        shard.origins.resize(shard.digests.size());
+        for (std::size_t i = 0; i < shard.digests.size(); ++i) {
+          shard.digests[i].origin = &shard.origins[i];
+        }
+      }
     }
-    readShard(*reader, number, slot->shard);
+    readShard(*reader, number, shard);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot->ready = true;

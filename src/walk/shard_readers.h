@@ -48,6 +48,9 @@ WalkPlan planWalk(const MessageBase& base);
 
 struct Shard {
   std::vector<MessageDigest> digests;  // the first |count| are the shard's
+  // Where the base is asked for origins, the origin of each digest
+  // (MessageDigest::origin); else empty.
+  std::vector<OriginDigest> origins;
   int64_t count = 0;
   // False when the readers stopped inside the shard; the walk goes on
   // alone from |resumeRecord|.
@@ -106,6 +109,7 @@ class ShardReaders {
   const RunSettings& settings_;
   const int64_t shardRecords_;
   const int64_t textLimit_;
+  const bool originsWanted_;
 
   std::vector<std::unique_ptr<MessageBase>> readers_;
   std::vector<Slot> slots_;

@@ -134,9 +134,11 @@ TEST(ReportSectionsTest, OriginTablesShowWhatTheyFoundOrThatTheBaseCannotTell) {
   RunTotals counted;
   counted.origins.counted = true;
   MessageDigest digest;
+  OriginDigest origin;
   digest.mask = STAT_FROM;
-  std::strcpy(digest.origin.program, "hpt 1.9");
-  hashOrigin(digest);
+  digest.origin = &origin;
+  std::strcpy(origin.origin.program, "hpt 1.9");
+  hashOrigin(origin);
   counted.origins.count(digest);
   rankOrigins(counted.origins);
   RunTotals noTexts;

@@ -38,11 +38,14 @@ std::vector<std::string> originsOf(MessageBase& base, char letter, bool wanted) 
   base.setOriginsWanted(wanted);
   RunSettings settings;
   MessageDigest digest;
+  OriginDigest room;
+  digest.origin = &room;
   while (base.nextMessage(digest.info) == 1) {
-    digest.origin = MessageOrigin();
+    room = OriginDigest();
     digestMessage(digest, base, baseKindOfLetter(letter)->stores, settings);
-    found.push_back((digest.origin.addressKnown ? formatNode(digest.origin.address) : "-") + " | " +
-                    digest.origin.program);
+    const MessageOrigin& origin = room.origin;
+    found.push_back((origin.addressKnown ? formatNode(origin.address) : "-") + " | " +
+                    origin.program);
   }
   base.close();
   return found;
@@ -128,15 +131,18 @@ TEST(OriginStatsTest, EveryReaderHandsOverHeaderKludgesAndLines) {
   EXPECT_EQ(std::vector<std::string>{"30/300 | "}, originsOf(fidoBase, 'O', true));
 }
 
-MessageDigest digestOf(const std::vector<std::string>& lines, uint32_t writtenBytes) {
+// The digest of a message of |lines|, its origin in |room|.
+MessageDigest digestOf(const std::vector<std::string>& lines, uint32_t writtenBytes,
+                       OriginDigest& room) {
   OriginCollector collector;
   collector.reset();
   for (const std::string& line : lines) collector.takePiece(line, false);
   MessageDigest digest;
   digest.mask = STAT_FROM;
-  collector.finish(nullptr, digest.origin);
+  digest.origin = &room;
+  collector.finish(nullptr, room.origin);
   digest.text.writtenBytes = writtenBytes;
-  hashOrigin(digest);
+  hashOrigin(room);
   return digest;
 }
 
@@ -150,9 +156,10 @@ TEST(OriginStatsTest, CountsAndRanksNetsNodesAndPrograms) {
       {{"--- hpt", " * Origin: d (1:5020/1)"}, 5},
       {{"--- ", " * Origin: no address"}, 7},
   };
-  for (const auto& [lines, bytes] : messages) totals.count(digestOf(lines, bytes));
+  OriginDigest room;
+  for (const auto& [lines, bytes] : messages) totals.count(digestOf(lines, bytes, room));
   // A message whose author is not counted is not counted here either.
-  MessageDigest skipped = digestOf({" * Origin: e (9:9/9)"}, 1);
+  MessageDigest skipped = digestOf({" * Origin: e (9:9/9)"}, 1, room);
   skipped.mask = STAT_TO;
   totals.count(skipped);
   rankOrigins(totals);

@@ -38,6 +38,7 @@ WalkOutput walkAndReport(MessageBase& base, char baseType, const RunSettings& se
   const BaseKind& kind = *baseKindOfLetter(baseType);
   if (walkArea(base, kind.stores, settings, plan, totals)) {
     sortUsers(totals, settings);
+    sortOrigins(totals, settings);
     sortSubjects(totals, settings);
     printReport(totals, kind, settings, reportSink());
   }
@@ -50,6 +51,8 @@ RunSettings everySection() {
   RunSettings settings;
   settings.sortByQPercent = settings.subjesByName = settings.subjesByTotal = true;
   settings.byRecTime = true;
+  settings.sortByNet = settings.sortByNode = settings.programs = true;
+  settings.sortByQuoters = settings.sortByOriginal = true;
   settings.countText = "e";
   return settings;
 }
