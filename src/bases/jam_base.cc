@@ -57,8 +57,12 @@ int JamBase::nextMessage(MessageInfo& info) {
   }
   textFile_.seek(decodeFixed32(fixed + JAM_TEXT_OFFSET));
   text_.reset();
-  if (originsWanted_) beginOrigins();
-  readSubfields(subfieldLength, info);
+  if (originsWanted_) {
+    beginOrigins();
+    readSubfields<true>(subfieldLength, info);
+  } else {
+    readSubfields<false>(subfieldLength, info);
+  }
   return 1;
 }
 
@@ -95,6 +99,7 @@ void JamBase::takeOriginSubfield(int id, const uint8_t* data, int length) {
   }
 }
 
+template <bool originsWanted>
 void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
   uint8_t data[JAM_SUBFIELD_STORED_MAX];
   int32_t remaining = static_cast<int32_t>(length);
@@ -110,7 +115,7 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
     int maxLength;
     char* field = subfieldField(id, info, maxLength);
-    bool origin = originsWanted_ && isOriginSubfield(id);
+    bool origin = originsWanted && isOriginSubfield(id);
     int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                       : JAM_SUBFIELD_STORED_MAX;
     if ((field != nullptr || origin) && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
@@ -136,7 +141,7 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
     int maxLength;
     char* field = subfieldField(id, info, maxLength);
-    bool origin = originsWanted_ && isOriginSubfield(id);
+    bool origin = originsWanted && isOriginSubfield(id);
     if (field != nullptr || origin) {
       int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                         : JAM_SUBFIELD_STORED_MAX;

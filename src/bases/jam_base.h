@@ -43,7 +43,10 @@ class JamBase : public MessageBase {
 
  private:
   // Reads the subfields behind a fixed part, |length| bytes as the header
-  // says, into the names and subject of |info|.
+  // says, into the names and subject of |info|, and where |originsWanted|
+  // hands the origin subfields on too. A template: most runs ask for no
+  // origins, and their loop asks nothing about them.
+  template <bool originsWanted>
   void readSubfields(uint32_t length, MessageInfo& info);
   // Hands the origin address, MSGID or PID subfield |id| of |length| bytes
   // at |data| to the origins of the message.
