@@ -94,8 +94,8 @@ void JamBase::takeOriginSubfield(int id, const uint8_t* data, int length) {
     origins_.takeMsgid(text);
   } else if (id == JAM_PID) {
     origins_.takePid(text);
-  } else if (!headerOrigin()) {
-    if (std::optional<FidoAddress> address = parseFidoAddress(text)) keepHeaderOrigin(*address);
+  } else {
+    origins_.takeHeaderAddress(text);
   }
 }
 

@@ -161,8 +161,9 @@ class MessageBase {
 
   // Whether the origin of each message is asked for. Then nextMessage
   // starts originCollector() anew, hands it the kludges the format keeps
-  // apart from the text (JAM's MSGID and PID subfields), and sets the
-  // origin address the header keeps (headerOrigin); the text's lines are
+  // apart from the text (JAM's MSGID and PID subfields) and an origin
+  // address kept as text (JAM's OADDRESS), and sets the origin address the
+  // header keeps as numbers (headerOrigin); the text's lines are
   // for the caller to hand over. Off unless asked: it costs every message.
   void setOriginsWanted(bool wanted) { originsWanted_ = wanted; }
   bool originsWanted() const { return originsWanted_; }
@@ -182,10 +183,6 @@ class MessageBase {
   void keepHeaderOrigin(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
     headerOrigin_ = FidoAddress{zone, net, node, point};
     headerOriginKnown_ = zone != 0 || net != 0 || node != 0;
-  }
-  void keepHeaderOrigin(const FidoAddress& address) {
-    headerOrigin_ = address;
-    headerOriginKnown_ = true;
   }
 
   std::size_t lastPieceTextLength_ = 0;

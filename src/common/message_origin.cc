@@ -81,6 +81,8 @@ bool msgidAddress(std::string_view text, FidoAddress& address) {
 }
 
 void OriginCollector::reset() {
+  headerKnown_ = false;
+  headerWaiting_ = false;
   inOrigin_ = false;
   originKnown_ = false;
   msgidSeen_ = false;
@@ -181,6 +183,26 @@ void OriginCollector::takeKludgeRun(std::string_view run) {
   }
 }
 
+// Reads the waiting header address text, where one waits.
+static bool readWaitingHeader(bool& waiting, const char* text, std::size_t length,
+                              FidoAddress& address) {
+  if (!waiting) return false;
+  waiting = false;
+  std::optional<FidoAddress> parsed = parseFidoAddress(std::string_view(text, length));
+  if (parsed) address = *parsed;
+  return parsed.has_value();
+}
+
+void OriginCollector::takeHeaderAddress(std::string_view text) {
+  if (headerKnown_) return;
+  // The one before decides if it is an address.
+  headerKnown_ = readWaitingHeader(headerWaiting_, headerText_, headerLength_, headerAddress_);
+  if (headerKnown_) return;
+  headerLength_ = std::min(text.size(), HEADER_ADDRESS_KEPT);
+  std::memcpy(headerText_, text.data(), headerLength_);
+  headerWaiting_ = true;
+}
+
 void OriginCollector::takePid(std::string_view text) {
   if (!pidKnown_) pidKnown_ = keepProgram(text, pid_);
 }
@@ -194,6 +216,9 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
     // Set by msgidAddress.
   } else if (header != nullptr) {
     origin.address = *header;
+  } else if (headerKnown_ ||
+             readWaitingHeader(headerWaiting_, headerText_, headerLength_, headerAddress_)) {
+    origin.address = headerAddress_;
   } else {
     origin.addressKnown = false;
     origin.address = FidoAddress();

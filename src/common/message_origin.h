@@ -84,9 +84,17 @@ class OriginCollector {
   // keyword (JAM's subfields).
   void takeMsgid(std::string_view text);
   void takePid(std::string_view text);
+  // An origin address a header keeps as text (JAM's OADDRESS subfield):
+  // the first that is an address is the header's origin. Read as an
+  // address only where it is wanted: where the lines and the MSGID give
+  // none, or where another follows it.
+  void takeHeaderAddress(std::string_view text);
   // The origin and program found; |header| (nullptr: none) is the origin
   // address the header keeps, taken where the lines give none.
   void finish(const FidoAddress* header, MessageOrigin& origin);
+  // The longest header address text kept: as long as any a reader hands
+  // over.
+  static constexpr std::size_t HEADER_ADDRESS_KEPT = 1000;
 
   // Whether no kludge still to come can change what is found: a MSGID
   // and a PID are known, and the first of each decides.
@@ -123,6 +131,13 @@ class OriginCollector {
   bool msgidSeen_ = false;
   std::size_t msgidLength_ = 0;
   char msgid_[MSGID_KEPT];
+  // The header address texts: the first that is an address decides
+  // (headerKnown_, headerAddress_); the last one taken may wait unread.
+  bool headerKnown_ = false;
+  FidoAddress headerAddress_;
+  bool headerWaiting_ = false;
+  std::size_t headerLength_ = 0;
+  char headerText_[HEADER_ADDRESS_KEPT];
   bool pidKnown_ = false;
   char pid_[PROGRAM_LENGTH + 1];
   bool tearKnown_ = false;

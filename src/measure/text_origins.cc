@@ -1,12 +1,35 @@
 #include "measure/text_origins.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "measure/line_measure.h"
 
 namespace arvelt {
 
 namespace {
+
+// Where the last CR before |end| stands, or npos: sixteen bytes a step
+// where SSE2 runs, as the lines looked at stand at the text's end and are
+// short.
+std::size_t lastCrBefore(const char* text, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end >= 16; end -= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16));
+    unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    if (crs != 0) return end - 16 + static_cast<std::size_t>(31 - std::countl_zero(crs));
+  }
+#endif
+  while (end > 0) {
+    if (text[--end] == '\r') return end;
+  }
+  return std::string_view::npos;
+}
 
 // The piece of a line nextTextPiece gives first.
 std::string_view firstPiece(std::string_view line, bool mayHoldNul) {
@@ -77,25 +100,27 @@ void takeLastLines(std::string_view text, bool mayHoldNul, OriginCollector& orig
   std::size_t end = text.size();
   bool endedByCr = false;
   for (;;) {
-    const void* cr = end == 0 ? nullptr : memrchr(text.data(), '\r', end);
-    std::size_t start =
-        cr == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) + 1;
-    std::string_view line = text.substr(start, end - start);
+    std::size_t cr = lastCrBefore(text.data(), end);
+    std::size_t start = cr == std::string_view::npos ? 0 : cr + 1;
+    std::string_view line(text.data() + start, end - start);
     if (!line.empty() && (line[0] == ' ' || line[0] == '-')) {
-      std::string_view piece = firstPiece(line, mayHoldNul);
-      if (!originFound && isOriginLine(piece)) {
+      // The line as it lies looked at first: its first piece, cut at a
+      // NUL, can only be an Origin or a tear line where the line begins
+      // as one.
+      if (!originFound && isOriginLine(line) && isOriginLine(firstPiece(line, mayHoldNul))) {
         originFound = true;
         origin = line;
         originEndedByCr = endedByCr;
-      } else if (tearWanted && !tearFound && isTearLine(piece)) {
+      } else if (tearWanted && !tearFound && line.substr(0, 3) == "---" &&
+                 isTearLine(firstPiece(line, mayHoldNul))) {
         tearFound = true;
         tear = line;
         tearEndedByCr = endedByCr;
       }
       if (originFound && (tearFound || !tearWanted)) break;
     }
-    if (cr == nullptr) break;
-    end = start - 1;
+    if (cr == std::string_view::npos) break;
+    end = cr;
     endedByCr = true;
   }
   if (tearFound) takeLine(tear, tearEndedByCr, mayHoldNul, origins);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "common/little_endian.h"
@@ -156,6 +157,7 @@ void StatDataFile::close() {
   // A flush at work must not go on to a descriptor closed, or reused.
   fileFlush_.wait();
   indexFlush_.wait();
+  if (journalFlush_.joinable()) journalFlush_.join();
   if (handle_ >= 0) ::close(handle_);
   if (index_ >= 0) ::close(index_);
   handle_ = -1;
@@ -374,16 +376,44 @@ bool StatDataFile::writeJournal(std::string& error) {
     error = failure("cannot create", journal_);
     return false;
   }
-  bool written = writeAll(journal, reinterpret_cast<const char*>(bytes), JOURNAL_SIZE, 0) &&
-                 fsync(journal) == 0;
-  if (!written) error = failure("cannot write", journal_);
-  ::close(journal);
-  if (!written) {
+  if (!writeAll(journal, reinterpret_cast<const char*>(bytes), JOURNAL_SIZE, 0)) {
+    error = failure("cannot write", journal_);
+    ::close(journal);
     // Nothing was appended; a journal cut short would only be removed.
     unlink(journal_.c_str());
     return false;
   }
-  return syncDirectoryOf(journal_, error);
+  // The journal and its name go to disk on a thread of their own while
+  // the input's first records are made; nothing is written before they
+  // are there (journalOnDisk).
+  auto flush = [this, journal] {
+    journalError_ = fsync(journal) == 0 ? 0 : errno;
+    ::close(journal);
+    std::string error;
+    if (journalError_ == 0 && !syncDirectoryOf(journal_, error)) directoryError_ = error;
+  };
+  journalError_ = 0;
+  directoryError_.clear();
+  try {
+    journalFlush_ = std::thread(flush);
+  } catch (const std::system_error&) {
+    flush();
+  }
+  return true;
+}
+
+bool StatDataFile::journalOnDisk(std::string& error) {
+  if (journalFlush_.joinable()) journalFlush_.join();
+  if (journalError_ != 0) {
+    errno = journalError_;
+    error = failure("cannot write", journal_);
+    return false;
+  }
+  if (!directoryError_.empty()) {
+    error = directoryError_;
+    return false;
+  }
+  return true;
 }
 
 bool StatDataFile::begin(std::string& error) {
@@ -401,6 +431,7 @@ bool StatDataFile::begin(std::string& error) {
 
 bool StatDataFile::writePending(std::string& error) {
   if (pending_.empty()) return true;
+  if (!journalOnDisk(error)) return false;
   if (!writeAll(handle_, pending_.data(), pending_.size(), size_)) {
     error = failure("cannot write", path_);
     return false;
@@ -413,6 +444,7 @@ bool StatDataFile::writePending(std::string& error) {
 
 bool StatDataFile::append(const std::string& bytes, std::string& error) {
   if (pending_.empty() && bytes.size() >= STAT_DATA_WRITE_PIECE) {
+    if (!journalOnDisk(error)) return false;
     if (!writeAll(handle_, bytes.data(), bytes.size(), size_)) {
       error = failure("cannot write", path_);
       return false;
@@ -427,6 +459,7 @@ bool StatDataFile::append(const std::string& bytes, std::string& error) {
 
 bool StatDataFile::appendIndex(const std::string& bytes, std::string& error) {
   if (index_ < 0 || bytes.empty()) return true;
+  if (!journalOnDisk(error)) return false;
   if (!writeAll(index_, bytes.data(), bytes.size(), indexSize_)) {
     error = failure("cannot write", indexPath_);
     return false;
@@ -448,7 +481,7 @@ void StatDataFile::startWriteback(int64_t offset, std::size_t length) {
 }
 
 bool StatDataFile::commit(std::string& error) {
-  if (!writePending(error)) return false;
+  if (!journalOnDisk(error) || !writePending(error)) return false;
   if (!fileFlush_.wait() || fsync(handle_) != 0) {
     error = failure("cannot flush", path_);
     return false;
@@ -466,6 +499,7 @@ bool StatDataFile::rollback(std::string& error) {
   // What the flushes at work did is cut away in any case.
   fileFlush_.wait();
   indexFlush_.wait();
+  if (journalFlush_.joinable()) journalFlush_.join();
   pending_.clear();
   inInput_ = false;
   bool indexBack = index_ < 0 || indexSize_ == indexSizeBefore_ || cutTo(index_, indexSizeBefore_);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "sdf/background_flush.h"
 
@@ -69,8 +70,10 @@ class StatDataFile {
   // The size of the file, as far as the records appended so far reach.
   int64_t size() const { return size_ + static_cast<int64_t>(pending_.size()); }
 
-  // Starts an input: writes and flushes the journal of the present sizes.
-  // Refused after a rollback that failed, whose journal must stay.
+  // Starts an input: writes the journal of the present sizes, which is
+  // flushed to disk before anything of the input is written (a failed
+  // flush fails that write). Refused after a rollback that failed, whose
+  // journal must stay.
   bool begin(std::string& error);
   // Appends |bytes| to the input's records (written out in large pieces).
   bool append(const std::string& bytes, std::string& error);
@@ -99,6 +102,8 @@ class StatDataFile {
   bool writePending(std::string& error);
   void startWriteback(int64_t offset, std::size_t length);
   bool writeJournal(std::string& error);
+  // Waits until the journal begin() wrote is on disk, with its name.
+  bool journalOnDisk(std::string& error);
   bool removeJournal(std::string& error);
   bool applyJournal(const Notice& notice, std::string& error);
   bool checkRecords(std::string& error);
@@ -120,6 +125,9 @@ class StatDataFile {
   std::string pending_;          // appended, not yet written
   BackgroundFlush fileFlush_;    // of the pieces of the present input
   BackgroundFlush indexFlush_;
+  std::thread journalFlush_;    // puts the journal begin() wrote on disk
+  int journalError_ = 0;        // what its flush failed with (errno)
+  std::string directoryError_;  // or the flush of the journal's name
 };
 
 }  // namespace arvelt

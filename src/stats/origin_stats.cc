@@ -18,20 +18,12 @@ bool ranksBefore(const Stat* a, const Stat* b, Key key) {
   return key(a) < key(b);
 }
 
-// The entries of a node, a net (zone and net of |address|, its node and
-// point 0) and a program of |totals|, found by their hash or added at the
-// first message. The hashes are those of hashOrigin.
-NodeStat& nodeEntry(OriginTotals& totals, const FidoAddress& address, uint64_t hash) {
-  uint64_t key = address.nodeKey();
-  NodeStat* node =
-      totals.nodeIndex.find(hash, [&](const NodeStat* s) { return s->node.nodeKey() == key; });
-  if (node == nullptr) {
-    node = &totals.nodes.emplace_back();
-    node->node = address;
-    totals.nodeIndex.add(hash, node);
-  }
-  return *node;
-}
+// The hash a node (its point 0) is filed under: a bijection of its key.
+uint64_t nodeHashOf(const FidoAddress& node) { return hashFinish(0, node.nodeKey(), 8); }
+
+// The entries of a net (zone and net of |address|, its node and point 0)
+// and of a program of |totals|, found by their hash or added at the first
+// message.
 
 NetStat& netEntry(OriginTotals& totals, const FidoAddress& address, uint64_t hash) {
   uint32_t key = address.netKey();
@@ -62,9 +54,20 @@ ProgramStat& programEntry(OriginTotals& totals, std::string_view name, uint64_t 
 
 void hashOrigin(OriginDigest& digest) {
   const FidoAddress& address = digest.origin.address;
-  FidoAddress node{address.zone, address.net, address.node, 0};
-  // A bijection of the key: equal hashes are equal keys.
-  digest.nodeHash = hashFinish(0, node.nodeKey(), 8);
+  digest.nodeHash = nodeHashOf(FidoAddress{address.zone, address.net, address.node, 0});
+}
+
+void NodeTable::grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.resize(old.empty() ? 64 : old.size() * 2);
+  mask_ = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.used) continue;
+    std::size_t i = nodeHashOf(slot.stat.node) & mask_;
+    while (slots_[i].used) i = (i + 1) & mask_;
+    slots_[i] = slot;
+  }
 }
 
 void OriginTotals::countOrigin(const MessageDigest& digest) {
@@ -74,7 +77,7 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
   // The nets are the sums of their nodes, made in the ranking.
   if (origin.addressKnown) {
     FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
-    NodeStat& node = nodeEntry(*this, address, digest.origin->nodeHash);
+    NodeStat& node = nodes.entry(address, digest.origin->nodeHash);
     ++node.messages;
     node.bytes += writtenBytes;
   } else {
@@ -111,11 +114,11 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
 void addOriginTotals(OriginTotals& into, const OriginTotals& area) {
   into.counted = into.counted || area.counted;
   into.textsKept = into.textsKept && area.textsKept;
-  for (const NodeStat& node : area.nodes) {
-    NodeStat& listed = nodeEntry(into, node.node, hashFinish(0, node.node.nodeKey(), 8));
+  area.nodes.forEach([&](const NodeStat& node) {
+    NodeStat& listed = into.nodes.entry(node.node, nodeHashOf(node.node));
     listed.messages += node.messages;
     listed.bytes += node.bytes;
-  }
+  });
   for (const ProgramStat& program : area.programs) {
     ProgramStat& listed = programEntry(into, program.name, programNameHash(program.name));
     listed.messages += program.messages;
@@ -132,20 +135,20 @@ void rankOrigins(OriginTotals& totals) {
   // Each net from the nodes counted in it.
   totals.nets.clear();
   totals.netIndex = RecordIndex<NetStat>();
-  for (const NodeStat& node : totals.nodes) {
+  totals.nodesRanked.clear();
+  totals.nodes.forEach([&](const NodeStat& node) {
     NetStat& net = netEntry(totals, node.node, hashFinish(0, node.node.netKey(), 4));
     net.messages += node.messages;
     net.bytes += node.bytes;
     ++net.nodes;
-  }
+    totals.nodesRanked.push_back(&node);
+  });
   totals.netsRanked.clear();
   for (const NetStat& net : totals.nets) totals.netsRanked.push_back(&net);
   std::sort(totals.netsRanked.begin(), totals.netsRanked.end(),
             [](const NetStat* a, const NetStat* b) {
               return ranksBefore(a, b, [](const NetStat* s) { return s->net.netKey(); });
             });
-  totals.nodesRanked.clear();
-  for (const NodeStat& node : totals.nodes) totals.nodesRanked.push_back(&node);
   std::sort(totals.nodesRanked.begin(), totals.nodesRanked.end(),
             [](const NodeStat* a, const NodeStat* b) {
               return ranksBefore(a, b, [](const NodeStat* s) { return s->node.nodeKey(); });

@@ -19,6 +19,7 @@
 #include "common/fido_address.h"
 #include "common/message_origin.h"
 #include "stats/message_digest.h"
+#include "stats/prefetch.h"
 #include "stats/record_index.h"
 
 namespace arvelt {
@@ -36,6 +37,50 @@ struct NodeStat {
   FidoAddress node;  // the point folded in: 0
   int32_t messages = 0;
   uint64_t bytes = 0;
+};
+
+// The nodes counted, each in a slot of its own of one flat table found by
+// its hash: counting a message's node reads one slot, which the walk asks
+// for ahead, where an index would lead from its slot to a record. The
+// entries stay where they are once the counting is done.
+class NodeTable {
+ public:
+  // The entry of |node| (its point 0), filed under |hash| (hashOrigin);
+  // added with no messages where it is new.
+  NodeStat& entry(const FidoAddress& node, uint64_t hash) {
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow();
+    uint64_t key = node.nodeKey();
+    std::size_t i = hash & mask_;
+    for (; slots_[i].used; i = (i + 1) & mask_) {
+      if (slots_[i].stat.node.nodeKey() == key) return slots_[i].stat;
+    }
+    slots_[i].used = true;
+    slots_[i].stat = NodeStat{node};
+    ++used_;
+    return slots_[i].stat;
+  }
+  [[gnu::always_inline]] void prefetch(uint64_t hash) const {
+    if (!slots_.empty()) prefetchAddress(&slots_[hash & mask_]);
+  }
+  // Calls |visit| with every entry, in no order.
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (const Slot& slot : slots_) {
+      if (slot.used) visit(slot.stat);
+    }
+  }
+
+ private:
+  // A slot to a half cache line: one line read for most entries.
+  struct alignas(32) Slot {
+    NodeStat stat;
+    bool used = false;
+  };
+  void grow();
+
+  std::vector<Slot> slots_;  // a power of two of them
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
 };
 
 // Finds a version's count by the version's text, without a copy of it.
@@ -77,7 +122,7 @@ struct OriginTotals {
   // Asks for the slots of the node and the program ahead.
   [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
     if (!counted || !(digest.mask & STAT_FROM)) return;
-    nodeIndex.prefetch(digest.origin->nodeHash);
+    nodes.prefetch(digest.origin->nodeHash);
     programIndex.prefetch(digest.origin->origin.nameHash);
   }
   void countOrigin(const MessageDigest& digest);
@@ -89,10 +134,9 @@ struct OriginTotals {
   // The records, with stable addresses, and the index of each by its hash.
   // The nets are made from the nodes in the ranking.
   std::deque<NetStat> nets;
-  std::deque<NodeStat> nodes;
+  NodeTable nodes;
   std::deque<ProgramStat> programs;
   RecordIndex<NetStat> netIndex;
-  RecordIndex<NodeStat> nodeIndex;
   RecordIndex<ProgramStat> programIndex;
   int32_t messages = 0;  // with their origin asked for
   int32_t unknownOrigin = 0;

@@ -124,6 +124,35 @@ TEST(MessageOriginTest, KludgesKeptApartFromTheText) {
   EXPECT_EQ("unknown | ", describe(origin));
 }
 
+// A header's address texts: the first that is an address counts, and
+// only where the lines and the MSGID give none.
+TEST(MessageOriginTest, HeaderAddressTextsFirstAddressCounts) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> headerTexts;
+    std::string line;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one", {"1:2/3"}, "", "1:2/3 | "},
+      {"junk first", {"junk", "1:2/3", "4:5/6"}, "", "1:2/3 | "},
+      {"address first", {"1:2/3", "4:5/6"}, "", "1:2/3 | "},
+      {"none an address", {"junk", "1:2"}, "", "unknown | "},
+      {"origin line wins", {"1:2/3"}, " * Origin: Here (7:8/9)", "7:8/9 | "},
+      {"msgid wins", {"1:2/3"}, "\x01MSGID: 7:8/10 0001", "7:8/10 | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OriginCollector collector;
+    collector.reset();
+    for (const std::string& text : c.headerTexts) collector.takeHeaderAddress(text);
+    if (!c.line.empty()) collector.takePiece(c.line, false);
+    MessageOrigin origin;
+    collector.finish(nullptr, origin);
+    EXPECT_EQ(c.expected, describe(origin));
+  }
+}
+
 TEST(MessageOriginTest, ProgramSplitsAtTheFirstWordWithADigit) {
   struct Case {
     const char* program;

@@ -812,6 +812,21 @@ class DupesTest(WorkDir):
         self.assertIn(b"0 records added to %s, 30 duplicates left out" % self.file.encode(),
                       result.stderr)
 
+    def test_an_index_stored_by_an_earlier_version_finds_its_messages(self):
+        """The index beside a file is kept from one version to the next:
+        stored_index.sdf-dupes is the one arvelt-sdf 0.12a wrote for these
+        two packets (added with --mtime, received 2026-12-01 12:00 UTC)."""
+        with_msgids = self.write("m.pkt", self.packet_bytes("DUPE.ECHO", 30))
+        without = self.write("t.pkt", self.packet_bytes("DUPE.ECHO", 30, msgids=False))
+        open(self.file, "wb").close()
+        shutil.copy(os.path.join(SOURCE, "tests", "sdf", "stored_index.sdf-dupes"),
+                    self.file + "-dupes")
+        result = sdf("add", "--dupe-days", "36500", self.file, with_msgids, without)
+        self.assertEqual(0, result.returncode, result.stderr)
+        for name in (b"m.pkt", b"t.pkt"):
+            self.assertIn(name + b": 0 records added to %s, 30 duplicates left out"
+                          % self.file.encode(), result.stderr)
+
     def test_a_damaged_index_is_rebuilt_not_trusted(self):
         packet = self.write("a.pkt", self.packet_bytes("DUPE.ECHO", 30))
         self.assertEqual(0, sdf("add", self.file, packet).returncode)
