@@ -15,7 +15,10 @@ constexpr int COUNTING_THREADS = static_cast<int>(std::size(FOLLOWING_PARTS));
 
 // More reader threads than this would not read large areas sooner: they
 // share the memory's bandwidth, and the counting and the report remain.
-constexpr int MAX_READER_THREADS = 6;
+constexpr int MAX_READER_THREADS = 7;
+// The most reader threads over an area too small to give each of them
+// shards of full size: there a thread's start weighs more than its share.
+constexpr int MAX_READER_THREADS_SMALL_AREA = 6;
 // Where this many processors are there, each part of the counting beside
 // the walk's own runs on a thread of its own.
 constexpr int PROCESSORS_FOR_COUNTING_THREADS = 10;
@@ -47,6 +50,10 @@ WalkPlan planWalk(const MessageBase& base) {
                                   : processors - 1 - (plan.countingThreads ? COUNTING_THREADS : 0);
   if (threads > MAX_READER_THREADS) threads = MAX_READER_THREADS;
   int64_t records = base.indexRecords();
+  if (threads > MAX_READER_THREADS_SMALL_AREA &&
+      records < SLOTS_PER_THREAD * 2 * threads * MAX_SHARD_RECORDS) {
+    threads = MAX_READER_THREADS_SMALL_AREA;
+  }
   if (threads < 1 || records < 2 * MIN_SHARD_RECORDS) return plan;
   int64_t shardRecords = records / (SLOTS_PER_THREAD * 2 * threads);
   if (shardRecords < MIN_SHARD_RECORDS) shardRecords = MIN_SHARD_RECORDS;

@@ -41,7 +41,8 @@ struct WalkPlan {
 
 // The plan for |base| on this machine: a reader thread for each processor
 // the run may use (on two or three) or for each but one (on more), up to
-// six, and shards small enough that every thread gets several; counting
+// seven (six where the area is too small for full shards), and shards
+// small enough that every thread gets several; counting
 // threads where the processors are many; alone on one processor, or where
 // the base has no index reader or too few records to share out.
 WalkPlan planWalk(const MessageBase& base);
