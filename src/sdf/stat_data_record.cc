@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/dates.h"
 #include "common/little_endian.h"
 
 namespace arvelt {
@@ -69,6 +70,13 @@ void appendRecord(std::string& out, const MessageInfo& info, uint32_t writtenSec
 
 uint32_t storedSecondsOf(const std::tm& t) {
   if (t.tm_mday == 0) return 0;
+  // Every field in range and a year the program's calendar holds, as the
+  // dates of nearly all messages: their day from that calendar.
+  if (t.tm_year >= 70 && t.tm_year <= 186 && t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 &&
+      t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour < 24 && t.tm_min >= 0 && t.tm_min < 60 &&
+      t.tm_sec >= 0 && t.tm_sec <= 60) {
+    return midnightSeconds(t) + static_cast<uint32_t>(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec);
+  }
   int64_t month = t.tm_mon;
   int64_t year = t.tm_year + 1900LL + month / 12;
   month %= 12;
