@@ -103,36 +103,52 @@ bool readIndex(const StatDataFile& file, int64_t offset, int64_t length, std::st
   return true;
 }
 
-// The index's bytes as entries: calls |take| with each sound one, and
-// returns whether anything else was there.
+// Reads the index of |file| a piece at a time, so that a large one takes
+// no memory of its size, and calls |take| with each sound entry; sets
+// |damaged| where anything else was there.
 template <typename Take>
-bool forEachEntry(const std::string& bytes, Take take) {
-  if (bytes.empty()) return false;
-  if (bytes.size() < DUPE_INDEX_HEADER_SIZE ||
-      std::memcmp(bytes.data(), HEADER, DUPE_INDEX_HEADER_SIZE) != 0) {
+bool readEntries(const StatDataFile& file, bool& damaged, std::string& error, Take take) {
+  damaged = false;
+  const int64_t size = file.indexSize();
+  if (size == 0) return true;
+  std::string piece;
+  if (!readIndex(file, 0, DUPE_INDEX_HEADER_SIZE, piece, error)) return false;
+  if (piece.size() < DUPE_INDEX_HEADER_SIZE ||
+      std::memcmp(piece.data(), HEADER, DUPE_INDEX_HEADER_SIZE) != 0) {
+    damaged = true;
     return true;
   }
-  bool damaged = false;
-  std::size_t at = DUPE_INDEX_HEADER_SIZE;
-  for (; at + DUPE_INDEX_ENTRY_SIZE <= bytes.size(); at += DUPE_INDEX_ENTRY_SIZE) {
-    const uint8_t* entry = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-    if (decodeFixed32(entry + 12) != checkOf(entry)) {
-      damaged = true;
-      continue;
+  constexpr int64_t PIECE = DupeIndex::PIECE_SIZE;  // whole entries
+  for (int64_t at = DUPE_INDEX_HEADER_SIZE; at < size; at += PIECE) {
+    int64_t wanted = size - at < PIECE ? size - at : PIECE;
+    if (!readIndex(file, at, wanted, piece, error)) return false;
+    std::size_t next = 0;
+    for (; next + DUPE_INDEX_ENTRY_SIZE <= piece.size(); next += DUPE_INDEX_ENTRY_SIZE) {
+      const uint8_t* entry = reinterpret_cast<const uint8_t*>(piece.data() + next);
+      if (decodeFixed32(entry + 12) != checkOf(entry)) {
+        damaged = true;
+        continue;
+      }
+      take(decodeFixed64(entry), decodeFixed32(entry + 8));
     }
-    take(decodeFixed64(entry), decodeFixed32(entry + 8));
+    // A piece of an entry at the end, or a file cut shorter meanwhile.
+    if (next != static_cast<std::size_t>(wanted)) {
+      damaged = true;
+      break;
+    }
   }
-  return damaged || at != bytes.size();
+  return true;
 }
 
-// Writes the index anew from the sound entries of |bytes| received at
-// |since| or later.
-bool rewrite(StatDataFile& file, const std::string& bytes, uint32_t since, std::string& error) {
+// Writes the index anew from its sound entries received at |since| or
+// later.
+bool rewrite(StatDataFile& file, uint32_t since, std::string& error) {
   std::string kept(HEADER, DUPE_INDEX_HEADER_SIZE);
-  forEachEntry(bytes, [&](uint64_t fingerprint, uint32_t received) {
+  bool damaged = false;
+  bool read = readEntries(file, damaged, error, [&](uint64_t fingerprint, uint32_t received) {
     if (received >= since) appendEntry(kept, fingerprint, received);
   });
-  return file.rewriteIndex(0, kept, error);
+  return read && file.rewriteIndex(0, kept, error);
 }
 
 }  // namespace
@@ -140,29 +156,43 @@ bool rewrite(StatDataFile& file, const std::string& bytes, uint32_t since, std::
 DupeIndex::DupeIndex() : known_(drawKey()) {}
 
 bool DupeIndex::load(StatDataFile& file, uint32_t since, const Notice& notice, std::string& error) {
-  std::string bytes;
-  if (!readIndex(file, 0, file.indexSize(), bytes, error)) return false;
-  if (bytes.size() > DUPE_INDEX_HEADER_SIZE) {
-    known_.reserve((bytes.size() - DUPE_INDEX_HEADER_SIZE) / DUPE_INDEX_ENTRY_SIZE);
+  if (file.indexSize() > DUPE_INDEX_HEADER_SIZE) {
+    known_.reserve(static_cast<std::size_t>((file.indexSize() - DUPE_INDEX_HEADER_SIZE) /
+                                            DUPE_INDEX_ENTRY_SIZE));
   }
   std::size_t sound = 0;
   std::size_t stale = 0;
-  bool damaged = forEachEntry(bytes, [&](uint64_t fingerprint, uint32_t received) {
+  // Each fingerprint goes into the array a few entries after it was read,
+  // its place asked of the memory when it was: the places are all over
+  // the array, and the index holds many days of messages.
+  constexpr std::size_t AHEAD = 16;
+  uint64_t waiting[AHEAD];
+  std::size_t kept = 0;
+  bool damaged = false;
+  bool read = readEntries(file, damaged, error, [&](uint64_t fingerprint, uint32_t received) {
     ++sound;
-    if (received >= since) {
-      known_.insert(fingerprint);
-    } else {
+    if (received < since) {
       ++stale;
+      return;
     }
+    known_.prefetch(fingerprint);
+    uint64_t& slot = waiting[kept % AHEAD];
+    if (kept >= AHEAD) known_.insert(slot);
+    slot = fingerprint;
+    ++kept;
   });
+  for (std::size_t i = kept > AHEAD ? kept - AHEAD : 0; i < kept; ++i) {
+    known_.insert(waiting[i % AHEAD]);
+  }
+  if (!read) return false;
   if (damaged) {
-    if (!rewrite(file, bytes, 0, error)) return false;
+    if (!rewrite(file, 0, error)) return false;
     notice(file.indexPath() + ": damaged; rebuilt from its " + std::to_string(sound) +
            " sound entries");
   } else if (stale > 4096 && stale * 2 > sound) {
     // Entries past the days kept only take room; once they are most of
     // the index it is rewritten without them.
-    if (!rewrite(file, bytes, since, error)) return false;
+    if (!rewrite(file, since, error)) return false;
   }
   return true;
 }
@@ -285,9 +315,7 @@ void DupeIndex::FingerprintSet::rehash(std::size_t capacity) {
 
 bool trimDupeIndex(StatDataFile& file, uint32_t firstKept, std::string& error) {
   if (file.indexHandle() < 0) return true;
-  std::string bytes;
-  if (!readIndex(file, 0, file.indexSize(), bytes, error)) return false;
-  return rewrite(file, bytes, firstKept, error);
+  return rewrite(file, firstKept, error);
 }
 
 }  // namespace arvelt
