@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +123,60 @@ TEST(DupeIndexTest, ADroppedInputIsForgottenAndAKeptOneRemembered) {
   for (uint64_t i = 1; i <= many; ++i) EXPECT_TRUE(index.seenBefore(i * 7, 3));
   see(index, file, many + 1, many, 3);
   EXPECT_FALSE(index.seenBefore(0, 3));
+  ASSERT_TRUE(file.rollback(error)) << error;
+  file.close();
+  for (const char* name : {"", "-dupes"}) unlink((path + name).c_str());
+  rmdir(directory);
+}
+
+// An index of several pieces is loaded whole; an entry damaged in a later
+// piece, and one cut short at the end, are dropped and the rest kept.
+TEST(DupeIndexTest, ALoadedIndexOfSeveralPiecesDropsOnlyItsDamage) {
+  char directory[] = "/tmp/arvelt-dupes-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(directory));
+  std::string path = std::string(directory) + "/stat.sdf";
+  std::string error;
+  std::vector<std::string> said;
+  Notice notice = [&](const std::string& line) { said.push_back(line); };
+  const uint64_t many = DupeIndex::PIECE_SIZE / DUPE_INDEX_ENTRY_SIZE * 3 + 7;
+  {
+    StatDataFile file;
+    ASSERT_TRUE(file.open(path, notice, error, true, true)) << error;
+    DupeIndex index;
+    ASSERT_TRUE(index.load(file, 0, notice, error)) << error;
+    ASSERT_TRUE(file.begin(error)) << error;
+    see(index, file, 1, many, 5);
+    ASSERT_TRUE(index.writeEntries(file, error)) << error;
+    ASSERT_TRUE(file.commit(error)) << error;
+  }
+  std::string indexPath = dupeIndexPathOf(path);
+  // The 20000th entry lies in the second piece.
+  const uint64_t damaged = 20000;
+  {
+    FILE* index = fopen(indexPath.c_str(), "r+b");
+    ASSERT_NE(nullptr, index);
+    fseek(index, static_cast<long>(DUPE_INDEX_HEADER_SIZE + (damaged - 1) * DUPE_INDEX_ENTRY_SIZE),
+          SEEK_SET);
+    fputc(0x55, index);
+    fclose(index);
+    ASSERT_EQ(0, truncate(indexPath.c_str(), static_cast<off_t>(DUPE_INDEX_HEADER_SIZE +
+                                                                many * DUPE_INDEX_ENTRY_SIZE - 3)));
+  }
+  StatDataFile file;
+  ASSERT_TRUE(file.open(path, notice, error, true, true)) << error;
+  DupeIndex index;
+  ASSERT_TRUE(index.load(file, 0, notice, error)) << error;
+  ASSERT_EQ(1u, said.size());
+  EXPECT_NE(std::string::npos,
+            said[0].find("rebuilt from its " + std::to_string(many - 2) + " sound entries"))
+      << said[0];
+  EXPECT_EQ(static_cast<int64_t>(DUPE_INDEX_HEADER_SIZE + (many - 2) * DUPE_INDEX_ENTRY_SIZE),
+            file.indexSize());
+  ASSERT_TRUE(file.begin(error)) << error;
+  for (uint64_t i = 1; i <= many; ++i) {
+    bool dropped = i == damaged || i == many;
+    EXPECT_EQ(!dropped, index.seenBefore(i * 7, 6)) << i;
+  }
   ASSERT_TRUE(file.rollback(error)) << error;
   file.close();
   for (const char* name : {"", "-dupes"}) unlink((path + name).c_str());
