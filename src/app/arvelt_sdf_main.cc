@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -281,6 +282,16 @@ int add(const std::vector<std::string>& arguments) {
       return EXIT_INPUT_FAILED;
     }
     options.dupes = &dupes;
+    // Packets of echomail hold a message for every few hundred bytes: the
+    // index is sized for them once, not grown on the way.
+    constexpr uint64_t BYTES_PER_MESSAGE = 512;
+    constexpr uint64_t MESSAGES_EXPECTED_MAX = uint64_t{1} << 20;
+    uint64_t inputBytes = 0;
+    for (const std::string& packet : packets) {
+      struct stat info;
+      if (stat(packet.c_str(), &info) == 0 && S_ISREG(info.st_mode)) inputBytes += info.st_size;
+    }
+    dupes.expect(std::min(inputBytes / BYTES_PER_MESSAGE, MESSAGES_EXPECTED_MAX));
   }
   bool allAdded = true;
   for (const std::string& packet : packets) {

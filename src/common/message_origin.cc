@@ -225,7 +225,8 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
   }
   const char* program = pidKnown_ ? pid_ : tearKnown_ ? tear_ : "";
   if (std::strcmp(program, last_.program) != 0) {
-    std::strcpy(last_.program, program);
+    // NULs to its end: the counting compares the whole of it at once.
+    std::strncpy(last_.program, program, sizeof(last_.program));
     ProgramParts parts = splitProgram(last_.program);
     last_.nameLength = static_cast<uint8_t>(parts.name.size());
     last_.versionStart =

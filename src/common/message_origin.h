@@ -22,7 +22,7 @@ struct MessageOrigin {
   FidoAddress address;
   bool addressKnown = false;
   // The PID or tear line text, blanks around it dropped, cut to
-  // PROGRAM_LENGTH; empty: unknown.
+  // PROGRAM_LENGTH, NULs behind it; empty: unknown.
   char program[PROGRAM_LENGTH + 1] = {};
   // Its name and version (splitProgram) as offsets into |program|, and
   // programNameHash of the name.

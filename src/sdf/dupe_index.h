@@ -38,6 +38,10 @@ class DupeIndex {
   // are most of it; says either through |notice|.
   bool load(StatDataFile& file, uint32_t since, const Notice& notice, std::string& error);
 
+  // Makes room for |count| more fingerprints at once, where the inputs
+  // of a command promise that many.
+  void expect(std::size_t count) { known_.reserve(known_.size() + count); }
+
   // Whether the message was added before, within the days kept, or in the
   // present input; if not, it is noted for the present input.
   bool seenBefore(uint64_t fingerprint, uint32_t receivedSeconds);
@@ -76,6 +80,7 @@ class DupeIndex {
 
     // Room for |count| fingerprints without growing.
     void reserve(std::size_t count);
+    std::size_t size() const { return count_; }
     // Whether |fingerprint| was there; it is there afterwards.
     bool insert(uint64_t fingerprint);
     // Takes out |fingerprint| where it is there.

@@ -87,9 +87,18 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
     ++unknownProgram;
     return;
   }
+  // Most messages come from the program and version of the one before:
+  // the same program text, and the same NULs behind it, counts at once.
+  if (lastProgram_ != nullptr &&
+      std::memcmp(origin.program, lastProgramText_, sizeof(lastProgramText_)) == 0) {
+    ++lastProgram_->messages;
+    ++lastProgram_->lastVersion->second;
+    return;
+  }
+  std::memcpy(lastProgramText_, origin.program, sizeof(lastProgramText_));
   std::string_view name = origin.name();
   std::string_view version = origin.version();
-  // Most messages come from the program of the one before, spelt the same.
+  // Else often from the program of the one before, spelt the same.
   ProgramStat* program = lastProgram_;
   if (program == nullptr || lastProgramHash_ != origin.nameHash ||
       std::string_view(lastName_, lastNameLength_) != name) {

@@ -156,9 +156,12 @@ struct OriginTotals {
  private:
   ProgramStat* lastProgram_ = nullptr;  // counted last, under lastProgramHash_
   uint64_t lastProgramHash_ = 0;
-  // The name of lastProgram_ as the message counted last spelt it.
+  // The name of lastProgram_ as the message counted last spelt it, and
+  // the whole program text of that message, its version lastProgram_'s
+  // last.
   char lastName_[PROGRAM_LENGTH];
   std::size_t lastNameLength_ = 0;
+  char lastProgramText_[PROGRAM_LENGTH + 1] = {};
 };
 
 // Adds the origins counted in |area| to |into|: nets and nodes by address,

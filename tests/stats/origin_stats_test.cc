@@ -201,5 +201,27 @@ TEST(OriginStatsTest, CountsAndRanksNetsNodesAndPrograms) {
   EXPECT_EQ(2, node.unknownOrigin);
 }
 
+// Runs of one program, broken by another spelling, another version, an
+// unknown program and another program, each counted where it belongs.
+TEST(OriginStatsTest, RunsOfOneProgramCountWithTheirVersions) {
+  OriginTotals totals;
+  totals.counted = true;
+  OriginDigest room;
+  for (const char* pid : {"A 1", "A 1", "", "A 1", "a 2", "A 1", "B 1", "A 1", "A 1"}) {
+    totals.count(digestOf({std::string("\x01PID: ") + pid}, 1, room));
+  }
+  rankOrigins(totals);
+  std::vector<std::string> programs;
+  for (const ProgramStat* program : totals.programsRanked) {
+    std::string row = program->name + " " + std::to_string(program->messages);
+    for (const auto& [version, count] : program->versions) {
+      row += " [" + version + "]" + std::to_string(count);
+    }
+    programs.push_back(row);
+  }
+  EXPECT_EQ((std::vector<std::string>{"A 7 [1]6 [2]1", "B 1 [1]1"}), programs);
+  EXPECT_EQ(1, totals.unknownProgram);
+}
+
 }  // namespace
 }  // namespace arvelt
