@@ -85,6 +85,10 @@ std::string hostileText(std::mt19937& random) {
       "SEEN-BY: 5020/1",
       "\x01PATH: 5020/1",
       " > quoted * Origin: (9:9/9)",
+      " * Origin (1:1/1)",
+      " *",
+      "--",
+      " ",
       "plain text",
       "",
   };
