@@ -6,17 +6,21 @@
 # ten times the cat.
 #
 #   bench/sdf_add.sh [--rounds N] [--cpu N] [--packets K] [--build DIR]
+#                    [--against PROGRAM]
 #
 # The 200,000 messages are written by tools/make_packet.py into K packets
 # (default 1) in a scratch directory beside the stat data file; each round
 # adds them all to a new file. DIR (default build) is configured as a
-# Release build and arvelt-sdf built there first.
+# Release build and arvelt-sdf built there first. With --against, each
+# round also adds the packets with PROGRAM (another build's arvelt-sdf),
+# in turn with this build's, and its median is shown beside.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build"
 ROUNDS=7
 CPU=0
 PACKETS=1
+AGAINST=
 MESSAGES=200000
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,7 +28,9 @@ while [ $# -gt 0 ]; do
     --cpu) CPU="$2"; shift 2 ;;
     --packets) PACKETS="$2"; shift 2 ;;
     --build) BUILD="$(cd "$ROOT" && realpath -m "$2")"; shift 2 ;;
-    *) echo "usage: bench/sdf_add.sh [--rounds N] [--cpu N] [--packets K] [--build DIR]" >&2
+    --against) AGAINST="$(realpath "$2")"; shift 2 ;;
+    *) echo "usage: bench/sdf_add.sh [--rounds N] [--cpu N] [--packets K] [--build DIR]" \
+            "[--against PROGRAM]" >&2
        exit 2 ;;
   esac
 done
@@ -40,15 +46,16 @@ for ((i = 0; i < PACKETS; ++i)); do
   packets+=("$work/$i.pkt")
 done
 
-exec python3 - "$BUILD/arvelt-sdf" "$work" "$CPU" "$ROUNDS" "${packets[@]}" <<'PYTHON'
+exec python3 - "$BUILD/arvelt-sdf" "$AGAINST" "$work" "$CPU" "$ROUNDS" "${packets[@]}" <<'PYTHON'
 import os
 import statistics
 import subprocess
 import sys
 import time
 
-program, work, cpu, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-packets = sys.argv[5:]
+program, against, work, cpu = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+rounds = int(sys.argv[5])
+packets = sys.argv[6:]
 stat_file = os.path.join(work, "stat.sdf")
 pinned = ["taskset", "-c", cpu]
 
@@ -59,11 +66,11 @@ def timed(command, **options):
     return time.perf_counter() - start
 
 
-def add():
+def add(adder=program):
     for path in (stat_file, stat_file + "-journal", stat_file + "-dupes"):
         if os.path.exists(path):
             os.unlink(path)
-    return timed(pinned + [program, "add", stat_file] + packets, stderr=subprocess.DEVNULL)
+    return timed(pinned + [adder, "add", stat_file] + packets, stderr=subprocess.DEVNULL)
 
 
 def cat():
@@ -71,9 +78,13 @@ def cat():
 
 
 cat()
+if against:
+    add(against)
 add()
-adds, cats = [], []
+adds, others, cats = [], [], []
 for _ in range(rounds):
+    if against:
+        others.append(add(against))
     adds.append(add())
     cats.append(cat())
 add_time = statistics.median(adds)
@@ -85,6 +96,10 @@ print("arvelt-sdf add  median %.4f s  (rounds: %s)" %
       (add_time, " ".join("%.4f" % t for t in adds)))
 print("cat             median %.4f s  (rounds: %s)" %
       (cat_time, " ".join("%.4f" % t for t in cats)))
+if against:
+    other_time = statistics.median(others)
+    print("against         median %.4f s  (%.1f times cat; rounds: %s)" %
+          (other_time, other_time / cat_time, " ".join("%.4f" % t for t in others)))
 ratio = add_time / cat_time
 print("ratio add/cat   %.1f  (target: at most 10)" % ratio)
 sys.exit(0 if ratio <= 10 else 1)

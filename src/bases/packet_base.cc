@@ -180,9 +180,9 @@ int PacketBase::nextMessage(MessageInfo& info) {
   // the packet holds.)
   std::memset(&info.receivedTime, 0, sizeof(info.receivedTime));
   info.textSize = 0;
-  char date[PACKED_DATE_SIZE + 1];
-  copyStoredText(head + PACKED_HEAD_SIZE, PACKED_DATE_SIZE, date, PACKED_DATE_SIZE);
-  parseFtsDate(date, info.writtenTime);
+  // The date is read where it lies, as far as its NUL.
+  const char* date = reinterpret_cast<const char*>(head + PACKED_HEAD_SIZE);
+  parseFtsDate(date, strnlen(date, PACKED_DATE_SIZE), info.writtenTime);
   position_ += sizeof(copy);
   if (!readClosedText(info.toName, PACKED_NAME_FIELD_MAX, NAME_LENGTH, "the addressee's name") ||
       !readClosedText(info.fromName, PACKED_NAME_FIELD_MAX, NAME_LENGTH, "the sender's name") ||
