@@ -285,7 +285,7 @@ int add(const std::vector<std::string>& arguments) {
     // Packets of echomail hold a message for every few hundred bytes: the
     // index is sized for them once, not grown on the way.
     constexpr uint64_t BYTES_PER_MESSAGE = 512;
-    constexpr uint64_t MESSAGES_EXPECTED_MAX = uint64_t{1} << 22;
+    constexpr uint64_t MESSAGES_EXPECTED_MAX = uint64_t{1} << 20;
     uint64_t inputBytes = 0;
     for (const std::string& packet : packets) {
       struct stat info;

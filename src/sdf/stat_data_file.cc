@@ -392,6 +392,7 @@ bool StatDataFile::writeJournal(std::string& error) {
     std::string error;
     if (journalError_ == 0 && !syncDirectoryOf(journal_, error)) directoryError_ = error;
   };
+  if (journalFlush_.joinable()) journalFlush_.join();
   journalError_ = 0;
   directoryError_.clear();
   try {

@@ -15,13 +15,16 @@ namespace {
 // Reads are this large; a record is at most STAT_DATA_RECORD_SIZE_MAX bytes.
 constexpr std::size_t SCAN_BUFFER_SIZE = 1 << 20;
 
-// Puts |text| at |out| as a record holds it; returns the bytes put.
-std::size_t putText(char* out, const char* text, int maximum) {
-  std::size_t length = strnlen(text, static_cast<std::size_t>(maximum));
-  std::memcpy(out, text, length);
-  if (length == static_cast<std::size_t>(maximum)) return length;
-  out[length] = '\0';
-  return length + 1;
+// Puts the text of |field| (closed by a NUL within the field) at |out| as
+// a record holds it, in a field of at most |maximum| bytes; returns the
+// bytes put. The whole field is copied, a size known here that takes a
+// few moves; what lies behind the text is covered by the next field.
+template <int maximum, std::size_t size>
+std::size_t putField(char* out, const char (&field)[size]) {
+  static_assert(size == maximum + 1, "a field of the record holds the whole text");
+  std::memcpy(out, field, size);
+  std::size_t length = strnlen(field, maximum);
+  return length == maximum ? length : length + 1;
 }
 
 // Days from 1970-01-01 to the given day of the Gregorian calendar, as the
@@ -56,10 +59,10 @@ int textField(const uint8_t* at, std::size_t available, int maximum, int& used) 
 void appendRecord(std::string& out, const MessageInfo& info, uint32_t writtenSeconds,
                   uint32_t receivedSeconds, int32_t textSize) {
   char record[STAT_DATA_RECORD_SIZE_MAX];
-  std::size_t length = putText(record, info.areaTag, STAT_DATA_TAG_MAX);
-  length += putText(record + length, info.fromName, STAT_DATA_NAME_MAX);
-  length += putText(record + length, info.toName, STAT_DATA_NAME_MAX);
-  length += putText(record + length, info.subject, STAT_DATA_SUBJECT_MAX);
+  std::size_t length = putField<STAT_DATA_TAG_MAX>(record, info.areaTag);
+  length += putField<STAT_DATA_NAME_MAX>(record + length, info.fromName);
+  length += putField<STAT_DATA_NAME_MAX>(record + length, info.toName);
+  length += putField<STAT_DATA_SUBJECT_MAX>(record + length, info.subject);
   uint8_t* numbers = reinterpret_cast<uint8_t*>(record + length);
   encodeFixed32(numbers + STAT_DATA_WRITTEN_OFFSET, writtenSeconds);
   encodeFixed32(numbers + STAT_DATA_RECEIVED_OFFSET, receivedSeconds);
