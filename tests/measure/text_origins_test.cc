@@ -120,8 +120,8 @@ TEST(TextOriginsTest, WholeTextsFindWhatEveryPieceFinds) {
       if (got == expected) continue;
       std::string shown = text;
       for (char& c : shown) c = c == '\r' ? '|' : c == '\0' ? '0' : c == '\x01' ? '^' : c;
-      ADD_FAILURE() << "round " << round << (wholeText ? " whole" : " every line")
-                    << ", kludges '" << kludges.size() << "', text '" << shown << "'";
+      ADD_FAILURE() << "round " << round << (wholeText ? " whole" : " every line") << ", kludges '"
+                    << kludges.size() << "', text '" << shown << "'";
       ASSERT_EQ(expected, got);
     }
   }
