@@ -103,9 +103,10 @@ void OriginCollector::takeOriginBytes(std::string_view bytes) {
     return;
   }
   const void* closing = bytes.empty() ? nullptr : std::memchr(bytes.data(), ')', bytes.size());
-  std::size_t close = closing == nullptr
-                          ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(closing) - bytes.data());
+  std::size_t close =
+      closing == nullptr
+          ? std::string_view::npos
+          : static_cast<std::size_t>(static_cast<const char*>(closing) - bytes.data());
   std::string_view part = bytes.substr(0, close);
   if (groupLength_ + part.size() <= GROUP_SIZE) {
     std::memcpy(group_ + groupLength_, part.data(), part.size());

@@ -104,10 +104,10 @@ void takeLastLines(std::string_view text, bool mayHoldNul, OriginCollector& orig
     std::size_t start = cr == std::string_view::npos ? 0 : cr + 1;
     std::string_view line(text.data() + start, end - start);
     if (!line.empty() && (line[0] == ' ' || line[0] == '-')) {
-      // The line as it lies looked at first: its first piece, cut at a
-      // NUL, can only be an Origin or a tear line where the line begins
-      // as one.
-      if (!originFound && isOriginLine(line) && isOriginLine(firstPiece(line, mayHoldNul))) {
+      // The line as it lies: a NUL cuts its first piece behind the
+      // beginning of an Origin line, which holds none. A tear line is
+      // looked at as its first piece where the line begins as one.
+      if (!originFound && isOriginLine(line)) {
         originFound = true;
         origin = line;
         originEndedByCr = endedByCr;

@@ -85,6 +85,10 @@ std::string hostileText(std::mt19937& random) {
       "SEEN-BY: 5020/1",
       "\x01PATH: 5020/1",
       " > quoted * Origin: (9:9/9)",
+      " * Origin (1:1/1)",
+      " *",
+      "--",
+      " ",
       "plain text",
       "",
   };
@@ -116,8 +120,8 @@ TEST(TextOriginsTest, WholeTextsFindWhatEveryPieceFinds) {
       if (got == expected) continue;
       std::string shown = text;
       for (char& c : shown) c = c == '\r' ? '|' : c == '\0' ? '0' : c == '\x01' ? '^' : c;
-      ADD_FAILURE() << "round " << round << (wholeText ? " whole" : " every line")
-                    << ", kludges '" << kludges.size() << "', text '" << shown << "'";
+      ADD_FAILURE() << "round " << round << (wholeText ? " whole" : " every line") << ", kludges '"
+                    << kludges.size() << "', text '" << shown << "'";
       ASSERT_EQ(expected, got);
     }
   }
