@@ -48,6 +48,7 @@ OriginTable netTable(const RunTotals& totals, const RunSettings& settings) {
                 {"Msgs", "Bytes", "Nodes"}, {"messages", "bytes", "nodes"}, settings.topByNet);
   table.unknownTitle = "Unknown origin";
   table.unknown = totals.origins.unknownOrigin;
+  table.rows.reserve(totals.origins.netsRanked.size());
   for (const NetStat* net : totals.origins.netsRanked) {
     table.rows.push_back(
         {formatNet(net->net), {net->messages, static_cast<int64_t>(net->bytes), net->nodes}});
@@ -61,6 +62,7 @@ OriginTable nodeTable(const RunTotals& totals, const RunSettings& settings) {
                 {"Msgs", "Bytes"}, {"messages", "bytes"}, settings.topByNode);
   table.unknownTitle = "Unknown origin";
   table.unknown = totals.origins.unknownOrigin;
+  table.rows.reserve(totals.origins.nodesRanked.size());
   for (const NodeStat* node : totals.origins.nodesRanked) {
     table.rows.push_back(
         {formatNode(node->node), {node->messages, static_cast<int64_t>(node->bytes)}});
@@ -74,6 +76,7 @@ OriginTable programTable(const RunTotals& totals, const RunSettings& settings) {
                 {"Msgs", "%"}, {"messages", "percent"}, settings.topPrograms);
   table.unknownTitle = "Unknown program";
   table.unknown = totals.origins.unknownProgram;
+  table.rows.reserve(totals.origins.programsRanked.size());
   for (const ProgramStat* program : totals.origins.programsRanked) {
     OriginRow row{program->name,
                   {program->messages, percentOf(program->messages, totals.origins.messages)}};
@@ -87,6 +90,7 @@ OriginTable quoterTable(const RunTotals& totals, const RunSettings& settings) {
   OriginTable table =
       makeTable(settings.sortByQuoters, "Sorted by Quoters", "sorted-by-quoters", "quoters", "Name",
                 "name", {"Q%", "From"}, {"quotePercent", "from"}, settings.topByQuoters);
+  table.rows.reserve(totals.origins.quoters.size());
   for (const UserStat* user : totals.origins.quoters) {
     table.rows.push_back({nameOf(*user), {user->quotePercent, user->fromCount}});
   }
@@ -97,6 +101,7 @@ OriginTable originalTable(const RunTotals& totals, const RunSettings& settings) 
   OriginTable table = makeTable(settings.sortByOriginal, "Sorted by Original", "sorted-by-original",
                                 "original", "Name", "name", {"PerMsg", "From"},
                                 {"writtenPerMessage", "from"}, settings.topByOriginal);
+  table.rows.reserve(totals.origins.original.size());
   for (const UserStat* user : totals.origins.original) {
     table.rows.push_back(
         {nameOf(*user), {static_cast<int64_t>(originalPerMessage(*user)), user->fromCount}});

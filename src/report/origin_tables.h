@@ -6,7 +6,11 @@
 // Original. Their rows and figures are worked out here once, for the text
 // report, the web page and the JSON document alike.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +21,28 @@
 
 namespace arvelt {
 
+// The figures of a row, one per column, held in the row itself: the
+// tables have a row for every node and every user who wrote.
+class RowFigures {
+ public:
+  static constexpr std::size_t MOST = 3;
+  RowFigures(std::initializer_list<int64_t> figures) : count_(figures.size()) {
+    std::copy_n(figures.begin(), std::min(count_, MOST), figures_.begin());
+    if (count_ > MOST) count_ = MOST;
+  }
+  std::size_t size() const { return count_; }
+  int64_t operator[](std::size_t i) const { return figures_[i]; }
+  const int64_t* begin() const { return figures_.data(); }
+  const int64_t* end() const { return figures_.data() + count_; }
+
+ private:
+  std::array<int64_t, MOST> figures_{};
+  std::size_t count_;
+};
+
 struct OriginRow {
-  std::string label;             // an address, or a stored name or program (raw bytes)
-  std::vector<int64_t> figures;  // one per column, the first ranks the row
+  std::string label;   // an address, or a stored name or program (raw bytes)
+  RowFigures figures;  // the first ranks the row
   // Programs: the versions and their messages, most first.
   const std::vector<std::pair<std::string, int32_t>>* versions = nullptr;
 };

@@ -2,10 +2,31 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "common/dates.h"
 
 namespace arvelt {
+
+namespace {
+
+// Sorts |users| by the figure |figureOf| each, highest first; stable, so
+// that equal figures keep the order of the names. Each figure is worked
+// out once and sorted beside its user, not read through the user's
+// pointer at every comparison.
+template <typename FigureOf>
+void rankUsersBy(std::vector<const UserStat*>& users, FigureOf figureOf) {
+  std::vector<std::pair<int64_t, const UserStat*>> ranked;
+  ranked.reserve(users.size());
+  for (const UserStat* user : users) ranked.emplace_back(figureOf(*user), user);
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < users.size(); ++i) users[i] = ranked[i].second;
+}
+
+}  // namespace
 
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest) {
   std::apply([&](auto&... counters) { countEach(digest, counters...); }, totals.counters());
@@ -68,19 +89,14 @@ void sortOrigins(RunTotals& totals, const RunSettings& settings) {
   origins.original.clear();
   if (!settings.sortByQuoters && !settings.sortByOriginal) return;
   for (std::size_t i = 0; UserStat* user = totals.users.at(i); ++i) {
+    totals.users.prefetchItem(i + WALK_LOOKAHEAD);
     if (settings.sortByQuoters && user->fromCount >= QUOTERS_MIN_MESSAGES) {
       origins.quoters.push_back(user);
     }
     if (settings.sortByOriginal && user->fromCount > 0) origins.original.push_back(user);
   }
-  // Stable: equal figures keep the order of the names.
-  std::stable_sort(
-      origins.quoters.begin(), origins.quoters.end(),
-      [](const UserStat* a, const UserStat* b) { return a->quotePercent > b->quotePercent; });
-  std::stable_sort(origins.original.begin(), origins.original.end(),
-                   [](const UserStat* a, const UserStat* b) {
-                     return originalPerMessage(*a) > originalPerMessage(*b);
-                   });
+  rankUsersBy(origins.quoters, [](const UserStat& user) { return user.quotePercent; });
+  rankUsersBy(origins.original, [](const UserStat& user) { return originalPerMessage(user); });
 }
 
 void sortSubjects(RunTotals& totals, const RunSettings& settings) {

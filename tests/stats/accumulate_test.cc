@@ -146,5 +146,37 @@ TEST(AccumulateTest, SortingPhaseComputesTotalsPercentagesAndViews) {
   EXPECT_EQ(0, totals.usersByQPercent.count());  // its table is off by default
 }
 
+TEST(AccumulateTest, QuotersAndOwnTextRankHighestFirstTiesInNameOrder) {
+  RunSettings settings;
+  settings.sortByQuoters = settings.sortByOriginal = true;
+  RunTotals totals;
+  // Quote shares 25, 50, 25, 50 and 0 percent; own text per message 100,
+  // 50, 100, 50 and 10; Eve wrote too few messages to rank as a quoter.
+  struct Row {
+    const char* name;
+    int32_t from;
+    uint32_t written, quoted;
+  } rows[] = {{"dora", 3, 300, 100},
+              {"Bert", 4, 200, 200},
+              {"anna", 3, 300, 100},
+              {"Carl", 6, 300, 300},
+              {"Eve", 2, 20, 0}};
+  for (const Row& row : rows) {
+    UserStat* user = listUser(totals, row.name);
+    user->fromCount = row.from;
+    user->writtenBytes = row.written;
+    user->quotedBytes = row.quoted;
+  }
+  sortUsers(totals, settings);
+  sortOrigins(totals, settings);
+  auto names = [](const std::vector<const UserStat*>& users) {
+    std::string order;
+    for (const UserStat* user : users) order += std::string(user->name) + " ";
+    return order;
+  };
+  EXPECT_EQ("Bert Carl anna dora ", names(totals.origins.quoters));
+  EXPECT_EQ("anna dora Bert Carl Eve ", names(totals.origins.original));
+}
+
 }  // namespace
 }  // namespace arvelt
