@@ -277,11 +277,6 @@ int add(const std::vector<std::string>& arguments) {
   arvelt::DupeIndex dupes;
   if (dupeDays > 0) {
     int64_t since = static_cast<int64_t>(options.receivedSeconds) - int64_t{dupeDays} * 86400;
-    if (!dupes.load(file, since > 0 ? static_cast<uint32_t>(since) : 0, say, error)) {
-      say(error);
-      return EXIT_INPUT_FAILED;
-    }
-    options.dupes = &dupes;
     // Packets of echomail hold a message for every few hundred bytes: the
     // index is sized for them once, not grown on the way.
     constexpr uint64_t BYTES_PER_MESSAGE = 512;
@@ -292,6 +287,11 @@ int add(const std::vector<std::string>& arguments) {
       if (stat(packet.c_str(), &info) == 0 && S_ISREG(info.st_mode)) inputBytes += info.st_size;
     }
     dupes.expect(std::min(inputBytes / BYTES_PER_MESSAGE, MESSAGES_EXPECTED_MAX));
+    if (!dupes.load(file, since > 0 ? static_cast<uint32_t>(since) : 0, say, error)) {
+      say(error);
+      return EXIT_INPUT_FAILED;
+    }
+    options.dupes = &dupes;
   }
   bool allAdded = true;
   for (const std::string& packet : packets) {

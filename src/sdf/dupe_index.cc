@@ -156,10 +156,13 @@ bool rewrite(StatDataFile& file, uint32_t since, std::string& error) {
 DupeIndex::DupeIndex() : known_(drawKey()) {}
 
 bool DupeIndex::load(StatDataFile& file, uint32_t since, const Notice& notice, std::string& error) {
+  // Room for the entries there and those the inputs promise, at once.
+  std::size_t entries = 0;
   if (file.indexSize() > DUPE_INDEX_HEADER_SIZE) {
-    known_.reserve(static_cast<std::size_t>((file.indexSize() - DUPE_INDEX_HEADER_SIZE) /
-                                            DUPE_INDEX_ENTRY_SIZE));
+    entries = static_cast<std::size_t>((file.indexSize() - DUPE_INDEX_HEADER_SIZE) /
+                                       DUPE_INDEX_ENTRY_SIZE);
   }
+  known_.reserve(known_.size() + entries + expected_);
   std::size_t sound = 0;
   std::size_t stale = 0;
   // Each fingerprint goes into the array a few entries after it was read,

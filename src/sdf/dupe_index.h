@@ -38,9 +38,9 @@ class DupeIndex {
   // are most of it; says either through |notice|.
   bool load(StatDataFile& file, uint32_t since, const Notice& notice, std::string& error);
 
-  // Makes room for |count| more fingerprints at once, where the inputs
-  // of a command promise that many.
-  void expect(std::size_t count) { known_.reserve(known_.size() + count); }
+  // Before load: the inputs of the command promise |count| fingerprints,
+  // for which load makes room at once with the index's own.
+  void expect(std::size_t count) { expected_ = count; }
 
   // Whether the message was added before, within the days kept, or in the
   // present input; if not, it is noted for the present input.
@@ -118,6 +118,7 @@ class DupeIndex {
   FingerprintSet known_;   // committed, and those of the present input
   std::string unwritten_;  // the present input's entries not yet written
   bool broken_ = false;
+  std::size_t expected_ = 0;  // fingerprints the inputs promise
 };
 
 // Drops the index entries received before |firstKept|, as a purge drops
