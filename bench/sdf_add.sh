@@ -50,7 +50,7 @@ for ((i = 0; i < PACKETS; ++i)); do
   packets+=("$work/$i.pkt")
 done
 
-exec python3 - "$BUILD/arvelt-sdf" "$AGAINST" "$INDEX" "$work" "$CPU" "$ROUNDS" "${packets[@]}" \
+python3 - "$BUILD/arvelt-sdf" "$AGAINST" "$INDEX" "$work" "$CPU" "$ROUNDS" "${packets[@]}" \
   <<'PYTHON'
 import os
 import random

@@ -18,16 +18,15 @@ namespace {
 
 // Measures the whole lines of |text| and, where the text ends in it, the
 // rest, as nextTextPiece would give their pieces, line by line, where the
-// block measure (measure/text_blocks.h) does not run; where |capturing|,
-// each piece goes to the origin collector too. Returns the bytes taken:
+// block measure (measure/text_blocks.h) does not run. Returns the bytes taken:
 // up to the start of a line the buffer cuts, or to the text's end, when
 // |ended| is set. One copy for each kind of text, so that the line loop
 // asks nothing of the kind: |nulEndsText| as the text's, |mayHoldNul|
 // where a NUL is an ordinary byte and the bytes hold one, |counting|
 // where a count string is given.
-template <bool nulEndsText, bool mayHoldNul, bool counting, bool capturing>
+template <bool nulEndsText, bool mayHoldNul, bool counting>
 int64_t measureBufferedLines(const BufferedText& text, const CountText& countText,
-                             TextMeasure& total, bool& ended, OriginCollector* origins) {
+                             TextMeasure& total, bool& ended) {
   // Added up in a copy of its own: the text's bytes may alias anything,
   // so the sums in |total| would be stored and loaded again for each line.
   TextMeasure measure = total;
@@ -48,14 +47,14 @@ int64_t measureBufferedLines(const BufferedText& text, const CountText& countTex
       int64_t end = at + std::countr_zero(stops);
       if (nulEndsText && bytes[end] == 0) {
         // The NUL that ends the text; it stays where it is.
-        measureLinePieces<false, counting, capturing>(bytes + lineStart, end - lineStart, false,
-                                                      countText, measure, origins);
+        measureLinePieces<false, counting, false>(bytes + lineStart, end - lineStart, false,
+                                                  countText, measure, nullptr);
         ended = true;
         total = measure;
         return end;
       }
-      measureLinePieces<mayHoldNul, counting, capturing>(bytes + lineStart, end - lineStart, true,
-                                                         countText, measure, origins);
+      measureLinePieces<mayHoldNul, counting, false>(bytes + lineStart, end - lineStart, true,
+                                                     countText, measure, nullptr);
       lineStart = end + 1;
     }
   }
@@ -68,19 +67,19 @@ int64_t measureBufferedLines(const BufferedText& text, const CountText& countTex
     if (at >= length) break;
     if (nulEndsText && bytes[at] == 0) {
       // The NUL that ends the text; it stays where it is.
-      measureLinePieces<false, counting, capturing>(bytes + lineStart, at - lineStart, false,
-                                                    countText, measure, origins);
+      measureLinePieces<false, counting, false>(bytes + lineStart, at - lineStart, false, countText,
+                                                measure, nullptr);
       ended = true;
       total = measure;
       return at;
     }
-    measureLinePieces<mayHoldNul, counting, capturing>(bytes + lineStart, at - lineStart, true,
-                                                       countText, measure, origins);
+    measureLinePieces<mayHoldNul, counting, false>(bytes + lineStart, at - lineStart, true,
+                                                   countText, measure, nullptr);
     lineStart = ++at;
   }
   if (text.endsText) {
-    measureLinePieces<mayHoldNul, counting, capturing>(bytes + lineStart, length - lineStart, false,
-                                                       countText, measure, origins);
+    measureLinePieces<mayHoldNul, counting, false>(bytes + lineStart, length - lineStart, false,
+                                                   countText, measure, nullptr);
     ended = true;
     total = measure;
     return length;
@@ -89,19 +88,16 @@ int64_t measureBufferedLines(const BufferedText& text, const CountText& countTex
   return lineStart;
 }
 
-template <bool counting, bool capturing>
+template <bool counting>
 int64_t measureBufferedText(const BufferedText& text, const CountText& countText,
-                            TextMeasure& measure, bool& ended, OriginCollector* origins) {
+                            TextMeasure& measure, bool& ended) {
   if (text.nulEndsText) {
-    return measureBufferedLines<true, false, counting, capturing>(text, countText, measure, ended,
-                                                                  origins);
+    return measureBufferedLines<true, false, counting>(text, countText, measure, ended);
   }
   if (std::memchr(text.data, 0, static_cast<std::size_t>(text.length)) != nullptr) {
-    return measureBufferedLines<false, true, counting, capturing>(text, countText, measure, ended,
-                                                                  origins);
+    return measureBufferedLines<false, true, counting>(text, countText, measure, ended);
   }
-  return measureBufferedLines<false, false, counting, capturing>(text, countText, measure, ended,
-                                                                 origins);
+  return measureBufferedLines<false, false, counting>(text, countText, measure, ended);
 }
 
 // Whether a piece that follows a piece of LINE_SIZE bytes may go on with
@@ -116,7 +112,10 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
   TextMeasure measure;
   bool mayHoldNul = base.textPiecesMayHoldNul();
   bool counting = countText.has_value();
-  bool blocksRun = blockMeasureRuns();
+  // The block measure runs on texts that may hold a NUL as an ordinary byte
+  // (JAM's): measured side by side, it is faster than the lines one by one
+  // there and slower on the texts of the other bases (bench/README.md).
+  bool blocksRun = mayHoldNul && blockMeasureRuns();
   OriginCollector* origins = capturing ? &base.originCollector() : nullptr;
   std::string_view piece;
   // Kludges are passed over, each piece read with its line end; where the
@@ -137,16 +136,14 @@ TextMeasure measureText(MessageBase& base, const CountText& countText) {
       int64_t taken;
       if (blocksRun) {
         taken = measureTextBlocks(text, countText, measure, ended);
-        if (capturing) {
-          std::string_view lines(reinterpret_cast<const char*>(text.data),
-                                 static_cast<std::size_t>(taken));
-          takeTextOrigins(lines, ended, atTextStart, !text.nulEndsText, *origins);
-        }
       } else {
-        taken =
-            counting
-                ? measureBufferedText<true, capturing>(text, countText, measure, ended, origins)
-                : measureBufferedText<false, capturing>(text, countText, measure, ended, origins);
+        taken = counting ? measureBufferedText<true>(text, countText, measure, ended)
+                         : measureBufferedText<false>(text, countText, measure, ended);
+      }
+      if (capturing) {
+        std::string_view lines(reinterpret_cast<const char*>(text.data),
+                               static_cast<std::size_t>(taken));
+        takeTextOrigins(lines, ended, atTextStart, !text.nulEndsText, *origins);
       }
       base.skipBufferedText(taken);
       lastPieceFull = false;

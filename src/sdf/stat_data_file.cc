@@ -92,15 +92,21 @@ bool cutTo(int handle, int64_t size) {
 // where there is none (a link to nothing is not followed into a new file).
 bool resolvePath(const std::string& path, bool create, std::string& resolved, std::string& error) {
   char buffer[PATH_MAX];
-  if (realpath(path.c_str(), buffer) != nullptr) {
-    resolved = buffer;
-    return true;
-  }
-  int reason = errno;
+  int reason = 0;
   struct stat link;
-  if (reason == ENOENT && create && lstat(path.c_str(), &link) == 0) {
-    error = path + ": a symbolic link to no file; left alone";
-    return false;
+  // Commands started together may all find no file and one of them make it
+  // before another's second look: a name that is no link is looked up again.
+  for (int look = 0; look < 3; ++look) {
+    if (realpath(path.c_str(), buffer) != nullptr) {
+      resolved = buffer;
+      return true;
+    }
+    reason = errno;
+    if (reason != ENOENT || !create || lstat(path.c_str(), &link) != 0) break;
+    if (S_ISLNK(link.st_mode)) {
+      error = path + ": a symbolic link to no file; left alone";
+      return false;
+    }
   }
   if (reason != ENOENT || !create || path.empty() || path.back() == '/') {
     errno = reason;

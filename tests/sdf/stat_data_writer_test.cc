@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -296,7 +297,8 @@ TEST(StatDataWriterTest, WaiterAfterAPurgeLocksTheNewFile) {
   std::string error;
   Said said;
   ASSERT_TRUE(purging.open(path, said.notice(), error));
-  int64_t waiterSize = -1;
+  // Read while the waiter may still be running: atomic.
+  std::atomic<int64_t> waiterSize = -1;
   std::thread waiter([&] {
     StatDataFile file;
     std::string waitError;

@@ -51,6 +51,19 @@ std::vector<std::string> originsOf(MessageBase& base, char letter, bool wanted) 
   return found;
 }
 
+// The ranked programs of |totals|, each as "name messages [version]count...".
+std::vector<std::string> programRows(const OriginTotals& totals) {
+  std::vector<std::string> rows;
+  for (const ProgramStat* program : totals.programsRanked) {
+    std::string row = program->name + " " + std::to_string(program->messages);
+    for (const auto& [version, count] : program->versions) {
+      row += " [" + version + "]" + std::to_string(count);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // Three messages in each format: the header's origin alone; a MSGID and a
 // PID where the format keeps kludges (with the header's origin beside
 // them); an Origin line the reader splits and a tear line.
@@ -176,14 +189,7 @@ TEST(OriginStatsTest, CountsAndRanksNetsNodesAndPrograms) {
                     std::to_string(node->bytes));
   }
   EXPECT_EQ((std::vector<std::string>{"2:5020/1 2 30", "2:5020/2 1 30", "1:5020/1 1 5"}), nodes);
-  std::vector<std::string> programs;
-  for (const ProgramStat* program : totals.programsRanked) {
-    std::string row = program->name + " " + std::to_string(program->messages);
-    for (const auto& [version, count] : program->versions) {
-      row += " [" + version + "]" + std::to_string(count);
-    }
-    programs.push_back(row);
-  }
+  std::vector<std::string> programs = programRows(totals);
   EXPECT_EQ((std::vector<std::string>{"GoldED+ 3 [1.1.5]2 [1.1.4]1", "hpt 1 []1"}), programs);
   EXPECT_EQ(5, totals.messages);
   EXPECT_EQ(1, totals.unknownOrigin);
@@ -211,14 +217,7 @@ TEST(OriginStatsTest, RunsOfOneProgramCountWithTheirVersions) {
     totals.count(digestOf({std::string("\x01PID: ") + pid}, 1, room));
   }
   rankOrigins(totals);
-  std::vector<std::string> programs;
-  for (const ProgramStat* program : totals.programsRanked) {
-    std::string row = program->name + " " + std::to_string(program->messages);
-    for (const auto& [version, count] : program->versions) {
-      row += " [" + version + "]" + std::to_string(count);
-    }
-    programs.push_back(row);
-  }
+  std::vector<std::string> programs = programRows(totals);
   EXPECT_EQ((std::vector<std::string>{"A 7 [1]6 [2]1", "B 1 [1]1"}), programs);
   EXPECT_EQ(1, totals.unknownProgram);
 }

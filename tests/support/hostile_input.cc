@@ -258,6 +258,29 @@ std::string runAreaListInput(const uint8_t* data, std::size_t size) {
   return "";
 }
 
+// Makes |statPath| a new, empty stat data file open in |file|; the broken
+// rule where it cannot be made.
+std::string openNewStatData(const std::string& statPath, StatDataFile& file) {
+  unlink(statPath.c_str());
+  unlink(journalPathOf(statPath).c_str());
+  std::string error;
+  if (!file.open(
+          statPath, [](const std::string&) {}, error))
+    return "stat data file: " + error;
+  return "";
+}
+
+// The records the reader finds in the stat data file |statPath|, or -1
+// where it cannot read it.
+int64_t recordsIn(const std::string& statPath) {
+  StatDataBase readBack(statPath);
+  if (readBack.open() != 1) return -1;
+  MessageInfo info;
+  int64_t records = 0;
+  while (readBack.nextMessage(info) == 1) ++records;
+  return records;
+}
+
 // The packet reader walks the packet as the writer does, and the writer
 // takes it all or nothing: its records read back whole when the packet is,
 // and the file stays empty when the packet is damaged.
@@ -297,24 +320,17 @@ std::string runPacketInput(const FuzzParts& input, const std::string& directory)
   }
 
   std::string statPath = directory + "/stat.sdf";
-  unlink(statPath.c_str());
-  unlink(journalPathOf(statPath).c_str());
   StatDataFile file;
-  std::string error;
-  if (!file.open(
-          statPath, [](const std::string&) {}, error))
-    return "stat data file: " + error;
+  std::string fault = openNewStatData(statPath, file);
+  if (!fault.empty()) return fault;
   PacketBase base(packetPath);
   AppendResult result;
   if (base.open() == 1) result = appendMessages(file, base, AppendOptions());
   file.close();
   if (result.added != damage.empty()) return "added a damaged packet, or refused a whole one";
   if (access(journalPathOf(statPath).c_str(), F_OK) == 0) return "a journal left behind";
-  StatDataBase readBack(statPath);
-  if (readBack.open() != 1) return "the stat data file cannot be read";
-  MessageInfo info;
-  int64_t records = 0;
-  while (readBack.nextMessage(info) == 1) ++records;
+  int64_t records = recordsIn(statPath);
+  if (records < 0) return "the stat data file cannot be read";
   if (records != (result.added ? messages : 0)) {
     return std::to_string(records) + " records read back for " + std::to_string(messages) +
            " messages";
@@ -344,13 +360,9 @@ std::string runBundleInput(const FuzzParts& input, const std::string& directory)
   bundleFile.files = {{"in.zip", bytes}};
   writeArea(bundleFile, directory);
   std::string statPath = directory + "/stat.sdf";
-  unlink(statPath.c_str());
-  unlink(journalPathOf(statPath).c_str());
   StatDataFile file;
-  std::string error;
-  if (!file.open(
-          statPath, [](const std::string&) {}, error))
-    return "stat data file: " + error;
+  std::string fault = openNewStatData(statPath, file);
+  if (!fault.empty()) return fault;
   std::vector<std::string> namesBefore = namesIn(directory);
   // A ZIP local header takes 30 bytes.
   int64_t packetLimit = static_cast<int64_t>(bytes.size()) / 30 + 1;
@@ -385,11 +397,8 @@ std::string runBundleInput(const FuzzParts& input, const std::string& directory)
   }
   file.close();
   if (namesIn(directory) != namesBefore) return "a file left beside the bundle";
-  StatDataBase readBack(statPath);
-  if (readBack.open() != 1) return "the stat data file cannot be read";
-  MessageInfo info;
-  int64_t records = 0;
-  while (readBack.nextMessage(info) == 1) ++records;
+  int64_t records = recordsIn(statPath);
+  if (records < 0) return "the stat data file cannot be read";
   if (records != expected) {
     return std::to_string(records) + " records read back for " + std::to_string(expected) +
            " messages of whole packets";
