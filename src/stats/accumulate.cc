@@ -29,7 +29,8 @@ void rankUsersBy(std::vector<const UserStat*>& users, FigureOf figureOf) {
 }  // namespace
 
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest) {
-  std::apply([&](auto&... counters) { countEach(digest, counters...); }, totals.counters());
+  std::apply([&](auto&... counters) { countEachWhere<false>(digest, counters...); },
+             totals.counters());
   if (digest.mask & STAT_TIME) {
     ++totals.messageCount;
     ++listDay(totals, digest.info.writtenTime, digest.dayHash)->count;
@@ -60,10 +61,22 @@ void addMessageSubject(RunTotals& totals, const MessageDigest& digest) {
   }
 }
 
+void addMessageApart(RunTotals& totals, const MessageDigest& digest) {
+  std::apply([&](auto&... counters) { countEachWhere<true>(digest, counters...); },
+             totals.counters());
+}
+
+bool partCounts(const RunTotals& totals, uint8_t part) {
+  if (part != COUNTERS_APART_PART) return true;
+  return std::apply([](const auto&... counters) { return anyCountingApart(counters...); },
+                    totals.counters());
+}
+
 void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores) {
   addMessageTimes(totals, digest);
   addMessageUsers(totals, digest, stores);
   addMessageSubject(totals, digest);
+  addMessageApart(totals, digest);
 }
 
 void sortUsers(RunTotals& totals, const RunSettings& settings) {

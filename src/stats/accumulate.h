@@ -18,12 +18,15 @@ namespace arvelt {
 // of RunTotals alone, so that each can run on a thread of its own as long
 // as it takes the messages in the walk's order. The walk's own part counts
 // the time statistics, the days, the count hits, the text read and every
-// counter of RunTotals::counters(); then come the users, and the subjects.
-// A part is named by the statistics mask bits it counts, which are also
-// what its lookups are asked for by.
+// counter of RunTotals::counters() that does not count apart; then come
+// the users, the subjects, and the counters apart (ApartCounter). A part
+// is named by the statistics mask bits it counts, which are also what its
+// lookups are asked for by; the counters apart by a bit no message has.
 constexpr uint8_t WALK_PART = STAT_TIME;
-constexpr uint8_t FOLLOWING_PARTS[] = {STAT_TO | STAT_FROM, STAT_SUBJECT};
-constexpr uint8_t ALL_PARTS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
+constexpr uint8_t COUNTERS_APART_PART = 16;
+static_assert((COUNTERS_APART_PART & (STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT)) == 0);
+constexpr uint8_t FOLLOWING_PARTS[] = {STAT_TO | STAT_FROM, STAT_SUBJECT, COUNTERS_APART_PART};
+constexpr uint8_t ALL_PARTS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT | COUNTERS_APART_PART;
 
 // Asks the memory for what adding |digest| will look up for the counting
 // |parts|: the slots its records are filed in, and then the records those
@@ -39,7 +42,11 @@ constexpr uint8_t ALL_PARTS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
   if (mask & STAT_SUBJECT) totals.subjectIndex.prefetch(digest.subjectHash);
   if (mask & STAT_TIME) totals.dayIndex.prefetch(digest.dayHash);
   if (parts & WALK_PART) {
-    std::apply([&](const auto&... counters) { prefetchEach(digest, counters...); },
+    std::apply([&](const auto&... counters) { prefetchEachWhere<false>(digest, counters...); },
+               totals.counters());
+  }
+  if (parts & COUNTERS_APART_PART) {
+    std::apply([&](const auto&... counters) { prefetchEachWhere<true>(digest, counters...); },
                totals.counters());
   }
 }
@@ -57,10 +64,16 @@ constexpr uint8_t ALL_PARTS = STAT_FROM | STAT_TO | STAT_TIME | STAT_SUBJECT;
 // (or the stored text size where the base |stores| no texts), the subject.
 void addMessage(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
 
-// The parts of addMessage: the walk's own, the users, the subjects.
+// The parts of addMessage: the walk's own, the users, the subjects, the
+// counters apart.
 void addMessageTimes(RunTotals& totals, const MessageDigest& digest);
 void addMessageUsers(RunTotals& totals, const MessageDigest& digest, BaseStores stores);
 void addMessageSubject(RunTotals& totals, const MessageDigest& digest);
+void addMessageApart(RunTotals& totals, const MessageDigest& digest);
+
+// Whether counting part |part| counts anything in this run: a part that
+// does not needs no thread.
+bool partCounts(const RunTotals& totals, uint8_t part);
 
 // Adds |digest| to the records of counting part |PART| (WALK_PART or one
 // of FOLLOWING_PARTS) alone. A template: the walk's loops over one part
@@ -71,9 +84,11 @@ inline void addMessagePart(RunTotals& totals, const MessageDigest& digest, BaseS
     addMessageTimes(totals, digest);
   } else if constexpr (PART == FOLLOWING_PARTS[0]) {
     addMessageUsers(totals, digest, stores);
-  } else {
-    static_assert(PART == FOLLOWING_PARTS[1]);
+  } else if constexpr (PART == FOLLOWING_PARTS[1]) {
     addMessageSubject(totals, digest);
+  } else {
+    static_assert(PART == FOLLOWING_PARTS[2]);
+    addMessageApart(totals, digest);
   }
 }
 

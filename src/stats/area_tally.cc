@@ -24,6 +24,7 @@ void AreaTally::add(const MessageDigest& digest) {
   }
   addMessagePart<WALK_PART>(last_->totals, digest, stores_);
   addMessagePart<STAT_TO | STAT_FROM>(last_->totals, digest, stores_);
+  addMessagePart<COUNTERS_APART_PART>(last_->totals, digest, stores_);
 }
 
 std::vector<AreaFigures> AreaTally::figures() {

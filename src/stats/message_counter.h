@@ -10,6 +10,11 @@
 //
 // A counter is a member of RunTotals and of its counters() (stats/
 // statistics.h); the report reads its records from there.
+//
+// A counter whose records are its own alone may say it counts apart
+// (ApartCounter): where the walk has threads to spare, such counters
+// count on a thread of their own, still in the walk's order, beside the
+// walk's other counters rather than after them.
 
 #include <concepts>
 
@@ -31,21 +36,50 @@ concept PrefetchingCounter = MessageCounter<T> &&
   kept.prefetch(digest);
 };
 
-// Each of |counters| counts |digest|, in order. Inlined into the walk's
-// loop: a counter costs its own work and no call.
-template <MessageCounter... Counters>
-[[gnu::always_inline]] inline void countEach(const MessageDigest& digest, Counters&... counters) {
-  (counters.count(digest), ...);
-}
+// Whether |T| may count on a thread of its own: static constexpr bool
+// countsApart = true, and counting() const, false where it counts nothing
+// in this run (then it needs no thread).
+template <typename T>
+concept ApartCounter = MessageCounter<T> && requires(const T& kept) {
+  requires T::countsApart;
+  { kept.counting() } -> std::same_as<bool>;
+};
 
-// Each of |counters| that asks ahead asks for what counting |digest| will
-// look up.
-template <MessageCounter... Counters>
-[[gnu::always_inline]] inline void prefetchEach(const MessageDigest& digest,
-                                                const Counters&... counters) {
+// Each of |counters| that counts apart (APART) or not (!APART) counts
+// |digest|, in order. Inlined into the walk's loop: a counter costs its
+// own work and no call.
+template <bool APART, MessageCounter... Counters>
+[[gnu::always_inline]] inline void countEachWhere(const MessageDigest& digest,
+                                                  Counters&... counters) {
   (
       [&] {
-        if constexpr (PrefetchingCounter<Counters>) counters.prefetch(digest);
+        if constexpr (ApartCounter<Counters> == APART) counters.count(digest);
+      }(),
+      ...);
+}
+
+// Whether any of |counters| counts apart and counts in this run.
+template <MessageCounter... Counters>
+bool anyCountingApart(const Counters&... counters) {
+  bool any = false;
+  (
+      [&] {
+        if constexpr (ApartCounter<Counters>) any = any || counters.counting();
+      }(),
+      ...);
+  return any;
+}
+
+// Each of |counters| that asks ahead and counts apart (APART) or not
+// (!APART) asks for what counting |digest| will look up.
+template <bool APART, MessageCounter... Counters>
+[[gnu::always_inline]] inline void prefetchEachWhere(const MessageDigest& digest,
+                                                     const Counters&... counters) {
+  (
+      [&] {
+        if constexpr (PrefetchingCounter<Counters> && ApartCounter<Counters> == APART) {
+          counters.prefetch(digest);
+        }
       }(),
       ...);
 }

@@ -116,6 +116,10 @@ struct OriginTotals {
   OriginTotals(const OriginTotals&) = delete;
   OriginTotals& operator=(const OriginTotals&) = delete;
 
+  // Its records are its own: it counts on a thread of its own where the
+  // walk has one to spare.
+  static constexpr bool countsApart = true;
+  bool counting() const { return counted; }
   void count(const MessageDigest& digest) {
     if (counted && (digest.mask & STAT_FROM)) countOrigin(digest);
   }

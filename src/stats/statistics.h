@@ -91,8 +91,9 @@ struct RunTotals {
   RecordIndex<DayStat> dayIndex;
 
   // The statistics that count each message on their own, on the walk's
-  // thread (stats/message_counter.h). A new one is a member here and in
-  // counters(), which the counting of stats/accumulate.cc goes through.
+  // thread, or those that count apart on one of their own (stats/
+  // message_counter.h). A new one is a member here and in counters(),
+  // which the counting of stats/accumulate.cc goes through.
   TimeCounts timeCounts;
   OriginTotals origins;
   auto counters() { return std::tie(timeCounts, origins); }

@@ -86,11 +86,16 @@ ShardFollower followerOf(RunTotals& totals, BaseStores stores) {
 template <std::size_t... I>
 std::vector<ShardFollower> followersOf(RunTotals& totals, BaseStores stores,
                                        std::index_sequence<I...>) {
-  return {followerOf<FOLLOWING_PARTS[I]>(totals, stores)...};
+  std::vector<ShardFollower> followers;
+  ((partCounts(totals, FOLLOWING_PARTS[I])
+        ? followers.push_back(followerOf<FOLLOWING_PARTS[I]>(totals, stores))
+        : void()),
+   ...);
+  return followers;
 }
 
 // The counting threads of |walk|: one for each part of the counting
-// beside the walk's own.
+// beside the walk's own that counts anything in this run.
 std::vector<ShardFollower> countingFollowers(Walk& walk) {
   return followersOf(walk.totals, walk.stores,
                      std::make_index_sequence<std::size(FOLLOWING_PARTS)>());
