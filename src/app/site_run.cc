@@ -100,6 +100,7 @@ void readArea(Site& site, AreaWork& work) {
   base.reset();
   work.figures = figuresOfArea(entry.tag, *work.totals);
   sortUsers(*work.totals, settings);
+  sortOrigins(*work.totals, settings);
   sortSubjects(*work.totals, settings);
 
   std::string page, document, text;
@@ -220,6 +221,7 @@ int writeSite(const std::string& outDir, const std::string& listPath, const RunS
   RunSettings nodeSettings = settings;
   nodeSettings.byArea = false;  // the index's table shows the areas
   sortUsers(node, nodeSettings);
+  sortOrigins(node, nodeSettings);
   sortSubjects(node, nodeSettings);
   BaseSelection selection;
   selection.baseType = AREA_LIST_LETTER;

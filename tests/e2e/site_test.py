@@ -142,6 +142,27 @@ def check_site(out, tags, report_schema, index_schema, tidy, chromium):
     return index
 
 
+ORIGIN_TABLES = ("SortByNet", "SortByNode", "Programs", "SortByQuoters", "SortByOriginal")
+
+
+def check_area_texts(bin_dir, root, node):
+    """Each area's text report in the site is the one arvelt2 prints for it
+    with the same keywords (the origin tables among them) and its tag."""
+    out = os.path.join(root, "site-origins")
+    result = site(bin_dir, out, node.prefs, *ORIGIN_TABLES)
+    check(result.returncode == 0, result.stderr)
+    with open(os.path.join(out, "index.json"), "rb") as f:
+        index = json.loads(f.read().decode("utf-8"))
+    paths = {tag: (word, path) for tag, word, path in node.areas}
+    for area in index["areas"]:
+        word, path = paths[area["tag"]]
+        alone = subprocess.run([os.path.join(bin_dir, "arvelt2"), word, path, *ORIGIN_TABLES,
+                                "EchoTag:" + area["tag"]], capture_output=True)
+        with open(os.path.join(out, area["text"]), "rb") as f:
+            check(f.read() == alone.stdout,
+                  "%s: the site's text report is not arvelt2's" % area["tag"])
+
+
 def check_swap_while_reading(bin_dir, root, listed):
     """A second run while a reader loops: every file the reader finds in
     the site is whole (the index names it and it parses)."""
@@ -303,6 +324,7 @@ def main():
             check(result.stderr == b"", "a run with no terminal said %r" % result.stderr[:200])
             check_site(out, [a[0] for a in node.areas], report_schema, index_schema, tidy,
                        chromium)
+            check_area_texts(args.bin_dir, root, node)
             check_swap_while_reading(args.bin_dir, root, node.prefs)
             check_hostile(args.bin_dir, root, args.source, report_schema, index_schema, tidy,
                           chromium)
