@@ -200,7 +200,7 @@ TEST(HudsonBaseTest, HeaderTimesAreTheCalendarsNormalForm) {
     for (int month = 0; month <= 13; ++month) {
       for (int day = 0; day <= 32; ++day) {
         HudsonMessage m = message("A");
-        char date[9];
+        char date[16];  // room for any int, though these take two digits each
         std::snprintf(date, sizeof(date), "%02d-%02d-%02d", month, day, year);
         m.date = date;
         m.time = times[pick++ % 7];
