@@ -32,6 +32,31 @@ template <typename T>
   prefetchAddress(bytes + sizeof(T) - 1);
 }
 
+// The line at |address|, asked for to be written: it comes without the
+// copies other processors keep of it, which a store would wait for. The
+// instruction itself, as GCC makes a plain prefetch of the builtin unless
+// told the processor has it; a processor without it takes it for a no-op.
+[[gnu::always_inline]] inline void prefetchForWrite(void* address) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#elif defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  (void)address;
+#endif
+}
+
+// Every cache line of |object|, asked for to be written.
+template <typename T>
+[[gnu::always_inline]] inline void prefetchObjectForWrite(T* object) {
+  constexpr std::size_t CACHE_LINE = 64;
+  char* bytes = reinterpret_cast<char*>(object);
+  for (std::size_t offset = 0; offset < sizeof(T); offset += CACHE_LINE) {
+    prefetchForWrite(bytes + offset);
+  }
+  prefetchForWrite(bytes + sizeof(T) - 1);
+}
+
 }  // namespace arvelt
 
 #endif  // ARVELT_STATS_PREFETCH_H_

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "stats/accumulate.h"
+#include "stats/prefetch.h"
 
 namespace arvelt {
 
@@ -26,6 +27,8 @@ constexpr int64_t MIN_SHARD_RECORDS = 8;
 constexpr int64_t MAX_SHARD_RECORDS = 1024;
 // Shards read ahead of the counting, for each reader thread.
 constexpr int SLOTS_PER_THREAD = 2;
+// How many messages ahead a reader asks for the digest it writes.
+constexpr int64_t DIGEST_WRITE_AHEAD = 2;
 // How much text a reader reads before it adds it to the readers' sum.
 constexpr int64_t TEXT_BYTES_STEP = int64_t{1} << 20;
 
@@ -221,6 +224,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
   // store to them for every message would keep those cache lines moving
   // between the readers.
   MessageDigest* digests = shard.digests.data();
+  OriginDigest* origins = originsWanted_ ? shard.origins.data() : nullptr;
   int64_t count = 0;
   int64_t record = 0;
   bool finished = false;
@@ -243,6 +247,13 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
       break;
     }
     MessageDigest& digest = digests[count];
+    // The digests of a slot were last read by the counting threads: the
+    // lines of the one written next are asked for now, so that their wait
+    // overlaps this message's reading.
+    if (count + DIGEST_WRITE_AHEAD < shardRecords_) {
+      prefetchObjectForWrite(&digests[count + DIGEST_WRITE_AHEAD]);
+      if (origins != nullptr) prefetchObjectForWrite(&origins[count + DIGEST_WRITE_AHEAD]);
+    }
     // The end of the walk, or a record the walk stops at: the walk makes
     // this call again itself, so that it leaves the header as its own
     // nextMessage leaves it.
