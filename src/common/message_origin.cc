@@ -24,6 +24,14 @@ bool startsWith(std::string_view text, std::string_view prefix) {
          std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
+// |text| up to its first NUL.
+std::string_view beforeNul(const char* text, std::size_t length) {
+  const void* nul = length == 0 ? nullptr : std::memchr(text, 0, length);
+  return std::string_view(
+      text,
+      nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+}
+
 bool parseTrimmed(std::string_view text, FidoAddress& address) {
   std::optional<FidoAddress> parsed = parseFidoAddress(trimBlanks(text));
   if (!parsed) return false;
@@ -191,7 +199,7 @@ static bool readWaitingHeader(bool& waiting, const char* text, std::size_t lengt
                               FidoAddress& address) {
   if (!waiting) return false;
   waiting = false;
-  std::optional<FidoAddress> parsed = parseFidoAddress(std::string_view(text, length));
+  std::optional<FidoAddress> parsed = parseFidoAddress(beforeNul(text, length));
   if (parsed) address = *parsed;
   return parsed.has_value();
 }
@@ -215,7 +223,7 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
   origin.addressKnown = true;
   if (originKnown_) {
     origin.address = origin_;
-  } else if (msgidSeen_ && msgidAddress(std::string_view(msgid_, msgidLength_), origin.address)) {
+  } else if (msgidSeen_ && msgidAddress(beforeNul(msgid_, msgidLength_), origin.address)) {
     // Set by msgidAddress.
   } else if (header != nullptr) {
     origin.address = *header;
