@@ -12,18 +12,23 @@ namespace arvelt {
 
 namespace {
 
-// Sorts |users| by the figure |figureOf| each, highest first; stable, so
-// that equal figures keep the order of the names. Each figure is worked
-// out once and sorted beside its user, not read through the user's
+// Sorts |users| by the figure |figureOf| each, highest first; equal
+// figures keep the order of the names. Each figure is worked out once and
+// sorted with the user's place in one number, not read through the user's
 // pointer at every comparison.
 template <typename FigureOf>
 void rankUsersBy(std::vector<const UserStat*>& users, FigureOf figureOf) {
-  std::vector<std::pair<int64_t, const UserStat*>> ranked;
+  std::vector<uint64_t> ranked;
   ranked.reserve(users.size());
-  for (const UserStat* user : users) ranked.emplace_back(figureOf(*user), user);
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < users.size(); ++i) users[i] = ranked[i].second;
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    uint32_t figure = figureOf(*users[i]);
+    ranked.push_back(uint64_t{~figure} << 32 | i);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  std::vector<const UserStat*> byName;
+  byName.swap(users);
+  users.reserve(byName.size());
+  for (uint64_t entry : ranked) users.push_back(byName[static_cast<uint32_t>(entry)]);
 }
 
 }  // namespace
@@ -108,7 +113,8 @@ void sortOrigins(RunTotals& totals, const RunSettings& settings) {
     }
     if (settings.sortByOriginal && user->fromCount > 0) origins.original.push_back(user);
   }
-  rankUsersBy(origins.quoters, [](const UserStat& user) { return user.quotePercent; });
+  rankUsersBy(origins.quoters,
+              [](const UserStat& user) { return static_cast<uint32_t>(user.quotePercent); });
   rankUsersBy(origins.original, [](const UserStat& user) { return originalPerMessage(user); });
 }
 
