@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "stats/radix_order.h"
 
 namespace arvelt {
 
@@ -14,21 +15,18 @@ namespace {
 
 // Sorts |users| by the figure |figureOf| each, highest first; equal
 // figures keep the order of the names. Each figure is worked out once and
-// sorted with the user's place in one number, not read through the user's
-// pointer at every comparison.
+// sorted beside its user, not read through the user's pointer.
 template <typename FigureOf>
 void rankUsersBy(std::vector<const UserStat*>& users, FigureOf figureOf) {
-  std::vector<uint64_t> ranked;
+  struct Ranked {
+    uint32_t figure;
+    const UserStat* user;
+  };
+  std::vector<Ranked> ranked;
   ranked.reserve(users.size());
-  for (std::size_t i = 0; i < users.size(); ++i) {
-    uint32_t figure = figureOf(*users[i]);
-    ranked.push_back(uint64_t{~figure} << 32 | i);
-  }
-  std::sort(ranked.begin(), ranked.end());
-  std::vector<const UserStat*> byName;
-  byName.swap(users);
-  users.reserve(byName.size());
-  for (uint64_t entry : ranked) users.push_back(byName[static_cast<uint32_t>(entry)]);
+  for (const UserStat* user : users) ranked.push_back({figureOf(*user), user});
+  stableRadixOrder(ranked, [](const Ranked& entry) { return ~entry.figure; });
+  for (std::size_t i = 0; i < users.size(); ++i) users[i] = ranked[i].user;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/letter_case.h"
+#include "stats/radix_order.h"
 #include "stats/statistics.h"
 
 namespace arvelt {
@@ -24,14 +25,14 @@ struct RankedStat {
 // Most messages first, then most bytes, then by address.
 template <typename Stat>
 void rankStats(std::vector<RankedStat<Stat>>& ranked, std::vector<const Stat*>& into) {
-  std::sort(ranked.begin(), ranked.end(), [](const RankedStat<Stat>& a, const RankedStat<Stat>& b) {
-    if (a.messages != b.messages) return a.messages > b.messages;
-    if (a.bytes != b.bytes) return a.bytes > b.bytes;
-    return a.key < b.key;
-  });
+  using Entry = RankedStat<Stat>;
+  stableRadixOrder(ranked, [](const Entry& entry) { return entry.key; });
+  stableRadixOrder(ranked, [](const Entry& entry) { return ~entry.bytes; });
+  stableRadixOrder(ranked,
+                   [](const Entry& entry) { return ~static_cast<uint32_t>(entry.messages); });
   into.clear();
   into.reserve(ranked.size());
-  for (const RankedStat<Stat>& entry : ranked) into.push_back(entry.stat);
+  for (const Entry& entry : ranked) into.push_back(entry.stat);
 }
 
 // The hash a node (its point 0) is filed under: a bijection of its key.
