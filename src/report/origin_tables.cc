@@ -109,7 +109,7 @@ OriginTable quoterTable(const RunTotals& totals, const RunSettings& settings) {
                 "name", {"Q%", "From"}, {"quotePercent", "from"}, settings.topByQuoters);
   table.rows.reserve(totals.origins.quoters.size());
   for (const UserStat* user : totals.origins.quoters) {
-    table.rows.push_back({nameOf(*user), {user->quotePercent, user->fromCount}});
+    table.rows.push_back({nameOf(*user), {quotePercentOf(*user), user->fromCount}});
   }
   return table;
 }

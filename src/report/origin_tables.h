@@ -73,6 +73,7 @@ struct OriginTable {
 
 // The five tables of |totals| as |settings| asks for them, in the order of
 // the report.
+constexpr int ORIGIN_TABLES = 5;
 std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings);
 
 // Whether |table| has anything to say: rows, unknown messages, or that the

@@ -87,9 +87,7 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
   for (std::size_t i = 0; UserStat* user = users.at(i); ++i) {
     users.prefetchItem(i + WALK_LOOKAHEAD);
     user->total = user->fromCount + user->toCount;
-    // Unsigned 32-bit, as the figure has always been computed.
-    uint32_t sum = user->writtenBytes + user->quotedBytes;
-    user->quotePercent = sum == 0 ? 0 : static_cast<int32_t>(user->quotedBytes * 100u / sum);
+    user->quotePercent = quotePercentOf(*user);
     if (settings.sortByFrom) totals.usersByFrom.insertOrdered(user, compareByFrom);
     if (settings.sortByTo) totals.usersByTo.insertOrdered(user, compareByTo);
     if (settings.sortByTotal) totals.usersByTotal.insertOrdered(user, compareByTotal);
@@ -112,7 +110,7 @@ void sortOrigins(RunTotals& totals, const RunSettings& settings) {
     if (settings.sortByOriginal && user->fromCount > 0) origins.original.push_back(user);
   }
   rankUsersBy(origins.quoters,
-              [](const UserStat& user) { return static_cast<uint32_t>(user.quotePercent); });
+              [](const UserStat& user) { return static_cast<uint32_t>(quotePercentOf(user)); });
   rankUsersBy(origins.original, [](const UserStat& user) { return originalPerMessage(user); });
 }
 
