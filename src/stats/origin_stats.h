@@ -112,7 +112,10 @@ void hashOrigin(OriginDigest& digest);
 
 // A MessageCounter (stats/message_counter.h) of the origins and programs
 // of the messages whose author is counted, where they are asked for.
-struct OriginTotals {
+// Counted on a thread of its own beside the walk's counters: on cache
+// lines of its own, so that the walk's writes to the counters beside it in
+// RunTotals do not take from under it the lines it reads every message.
+struct alignas(64) OriginTotals {
   OriginTotals() = default;
   OriginTotals(const OriginTotals&) = delete;
   OriginTotals& operator=(const OriginTotals&) = delete;

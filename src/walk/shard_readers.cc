@@ -215,18 +215,23 @@ void ShardReaders::readShards(MessageBase* reader) {
 
 void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) {
   int64_t end = (number + 1) * shardRecords_;
-  shard.count = 0;
-  shard.finished = false;
   reader.seekIndexRecord(number * shardRecords_);
+  // The shard's figures are kept here and stored once at its end: the
+  // slots of the shards other readers fill lie beside this one, and a
+  // store to them for every message would keep those cache lines moving
+  // between the readers.
+  MessageDigest* digests = shard.digests.data();
+  int64_t count = 0;
+  int64_t record = 0;
+  bool finished = false;
   // The text this reader has read and not yet added to the shared sum: one
   // addition for every message, from every reader to the one cache line,
   // would keep that line moving between the processors.
   int64_t unpublished = 0;
   for (;;) {
-    int64_t record = reader.nextIndexRecord();
-    shard.resumeRecord = record;
+    record = reader.nextIndexRecord();
     if (record >= end) {
-      shard.finished = true;
+      finished = true;
       break;
     }
     // Near the text read limit the walk goes on alone, so that it stops
@@ -237,7 +242,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
         textBytesRead_.load(std::memory_order_relaxed) + unpublished > textLimit_) {
       break;
     }
-    MessageDigest& digest = shard.digests[static_cast<std::size_t>(shard.count)];
+    MessageDigest& digest = digests[count];
     // The end of the walk, or a record the walk stops at: the walk makes
     // this call again itself, so that it leaves the header as its own
     // nextMessage leaves it.
@@ -245,7 +250,7 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
     // Records passed over (JAM, Hudson) can lead into the next shard; the
     // message found there is that shard's first.
     if (reader.nextIndexRecord() - 1 >= end) {
-      shard.finished = true;
+      finished = true;
       break;
     }
     digestMessage(digest, reader, stores_, settings_);
@@ -256,9 +261,12 @@ void ShardReaders::readShard(MessageBase& reader, int64_t number, Shard& shard) 
       textBytesRead_.fetch_add(unpublished, std::memory_order_relaxed);
       unpublished = 0;
     }
-    ++shard.count;
+    ++count;
   }
   if (unpublished != 0) textBytesRead_.fetch_add(unpublished, std::memory_order_relaxed);
+  shard.count = count;
+  shard.finished = finished;
+  shard.resumeRecord = record;
 }
 
 }  // namespace arvelt
