@@ -126,6 +126,21 @@ void OriginCollector::endOriginLine() {
                  parseTrimmed(std::string_view(group_, groupLength_), origin_);
 }
 
+void OriginCollector::takeOriginLine(std::string_view line) {
+  if (inOrigin_) endOriginLine();
+  // The bytes between the line's last '(' and the first ')' behind it, as
+  // takeOriginBytes gathers them over the pieces.
+  originKnown_ = false;
+  std::string_view rest = line.substr(ORIGIN_PREFIX.size());
+  const void* open = rest.empty() ? nullptr : memrchr(rest.data(), '(', rest.size());
+  if (open == nullptr) return;
+  rest.remove_prefix(static_cast<const char*>(open) - rest.data() + 1);
+  const void* close = rest.empty() ? nullptr : std::memchr(rest.data(), ')', rest.size());
+  if (close == nullptr) return;
+  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(close) - rest.data());
+  originKnown_ = length <= GROUP_SIZE && parseTrimmed(rest.substr(0, length), origin_);
+}
+
 void OriginCollector::takeLine(std::string_view piece, bool continues) {
   if (continues) {
     if (inOrigin_) takeOriginBytes(piece);
@@ -169,19 +184,6 @@ void OriginCollector::takeMsgid(std::string_view text) {
   // Longer than any address with its serial number: it holds none.
   msgidLength_ = std::min(text.size(), MSGID_KEPT);
   std::memcpy(msgid_, text.data(), msgidLength_);
-}
-
-void OriginCollector::takeKludgeRun(std::string_view run) {
-  const char* at = run.data();
-  const char* end = at + run.size();
-  // Once a MSGID and a PID are known, no kludge behind them changes
-  // anything.
-  while (at < end && !kludgesDecided()) {
-    const void* found = end - at > 1 ? std::memchr(at + 1, '\x01', end - at - 1) : nullptr;
-    const char* next = found != nullptr ? static_cast<const char*>(found) : end;
-    if (*at == '\x01') takeKludge(std::string_view(at + 1, next - at - 1));
-    at = next;
-  }
 }
 
 // Reads the waiting header address text, where one waits.

@@ -75,9 +75,10 @@ class OriginCollector {
   void takePiece(std::string_view piece, bool continues) {
     if (inOrigin_ || (!continues && mayMatter(piece))) takeLine(piece, continues);
   }
-  // The kludges a reader passed over in one go: |run| holds them one after
-  // another, each beginning with its ^A.
-  void takeKludgeRun(std::string_view run);
+  // A whole Origin line (isOriginLine) in one go, where the text holds it
+  // in one place: the same as its pieces one after another, then a line
+  // after it.
+  void takeOriginLine(std::string_view line);
   // One kludge kept apart from the text, without its ^A ("PID: ...").
   void takeKludge(std::string_view kludge);
   // The text of a MSGID or PID kept apart from the text without its

@@ -124,7 +124,13 @@ void takeLastLines(std::string_view text, bool mayHoldNul, OriginCollector& orig
     endedByCr = true;
   }
   if (tearFound) takeLine(tear, tearEndedByCr, mayHoldNul, origins);
-  if (originFound) takeLine(origin, originEndedByCr, mayHoldNul, origins);
+  if (!originFound) return;
+  // Without a NUL in it, the line's pieces are the line itself.
+  if (!mayHoldNul || std::memchr(origin.data(), 0, origin.size()) == nullptr) {
+    origins.takeOriginLine(origin);
+  } else {
+    takeLine(origin, originEndedByCr, mayHoldNul, origins);
+  }
 }
 
 }  // namespace
