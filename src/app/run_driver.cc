@@ -49,7 +49,7 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
 void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,
                         const RunSettings& settings) {
   consolePrint("\nSorting users...\n");
-  OriginTablesAhead origins(totals, settings, settings.reportForm == ReportForm::kText);
+  OriginTablesAhead origins(totals, settings);
   sortUsers(totals, settings);
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);

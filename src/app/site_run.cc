@@ -101,7 +101,7 @@ void readArea(Site& site, AreaWork& work) {
   base.reset();
   work.figures = figuresOfArea(entry.tag, *work.totals);
   // The three reports draw the same origin tables.
-  OriginTablesAhead origins(*work.totals, settings, true);
+  OriginTablesAhead origins(*work.totals, settings);
   sortUsers(*work.totals, settings);
   sortSubjects(*work.totals, settings);
 
@@ -222,7 +222,7 @@ int writeSite(const std::string& outDir, const std::string& listPath, const RunS
 
   RunSettings nodeSettings = settings;
   nodeSettings.byArea = false;  // the index's table shows the areas
-  OriginTablesAhead origins(node, nodeSettings, false);
+  OriginTablesAhead origins(node, nodeSettings);
   sortUsers(node, nodeSettings);
   sortSubjects(node, nodeSettings);
   BaseSelection selection;

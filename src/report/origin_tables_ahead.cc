@@ -3,13 +3,16 @@
 #include <functional>
 #include <system_error>
 
-#include "common/text_sink.h"
-#include "report/text_layout.h"
 #include "stats/accumulate.h"
 
 namespace arvelt {
 
 namespace {
+
+void makeTables(RunTotals& totals, const RunSettings& settings, std::vector<OriginTable>& into) {
+  sortOrigins(totals, settings);
+  into = originTables(totals, settings);
+}
 
 bool anySwitchedOn(const RunSettings& settings) {
   return settings.countsOrigins() || settings.sortByQuoters || settings.sortByOriginal;
@@ -17,49 +20,28 @@ bool anySwitchedOn(const RunSettings& settings) {
 
 }  // namespace
 
-OriginTablesAhead::OriginTablesAhead(RunTotals& totals, const RunSettings& settings,
-                                     bool drawsText) {
+OriginTablesAhead::OriginTablesAhead(RunTotals& totals, const RunSettings& settings) {
   if (anySwitchedOn(settings)) {
     // The ranking walks the users while their sorting does: merged in
     // first, the list is only read by both.
     totals.users.settleNow();
     try {
-      thread_ = std::thread(&OriginTablesAhead::make, this, std::ref(totals), std::cref(settings),
-                            drawsText);
+      thread_ = std::thread(makeTables, std::ref(totals), std::cref(settings), std::ref(tables_));
       return;
     } catch (const std::system_error&) {
       // No thread to be had: made here.
     }
   }
-  make(totals, settings, drawsText);
+  makeTables(totals, settings, tables_);
 }
 
 OriginTablesAhead::~OriginTablesAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
-void OriginTablesAhead::make(RunTotals& totals, const RunSettings& settings, bool drawsText) {
-  sortOrigins(totals, settings);
-  tables_ = originTables(totals, settings);
-  if (!drawsText) return;
-  for (std::size_t i = 0; i < tables_.size(); ++i) {
-    // The ones the text report shows.
-    if (!tables_[i].enabled || !hasOriginContent(tables_[i])) continue;
-    TextSink sink(&texts_[i]);
-    printOriginTable(tables_[i], RULE_LINE, sink);
-    drawn_[i] = true;
-  }
-}
-
 const std::vector<OriginTable>& OriginTablesAhead::tables() {
   if (thread_.joinable()) thread_.join();
   return tables_;
-}
-
-const std::string* OriginTablesAhead::drawnText(const OriginTable& table) {
-  const std::vector<OriginTable>& made = tables();
-  std::size_t i = static_cast<std::size_t>(&table - made.data());
-  return i < made.size() && drawn_[i] ? &texts_[i] : nullptr;
 }
 
 }  // namespace arvelt

@@ -9,7 +9,6 @@
 #include "report/by_area.h"
 #include "report/histograms.h"
 #include "report/origin_tables.h"
-#include "report/origin_tables_ahead.h"
 #include "report/printable_text.h"
 #include "report/report_figures.h"
 #include "report/report_sections.h"
@@ -28,12 +27,8 @@ constexpr int32_t TOP_TABLE_WIDTH = 62;
 class TextRenderer : public SectionRenderer {
  public:
   TextRenderer(const RunTotals& totals, const ReportFigures& figures, const RunSettings& settings,
-               TextSink& out, OriginTablesAhead* originsAhead)
-      : totals_(totals),
-        figures_(figures),
-        settings_(settings),
-        out_(out),
-        originsAhead_(originsAhead) {
+               TextSink& out)
+      : totals_(totals), figures_(figures), settings_(settings), out_(out) {
     TextLayout layout = textLayout(totals);
     nameColumn_ = std::clamp(layout.nameWidth, 0, 28);
     topNameColumn_ = std::clamp(layout.nameWidth, 0, TOP_TABLE_WIDTH);
@@ -89,14 +84,7 @@ class TextRenderer : public SectionRenderer {
                          settings_.topSubjesByTotal, out_);
   }
 
-  void originTable(const OriginTable& table) override {
-    const std::string* drawn = originsAhead_ != nullptr ? originsAhead_->drawnText(table) : nullptr;
-    if (drawn != nullptr) {
-      out_.write(*drawn);
-    } else {
-      printOriginTable(table, RULE_LINE, out_);
-    }
-  }
+  void originTable(const OriginTable& table) override { printOriginTable(table, RULE_LINE, out_); }
 
   void byDays() override { printByDays(totals_, settings_, bar_, out_); }
   void byWDay() override { printByWDay(totals_, settings_, bar_, out_); }
@@ -117,7 +105,6 @@ class TextRenderer : public SectionRenderer {
   const ReportFigures& figures_;
   const RunSettings& settings_;
   TextSink& out_;
-  OriginTablesAhead* originsAhead_;  // nullptr: the origin tables are drawn here
   int32_t nameColumn_;
   int32_t topNameColumn_;
   int32_t subjectColumn_;
@@ -146,7 +133,7 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
 void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
                  TextSink& out, OriginTablesAhead* originsAhead) {
   ReportModel model(totals, settings, ReportForm::kText, kind.stores, originsAhead);
-  TextRenderer renderer(totals, model.figures(), settings, out, originsAhead);
+  TextRenderer renderer(totals, model.figures(), settings, out);
   model.render(renderer);
   out.print("\n    %s%s %s", programFlavor().programName, VERSION_TEXT, NOTICE_TEXT);
 }

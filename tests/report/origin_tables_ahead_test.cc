@@ -67,7 +67,7 @@ std::string reports(RunTotals& totals, const RunSettings& settings, bool ahead) 
   std::string text, page, document;
   TextSink textSink(&text), pageSink(&page), documentSink(&document);
   if (ahead) {
-    OriginTablesAhead origins(totals, settings, true);
+    OriginTablesAhead origins(totals, settings);
     sortUsers(totals, settings);
     sortSubjects(totals, settings);
     printReport(totals, *baseKindOf(selection), settings, textSink, &origins);
