@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
+#include "report/origin_tables_ahead.h"
 #include "report/report.h"
 #include "stats/accumulate.h"
 #include "stats/area_tally.h"
@@ -48,14 +49,14 @@ int runStatistics(const BaseSelection& selection, const RunSettings& settings,
 void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,
                         const RunSettings& settings) {
   consolePrint("\nSorting users...\n");
+  OriginTablesAhead origins(totals, settings);
   sortUsers(totals, settings);
-  sortOrigins(totals, settings);
   consolePrint("Sorting subjes...\n");
   sortSubjects(totals, settings);
   consolePrint("Done...\n");
   switch (settings.reportForm) {
     case ReportForm::kText:
-      printReport(totals, *baseKindOf(selection), settings, reportSink());
+      printReport(totals, *baseKindOf(selection), settings, reportSink(), &origins);
       break;
     case ReportForm::kHtml:
     case ReportForm::kJson:
@@ -63,9 +64,9 @@ void sortAndPrintReport(RunTotals& totals, const BaseSelection& selection,
       // passes their bytes on.
       reportSink().setCodepage(0);
       if (settings.reportForm == ReportForm::kHtml) {
-        printHtmlReport(totals, selection, settings, reportSink());
+        printHtmlReport(totals, selection, settings, reportSink(), &origins);
       } else {
-        printJsonReport(totals, selection, settings, reportSink());
+        printJsonReport(totals, selection, settings, reportSink(), &origins);
       }
       break;
   }

@@ -18,6 +18,7 @@
 #include "common/text_sink.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
+#include "report/origin_tables_ahead.h"
 #include "report/report.h"
 #include "settings/area_list.h"
 #include "stats/accumulate.h"
@@ -99,23 +100,24 @@ void readArea(Site& site, AreaWork& work) {
   walkArea(*base, kind->stores, settings, plan, *work.totals);
   base.reset();
   work.figures = figuresOfArea(entry.tag, *work.totals);
+  // The three reports draw the same origin tables.
+  OriginTablesAhead origins(*work.totals, settings);
   sortUsers(*work.totals, settings);
-  sortOrigins(*work.totals, settings);
   sortSubjects(*work.totals, settings);
 
   std::string page, document, text;
   {
     TextSink sink(&page);
-    printHtmlReport(*work.totals, entry.base, settings, sink);
+    printHtmlReport(*work.totals, entry.base, settings, sink, &origins);
   }
   {
     TextSink sink(&document);
-    printJsonReport(*work.totals, entry.base, settings, sink);
+    printJsonReport(*work.totals, entry.base, settings, sink, &origins);
   }
   {
     // CP437, as an echo takes it for posting.
     TextSink sink(&text);
-    printReport(*work.totals, *kind, settings, sink);
+    printReport(*work.totals, *kind, settings, sink, &origins);
   }
   std::string error;
   if (!site.directory.writeFile(work.fileName + ".html", page, error) ||
@@ -220,8 +222,8 @@ int writeSite(const std::string& outDir, const std::string& listPath, const RunS
 
   RunSettings nodeSettings = settings;
   nodeSettings.byArea = false;  // the index's table shows the areas
+  OriginTablesAhead origins(node, nodeSettings);
   sortUsers(node, nodeSettings);
-  sortOrigins(node, nodeSettings);
   sortSubjects(node, nodeSettings);
   BaseSelection selection;
   selection.baseType = AREA_LIST_LETTER;
@@ -229,11 +231,11 @@ int writeSite(const std::string& outDir, const std::string& listPath, const RunS
   std::string page, document;
   {
     TextSink sink(&page);
-    printHtmlReport(node, selection, nodeSettings, sink);
+    printHtmlReport(node, selection, nodeSettings, sink, &origins);
   }
   {
     TextSink sink(&document);
-    printJsonReport(node, selection, nodeSettings, sink);
+    printJsonReport(node, selection, nodeSettings, sink, &origins);
   }
   if (!directory.writeFile("index.html", siteIndexPage(index, node.messageCount, page), error) ||
       !directory.writeFile(

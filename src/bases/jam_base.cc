@@ -84,15 +84,15 @@ bool isOriginSubfield(int id) {
 }  // namespace
 
 void JamBase::takeOriginSubfield(int id, const uint8_t* data, int length) {
-  // The text ends at its first NUL, as every stored text does.
-  const void* nul = std::memchr(data, 0, static_cast<std::size_t>(length));
-  std::string_view text(reinterpret_cast<const char*>(data),
-                        nul == nullptr
-                            ? static_cast<std::size_t>(length)
-                            : static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - data));
+  // The text ends at its first NUL, as every stored text does: the
+  // collector looks for it in a MSGID or an address only where it reads
+  // one.
+  std::string_view text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
   if (id == JAM_MSGID) {
     origins_.takeMsgid(text);
   } else if (id == JAM_PID) {
+    const void* nul = std::memchr(data, 0, static_cast<std::size_t>(length));
+    if (nul != nullptr) text = text.substr(0, static_cast<const uint8_t*>(nul) - data);
     origins_.takePid(text);
   } else {
     origins_.takeHeaderAddress(text);

@@ -214,9 +214,10 @@ namespace {
 
 // The ^As (|kludges|) and the CRs and NULs (|ends|) among the |count|
 // bytes at |from|, at most 64, one bit for each; where |readable|, all 64
-// bytes may be read.
-void controlStopBits(const uint8_t* from, int count, bool readable, uint64_t& kludges,
-                     uint64_t& ends) {
+// bytes may be read. Inline in both forms of skipKludges: it runs for
+// every 64 bytes of the control information.
+[[gnu::always_inline]] inline void controlStopBits(const uint8_t* from, int count, bool readable,
+                                                   uint64_t& kludges, uint64_t& ends) {
   kludges = 0;
   ends = 0;
 #if defined(__SSE2__)
@@ -243,7 +244,18 @@ void controlStopBits(const uint8_t* from, int count, bool readable, uint64_t& kl
 
 }  // namespace
 
+void SquishBase::takeOriginKludge(const uint8_t* control, int64_t start, int64_t end) {
+  if (origins_.kludgesDecided()) return;
+  origins_.takeKludge(std::string_view(reinterpret_cast<const char*>(control + start + 1),
+                                       static_cast<std::size_t>(end - start - 1)));
+}
+
 MessageBase::Kludges SquishBase::skipKludges(int size) {
+  return originsWanted_ ? skipKludgesOf<true>(size) : skipKludgesOf<false>(size);
+}
+
+template <bool originsWanted>
+MessageBase::Kludges SquishBase::skipKludgesOf(int size) {
   // Taken where the control information and the byte behind it lie in the
   // block whole and are kludges alone: pieces split at each ^A, the last
   // one ended by a NUL or CR that closes the control information, or by
@@ -272,6 +284,10 @@ MessageBase::Kludges SquishBase::skipKludges(int size) {
     for (starts &= at == 0 ? ~1ull : ~0ull; starts != 0; starts &= starts - 1) {
       int64_t next = at + std::countr_zero(starts);
       if (next - pieceStart >= size) return {};
+      // The kludge behind is whole, as its piece would be: should the
+      // control information turn out to need the pieces, they hand it
+      // over again, and the first MSGID and PID decide all the same.
+      if (originsWanted) takeOriginKludge(control, pieceStart, next);
       ++kludges.pieces;
       pieceStart = next;
     }
@@ -281,10 +297,7 @@ MessageBase::Kludges SquishBase::skipKludges(int size) {
   if (!closedInside && control[length] != 0 && control[length] != '\r') return {};
   int64_t consumed = end + 1;
   kludges.pieceBytes = end;
-  if (originsWanted_) {
-    origins_.takeKludgeRun(
-        std::string_view(reinterpret_cast<const char*>(control), static_cast<std::size_t>(end)));
-  }
+  if (originsWanted) takeOriginKludge(control, pieceStart, end);
   text_.textPos += static_cast<int32_t>(consumed);
   textOffset_ = consumed;
   return kludges;

@@ -46,6 +46,12 @@ class SquishBase : public MessageBase {
   // control information, or across the end of the block. Kept out of line,
   // so that the usual piece costs a short call.
   [[gnu::noinline]] bool gatherTextPiece(std::string_view& piece, int size);
+  // skipKludges, handing the kludges to the origins where |originsWanted|.
+  template <bool originsWanted>
+  Kludges skipKludgesOf(int size);
+  // Hands the origins the kludge of the control information |control|
+  // from its ^A at |start| up to |end|, unless the kludges before decide.
+  void takeOriginKludge(const uint8_t* control, int64_t start, int64_t end);
 
   std::string basePath_;
   BaseFile dataFile_;

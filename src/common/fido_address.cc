@@ -32,6 +32,18 @@ bool isDomainChar(char c) {
          c == '-' || c == '_';
 }
 
+// Writes |value| in decimal at |at|, at most five digits; where it ends.
+char* writeNumber(char* at, uint16_t value) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
 }  // namespace
 
 std::optional<FidoAddress> parseFidoAddress(std::string_view text) {
@@ -54,14 +66,35 @@ std::optional<FidoAddress> parseFidoAddress(std::string_view text) {
   return address;
 }
 
+std::size_t writeNet(const FidoAddress& address, char* text) {
+  char* at = text;
+  if (address.zone != 0) {
+    at = writeNumber(at, address.zone);
+    *at++ = ':';
+  }
+  at = writeNumber(at, address.net);
+  return static_cast<std::size_t>(at - text);
+}
+
+std::size_t writeNode(const FidoAddress& address, char* text) {
+  char* at = text + writeNet(address, text);
+  *at++ = '/';
+  at = writeNumber(at, address.node);
+  if (address.point != 0) {
+    *at++ = '.';
+    at = writeNumber(at, address.point);
+  }
+  return static_cast<std::size_t>(at - text);
+}
+
 std::string formatNet(const FidoAddress& address) {
-  std::string net = std::to_string(address.net);
-  return address.zone == 0 ? net : std::to_string(address.zone) + ":" + net;
+  char text[ADDRESS_TEXT_SIZE];
+  return std::string(text, writeNet(address, text));
 }
 
 std::string formatNode(const FidoAddress& address) {
-  std::string node = formatNet(address) + "/" + std::to_string(address.node);
-  return address.point == 0 ? node : node + "." + std::to_string(address.point);
+  char text[ADDRESS_TEXT_SIZE];
+  return std::string(text, writeNode(address, text));
 }
 
 }  // namespace arvelt

@@ -5,6 +5,7 @@
 // (zone:net/node[.point][@domain]) and as message headers keep them, read
 // strictly: a text that is not an address gives none.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,12 @@ std::optional<FidoAddress> parseFidoAddress(std::string_view text);
 std::string formatNode(const FidoAddress& address);
 // "zone:net", "net" for zone 0.
 std::string formatNet(const FidoAddress& address);
+
+// The same into |text|, which holds any address: its length, no NUL
+// behind it. The tables write one for every node counted.
+constexpr std::size_t ADDRESS_TEXT_SIZE = 24;
+std::size_t writeNode(const FidoAddress& address, char* text);
+std::size_t writeNet(const FidoAddress& address, char* text);
 
 }  // namespace arvelt
 

@@ -24,6 +24,14 @@ bool startsWith(std::string_view text, std::string_view prefix) {
          std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
+// |text| up to its first NUL.
+std::string_view beforeNul(const char* text, std::size_t length) {
+  const void* nul = length == 0 ? nullptr : std::memchr(text, 0, length);
+  return std::string_view(
+      text,
+      nul == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+}
+
 bool parseTrimmed(std::string_view text, FidoAddress& address) {
   std::optional<FidoAddress> parsed = parseFidoAddress(trimBlanks(text));
   if (!parsed) return false;
@@ -126,6 +134,21 @@ void OriginCollector::endOriginLine() {
                  parseTrimmed(std::string_view(group_, groupLength_), origin_);
 }
 
+void OriginCollector::takeOriginLine(std::string_view line) {
+  if (inOrigin_) endOriginLine();
+  // The bytes between the line's last '(' and the first ')' behind it, as
+  // takeOriginBytes gathers them over the pieces.
+  originKnown_ = false;
+  std::string_view rest = line.substr(ORIGIN_PREFIX.size());
+  const void* open = rest.empty() ? nullptr : memrchr(rest.data(), '(', rest.size());
+  if (open == nullptr) return;
+  rest.remove_prefix(static_cast<const char*>(open) - rest.data() + 1);
+  const void* close = rest.empty() ? nullptr : std::memchr(rest.data(), ')', rest.size());
+  if (close == nullptr) return;
+  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(close) - rest.data());
+  originKnown_ = length <= GROUP_SIZE && parseTrimmed(rest.substr(0, length), origin_);
+}
+
 void OriginCollector::takeLine(std::string_view piece, bool continues) {
   if (continues) {
     if (inOrigin_) takeOriginBytes(piece);
@@ -171,25 +194,12 @@ void OriginCollector::takeMsgid(std::string_view text) {
   std::memcpy(msgid_, text.data(), msgidLength_);
 }
 
-void OriginCollector::takeKludgeRun(std::string_view run) {
-  const char* at = run.data();
-  const char* end = at + run.size();
-  // Once a MSGID and a PID are known, no kludge behind them changes
-  // anything.
-  while (at < end && !kludgesDecided()) {
-    const void* found = end - at > 1 ? std::memchr(at + 1, '\x01', end - at - 1) : nullptr;
-    const char* next = found != nullptr ? static_cast<const char*>(found) : end;
-    if (*at == '\x01') takeKludge(std::string_view(at + 1, next - at - 1));
-    at = next;
-  }
-}
-
 // Reads the waiting header address text, where one waits.
 static bool readWaitingHeader(bool& waiting, const char* text, std::size_t length,
                               FidoAddress& address) {
   if (!waiting) return false;
   waiting = false;
-  std::optional<FidoAddress> parsed = parseFidoAddress(std::string_view(text, length));
+  std::optional<FidoAddress> parsed = parseFidoAddress(beforeNul(text, length));
   if (parsed) address = *parsed;
   return parsed.has_value();
 }
@@ -213,7 +223,7 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
   origin.addressKnown = true;
   if (originKnown_) {
     origin.address = origin_;
-  } else if (msgidSeen_ && msgidAddress(std::string_view(msgid_, msgidLength_), origin.address)) {
+  } else if (msgidSeen_ && msgidAddress(beforeNul(msgid_, msgidLength_), origin.address)) {
     // Set by msgidAddress.
   } else if (header != nullptr) {
     origin.address = *header;

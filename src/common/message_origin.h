@@ -75,19 +75,21 @@ class OriginCollector {
   void takePiece(std::string_view piece, bool continues) {
     if (inOrigin_ || (!continues && mayMatter(piece))) takeLine(piece, continues);
   }
-  // The kludges a reader passed over in one go: |run| holds them one after
-  // another, each beginning with its ^A.
-  void takeKludgeRun(std::string_view run);
+  // A whole Origin line (isOriginLine) in one go, where the text holds it
+  // in one place: the same as its pieces one after another, then a line
+  // after it.
+  void takeOriginLine(std::string_view line);
   // One kludge kept apart from the text, without its ^A ("PID: ...").
   void takeKludge(std::string_view kludge);
   // The text of a MSGID or PID kept apart from the text without its
-  // keyword (JAM's subfields).
+  // keyword (JAM's subfields). A MSGID's text ends at its first NUL, where
+  // it holds one: looked for only where the MSGID is read.
   void takeMsgid(std::string_view text);
   void takePid(std::string_view text);
-  // An origin address a header keeps as text (JAM's OADDRESS subfield):
-  // the first that is an address is the header's origin. Read as an
-  // address only where it is wanted: where the lines and the MSGID give
-  // none, or where another follows it.
+  // An origin address a header keeps as text (JAM's OADDRESS subfield),
+  // ending at its first NUL: the first that is an address is the header's
+  // origin. Read as an address only where it is wanted: where the lines
+  // and the MSGID give none, or where another follows it.
   void takeHeaderAddress(std::string_view text);
   // The origin and program found; |header| (nullptr: none) is the origin
   // address the header keeps, taken where the lines give none.

@@ -61,6 +61,17 @@ std::size_t lineEnd(std::string_view text, std::size_t start) {
                        : text.size();
 }
 
+// An Origin line of a whole text: in one step where it holds no NUL, as
+// its pieces are then the line itself.
+void takeOriginLine(std::string_view line, bool endedByCr, bool mayHoldNul,
+                    OriginCollector& origins) {
+  if (!mayHoldNul || std::memchr(line.data(), 0, line.size()) == nullptr) {
+    origins.takeOriginLine(line);
+  } else {
+    takeLine(line, endedByCr, mayHoldNul, origins);
+  }
+}
+
 void takeEveryLine(std::string_view text, bool endsText, bool mayHoldNul,
                    OriginCollector& origins) {
   std::size_t start = 0;
@@ -87,6 +98,26 @@ void takeKludges(std::string_view text, bool mayHoldNul, OriginCollector& origin
     std::size_t end = lineEnd(text, start);
     takeLine(text.substr(start, end - start), end < text.size(), mayHoldNul, origins);
     at = end;
+  }
+}
+
+// The last Origin line of a whole text, where the tear line does not
+// decide: the '*' of its beginning sought from the text's end, as few
+// other lines near the end hold one.
+void takeLastOriginLine(std::string_view text, bool mayHoldNul, OriginCollector& origins) {
+  // The '*'s from the second byte up to |searched| are still to be looked at.
+  std::size_t searched = text.size();
+  while (searched > 1) {
+    const void* star = memrchr(text.data() + 1, '*', searched - 1);
+    if (star == nullptr) return;
+    std::size_t start = static_cast<std::size_t>(static_cast<const char*>(star) - text.data()) - 1;
+    searched = start + 1;
+    if (text[start] != ' ' || (start > 0 && text[start - 1] != '\r')) continue;
+    std::size_t end = lineEnd(text, start);
+    std::string_view line = text.substr(start, end - start);
+    if (!isOriginLine(line)) continue;
+    takeOriginLine(line, end < text.size(), mayHoldNul, origins);
+    return;
   }
 }
 
@@ -124,7 +155,7 @@ void takeLastLines(std::string_view text, bool mayHoldNul, OriginCollector& orig
     endedByCr = true;
   }
   if (tearFound) takeLine(tear, tearEndedByCr, mayHoldNul, origins);
-  if (originFound) takeLine(origin, originEndedByCr, mayHoldNul, origins);
+  if (originFound) takeOriginLine(origin, originEndedByCr, mayHoldNul, origins);
 }
 
 }  // namespace
@@ -140,7 +171,11 @@ void takeTextOrigins(std::string_view text, bool endsText, bool wholeText, bool 
   // gathers ends at whatever line comes next, so that the order in which
   // the three kinds come does not matter.
   takeKludges(text, mayHoldNul, origins);
-  takeLastLines(text, mayHoldNul, origins);
+  if (origins.programDecided()) {
+    takeLastOriginLine(text, mayHoldNul, origins);
+  } else {
+    takeLastLines(text, mayHoldNul, origins);
+  }
 }
 
 }  // namespace arvelt

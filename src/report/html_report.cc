@@ -152,7 +152,7 @@ class HtmlRenderer : public SectionRenderer {
 }  // namespace
 
 void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
-                     const RunSettings& settings, TextSink& out) {
+                     const RunSettings& settings, TextSink& out, OriginTablesAhead* originsAhead) {
   HtmlPage page(settings.utf8Codepage);
   std::string heading = pageHeading(selection, settings);
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -166,7 +166,7 @@ void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
   size_t empty = page.html().size();
 
   BaseStores stores = baseKindOf(selection)->stores;
-  ReportModel model(totals, settings, ReportForm::kHtml, stores);
+  ReportModel model(totals, settings, ReportForm::kHtml, stores, originsAhead);
   HtmlRenderer renderer(page, totals, model.figures(), settings, stores.texts);
   model.render(renderer);
   page.insert(contents, htmlContents(page));

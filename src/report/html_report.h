@@ -13,11 +13,14 @@
 
 namespace arvelt {
 
+class OriginTablesAhead;
+
 // Writes the page of a run to |out|, which must pass bytes on unconverted:
 // the page is UTF-8, converted from the code page of settings.utf8Codepage
-// (866, else 437).
+// (866, else 437). The origin tables come from |originsAhead| where given.
 void printHtmlReport(const RunTotals& totals, const BaseSelection& selection,
-                     const RunSettings& settings, TextSink& out);
+                     const RunSettings& settings, TextSink& out,
+                     OriginTablesAhead* originsAhead = nullptr);
 
 }  // namespace arvelt
 

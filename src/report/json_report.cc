@@ -383,7 +383,7 @@ void appendJsonString(std::string& out, std::string_view text, int codepage) {
 }
 
 void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
-                     const RunSettings& settings, TextSink& out) {
+                     const RunSettings& settings, TextSink& out, OriginTablesAhead* originsAhead) {
   std::string document;
   document.append("{\n  \"program\": ");
   appendEscaped(document, programFlavor().programName);
@@ -392,7 +392,8 @@ void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
   document.append(",\n");
   appendArea(document, selection, settings);
   appendSettings(document, settings);
-  ReportModel model(totals, settings, ReportForm::kJson, baseKindOf(selection)->stores);
+  ReportModel model(totals, settings, ReportForm::kJson, baseKindOf(selection)->stores,
+                    originsAhead);
   JsonRenderer renderer(document, totals, model.figures(), settings.utf8Codepage);
   model.render(renderer);
   document.append("\n}\n");

@@ -16,11 +16,15 @@
 
 namespace arvelt {
 
+class OriginTablesAhead;
+
 // Writes the document, ending with a line feed, to |out|, which must pass
 // bytes on unconverted: the texts are converted here, from code page 866
-// when settings.utf8Codepage is 866 and from code page 437 otherwise.
+// when settings.utf8Codepage is 866 and from code page 437 otherwise. The
+// origin tables come from |originsAhead| where given.
 void printJsonReport(const RunTotals& totals, const BaseSelection& selection,
-                     const RunSettings& settings, TextSink& out);
+                     const RunSettings& settings, TextSink& out,
+                     OriginTablesAhead* originsAhead = nullptr);
 
 // Appends |text| to |out| as a JSON string: converted to UTF-8 from
 // |codepage| (as appendAsUtf8), in double quotes, with the quote, the

@@ -18,8 +18,23 @@ constexpr int LABEL_WIDTH = NAME_LENGTH;
 constexpr int TABLE_WIDTH = 68;
 constexpr int FIGURE_WIDTH = 7;
 
-std::string nameOf(const UserStat& user) {
-  return std::string(user.name, strnlen(user.name, sizeof(user.name)));
+std::string_view nameOf(const UserStat& user) {
+  return std::string_view(user.name, strnlen(user.name, sizeof(user.name)));
+}
+
+// Labels the rows of |table| with the addresses of |stats| (|write| the
+// address of one into its place), and adds the figures |figuresOf| each.
+template <typename Stat, typename Write, typename FiguresOf>
+void addAddressRows(OriginTable& table, const std::vector<const Stat*>& stats, Write write,
+                    FiguresOf figuresOf) {
+  table.addressText = std::make_unique<char[]>(stats.size() * ADDRESS_TEXT_SIZE);
+  table.rows.reserve(stats.size());
+  char* text = table.addressText.get();
+  for (const Stat* stat : stats) {
+    std::size_t length = write(*stat, text);
+    table.rows.push_back({std::string_view(text, length), figuresOf(*stat)});
+    text += ADDRESS_TEXT_SIZE;
+  }
 }
 
 // Share of |part| in |whole| in whole percent, truncated.
@@ -48,11 +63,12 @@ OriginTable netTable(const RunTotals& totals, const RunSettings& settings) {
                 {"Msgs", "Bytes", "Nodes"}, {"messages", "bytes", "nodes"}, settings.topByNet);
   table.unknownTitle = "Unknown origin";
   table.unknown = totals.origins.unknownOrigin;
-  table.rows.reserve(totals.origins.netsRanked.size());
-  for (const NetStat* net : totals.origins.netsRanked) {
-    table.rows.push_back(
-        {formatNet(net->net), {net->messages, static_cast<int64_t>(net->bytes), net->nodes}});
-  }
+  addAddressRows(
+      table, totals.origins.netsRanked,
+      [](const NetStat& net, char* text) { return writeNet(net.net, text); },
+      [](const NetStat& net) {
+        return RowFigures{net.messages, static_cast<int64_t>(net.bytes), net.nodes};
+      });
   return table;
 }
 
@@ -62,11 +78,12 @@ OriginTable nodeTable(const RunTotals& totals, const RunSettings& settings) {
                 {"Msgs", "Bytes"}, {"messages", "bytes"}, settings.topByNode);
   table.unknownTitle = "Unknown origin";
   table.unknown = totals.origins.unknownOrigin;
-  table.rows.reserve(totals.origins.nodesRanked.size());
-  for (const NodeStat* node : totals.origins.nodesRanked) {
-    table.rows.push_back(
-        {formatNode(node->node), {node->messages, static_cast<int64_t>(node->bytes)}});
-  }
+  addAddressRows(
+      table, totals.origins.nodesRanked,
+      [](const NodeStat& node, char* text) { return writeNode(node.node, text); },
+      [](const NodeStat& node) {
+        return RowFigures{node.messages, static_cast<int64_t>(node.bytes)};
+      });
   return table;
 }
 
@@ -92,7 +109,7 @@ OriginTable quoterTable(const RunTotals& totals, const RunSettings& settings) {
                 "name", {"Q%", "From"}, {"quotePercent", "from"}, settings.topByQuoters);
   table.rows.reserve(totals.origins.quoters.size());
   for (const UserStat* user : totals.origins.quoters) {
-    table.rows.push_back({nameOf(*user), {user->quotePercent, user->fromCount}});
+    table.rows.push_back({nameOf(*user), {quotePercentOf(*user), user->fromCount}});
   }
   return table;
 }

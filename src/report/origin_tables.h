@@ -11,7 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,9 @@ class RowFigures {
 };
 
 struct OriginRow {
-  std::string label;   // an address, or a stored name or program (raw bytes)
+  // An address, or a stored name or program (raw bytes): in the totals
+  // the table is made of, or in its table's addressText.
+  std::string_view label;
   RowFigures figures;  // the first ranks the row
   // Programs: the versions and their messages, most first.
   const std::vector<std::pair<std::string, int32_t>>* versions = nullptr;
@@ -63,10 +66,14 @@ struct OriginTable {
   const char* unknownTitle = nullptr;  // "Unknown origin"; nullptr: no such count
   int32_t unknown = 0;
   std::vector<OriginRow> rows;  // every row, ranked; the top count is the renderer's
+  // The addresses the rows of nets and nodes are labelled with, one
+  // ADDRESS_TEXT_SIZE place each, written once for all three reports.
+  std::unique_ptr<char[]> addressText;
 };
 
 // The five tables of |totals| as |settings| asks for them, in the order of
 // the report.
+constexpr int ORIGIN_TABLES = 5;
 std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings);
 
 // Whether |table| has anything to say: rows, unknown messages, or that the

@@ -131,8 +131,8 @@ const char* makeBar(char* buffer, uint32_t width, uint32_t value, uint32_t scale
 }
 
 void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
-                 TextSink& out) {
-  ReportModel model(totals, settings, ReportForm::kText, kind.stores);
+                 TextSink& out, OriginTablesAhead* originsAhead) {
+  ReportModel model(totals, settings, ReportForm::kText, kind.stores, originsAhead);
   TextRenderer renderer(totals, model.figures(), settings, out);
   model.render(renderer);
   out.print("\n    %s%s %s", programFlavor().programName, VERSION_TEXT, NOTICE_TEXT);

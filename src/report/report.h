@@ -13,9 +13,12 @@
 
 namespace arvelt {
 
-// Prints the whole report of a run over a base of kind |kind|.
+class OriginTablesAhead;
+
+// Prints the whole report of a run over a base of kind |kind|. The origin
+// tables come from |originsAhead| where given.
 void printReport(const RunTotals& totals, const BaseKind& kind, const RunSettings& settings,
-                 TextSink& out);
+                 TextSink& out, OriginTablesAhead* originsAhead = nullptr);
 
 // Room for the longest bar (62 cells) and its terminating zero.
 constexpr int BAR_BUFFER_SIZE = 63;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "report/origin_tables_ahead.h"
+
 namespace arvelt {
 
 namespace {
@@ -62,11 +64,13 @@ constexpr SectionEntry SECTIONS[] = {
 }  // namespace
 
 ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
-                         BaseStores stores)
-    : figures_(reportFigures(totals)),
+                         BaseStores stores, OriginTablesAhead* originsAhead)
+    : document_(form == ReportForm::kJson),
+      figures_(reportFigures(totals)),
       topTables_(topTables(totals, settings)),
-      originTables_(originTables(totals, settings)) {
-  bool document = form == ReportForm::kJson;
+      originsAhead_(originsAhead) {
+  if (originsAhead_ == nullptr) originTables_ = originTables(totals, settings);
+  bool document = document_;
   for (const SectionEntry& entry : SECTIONS) {
     if (!entry.counted(stores)) continue;
     if (entry.kind == SectionKind::kTopTable) {
@@ -79,12 +83,8 @@ ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, R
       continue;
     }
     if (entry.kind == SectionKind::kOriginTable) {
-      // Off by default and counted only when switched on: the document
-      // holds the ones switched on, whatever they found.
-      for (const OriginTable& table : originTables_) {
-        if (table.enabled && (document || hasOriginContent(table))) {
-          sections_.push_back({SectionKind::kOriginTable, nullptr, nullptr, &table});
-        }
+      for (int i = 0; i < ORIGIN_TABLES; ++i) {
+        sections_.push_back({SectionKind::kOriginTable, nullptr, nullptr, nullptr, i});
       }
       continue;
     }
@@ -95,12 +95,35 @@ ReportModel::ReportModel(const RunTotals& totals, const RunSettings& settings, R
   }
 }
 
+const OriginTable* ReportModel::shownOriginTable(int index) const {
+  const std::vector<OriginTable>& tables =
+      originsAhead_ != nullptr ? originsAhead_->tables() : originTables_;
+  const OriginTable& table = tables[static_cast<std::size_t>(index)];
+  // Off by default and counted only when switched on: the document holds
+  // the ones switched on, whatever they found.
+  return table.enabled && (document_ || hasOriginContent(table)) ? &table : nullptr;
+}
+
+std::vector<ReportSection> ReportModel::sections() const {
+  std::vector<ReportSection> shown;
+  for (ReportSection section : sections_) {
+    if (section.kind == SectionKind::kOriginTable) {
+      section.originTable = shownOriginTable(section.originIndex);
+      if (section.originTable == nullptr) continue;
+    }
+    shown.push_back(section);
+  }
+  return shown;
+}
+
 void ReportModel::render(SectionRenderer& renderer) const {
   for (const ReportSection& section : sections_) {
     if (section.table != nullptr) {
       renderer.topTable(*section.table);
-    } else if (section.originTable != nullptr) {
-      renderer.originTable(*section.originTable);
+    } else if (section.kind == SectionKind::kOriginTable) {
+      if (const OriginTable* table = shownOriginTable(section.originIndex)) {
+        renderer.originTable(*table);
+      }
     } else {
       (renderer.*section.draw)();
     }

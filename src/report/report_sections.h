@@ -33,12 +33,14 @@ enum class SectionKind {
 };
 
 class SectionRenderer;
+class OriginTablesAhead;
 
 struct ReportSection {
   SectionKind kind;
   void (SectionRenderer::*draw)();           // of every kind but the tables below
   const TopTable* table = nullptr;           // kTopTable only
-  const OriginTable* originTable = nullptr;  // kOriginTable only
+  const OriginTable* originTable = nullptr;  // kOriginTable only, in sections()
+  int originIndex = -1;                      // kOriginTable only: its place of the five
 };
 
 // Draws the sections of one form of the report: one function per kind.
@@ -68,21 +70,31 @@ class ReportModel {
   // |stores|: what the base keeps of its messages, without which some
   // statistics are not counted at all ("By receive time" needs the
   // arrival times).
+  // The origin tables come from |originsAhead| where given, waited for
+  // when the first of them is drawn; else they are made here.
   ReportModel(const RunTotals& totals, const RunSettings& settings, ReportForm form,
-              BaseStores stores);
+              BaseStores stores, OriginTablesAhead* originsAhead = nullptr);
   ReportModel(const ReportModel&) = delete;
   ReportModel& operator=(const ReportModel&) = delete;
 
   const ReportFigures& figures() const { return figures_; }
-  const std::vector<ReportSection>& sections() const { return sections_; }
+  // The sections shown, in order (waits for the origin tables).
+  std::vector<ReportSection> sections() const;
 
   // Calls |renderer|'s function of each section, in order.
   void render(SectionRenderer& renderer) const;
 
  private:
+  // The origin table at |index| where it is shown, else nullptr.
+  const OriginTable* shownOriginTable(int index) const;
+
+  bool document_;
   ReportFigures figures_;
   std::array<TopTable, 5> topTables_;
-  std::vector<OriginTable> originTables_;
+  OriginTablesAhead* originsAhead_;
+  std::vector<OriginTable> originTables_;  // where none come ahead
+  // Every origin table has a place here, shown or not: whether it has
+  // anything to show is known once it is made.
   std::vector<ReportSection> sections_;
 };
 

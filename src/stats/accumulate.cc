@@ -7,23 +7,26 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "stats/radix_order.h"
 
 namespace arvelt {
 
 namespace {
 
-// Sorts |users| by the figure |figureOf| each, highest first; stable, so
-// that equal figures keep the order of the names. Each figure is worked
-// out once and sorted beside its user, not read through the user's
-// pointer at every comparison.
+// Sorts |users| by the figure |figureOf| each, highest first; equal
+// figures keep the order of the names. Each figure is worked out once and
+// sorted beside its user, not read through the user's pointer.
 template <typename FigureOf>
 void rankUsersBy(std::vector<const UserStat*>& users, FigureOf figureOf) {
-  std::vector<std::pair<int64_t, const UserStat*>> ranked;
+  struct Ranked {
+    uint32_t figure;
+    const UserStat* user;
+  };
+  std::vector<Ranked> ranked;
   ranked.reserve(users.size());
-  for (const UserStat* user : users) ranked.emplace_back(figureOf(*user), user);
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < users.size(); ++i) users[i] = ranked[i].second;
+  for (const UserStat* user : users) ranked.push_back({figureOf(*user), user});
+  stableRadixOrder(ranked, [](const Ranked& entry) { return ~entry.figure; });
+  for (std::size_t i = 0; i < users.size(); ++i) users[i] = ranked[i].user;
 }
 
 }  // namespace
@@ -84,9 +87,7 @@ void sortUsers(RunTotals& totals, const RunSettings& settings) {
   for (std::size_t i = 0; UserStat* user = users.at(i); ++i) {
     users.prefetchItem(i + WALK_LOOKAHEAD);
     user->total = user->fromCount + user->toCount;
-    // Unsigned 32-bit, as the figure has always been computed.
-    uint32_t sum = user->writtenBytes + user->quotedBytes;
-    user->quotePercent = sum == 0 ? 0 : static_cast<int32_t>(user->quotedBytes * 100u / sum);
+    user->quotePercent = quotePercentOf(*user);
     if (settings.sortByFrom) totals.usersByFrom.insertOrdered(user, compareByFrom);
     if (settings.sortByTo) totals.usersByTo.insertOrdered(user, compareByTo);
     if (settings.sortByTotal) totals.usersByTotal.insertOrdered(user, compareByTotal);
@@ -108,7 +109,8 @@ void sortOrigins(RunTotals& totals, const RunSettings& settings) {
     }
     if (settings.sortByOriginal && user->fromCount > 0) origins.original.push_back(user);
   }
-  rankUsersBy(origins.quoters, [](const UserStat& user) { return user.quotePercent; });
+  rankUsersBy(origins.quoters,
+              [](const UserStat& user) { return static_cast<uint32_t>(quotePercentOf(user)); });
   rankUsersBy(origins.original, [](const UserStat& user) { return originalPerMessage(user); });
 }
 

@@ -96,7 +96,9 @@ inline void addMessagePart(RunTotals& totals, const MessageDigest& digest, BaseS
 // views whose tables are switched on.
 void sortUsers(RunTotals& totals, const RunSettings& settings);
 // Ranks the nets, nodes and programs, and the users of the quoters and the
-// own text tables that are switched on; after sortUsers.
+// own text tables that are switched on. It reads nothing sortUsers and
+// sortSubjects write, and writes nothing they read: it may run beside
+// them once the users are settled (SortedList::settleNow).
 void sortOrigins(RunTotals& totals, const RunSettings& settings);
 void sortSubjects(RunTotals& totals, const RunSettings& settings);
 

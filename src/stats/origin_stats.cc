@@ -5,17 +5,34 @@
 #include <string_view>
 
 #include "common/letter_case.h"
+#include "stats/radix_order.h"
 #include "stats/statistics.h"
 
 namespace arvelt {
 
 namespace {
 
-template <typename Stat, typename Key>
-bool ranksBefore(const Stat* a, const Stat* b, Key key) {
-  if (a->messages != b->messages) return a->messages > b->messages;
-  if (a->bytes != b->bytes) return a->bytes > b->bytes;
-  return key(a) < key(b);
+// A net or node with the figures that rank it, sorted by value: the
+// ranking reads no record through its pointer.
+template <typename Stat>
+struct RankedStat {
+  int32_t messages;
+  uint64_t bytes;
+  uint64_t key;  // its address as one number, unique in the table
+  const Stat* stat;
+};
+
+// Most messages first, then most bytes, then by address.
+template <typename Stat>
+void rankStats(std::vector<RankedStat<Stat>>& ranked, std::vector<const Stat*>& into) {
+  using Entry = RankedStat<Stat>;
+  stableRadixOrder(ranked, [](const Entry& entry) { return entry.key; });
+  stableRadixOrder(ranked, [](const Entry& entry) { return ~entry.bytes; });
+  stableRadixOrder(ranked,
+                   [](const Entry& entry) { return ~static_cast<uint32_t>(entry.messages); });
+  into.clear();
+  into.reserve(ranked.size());
+  for (const Entry& entry : ranked) into.push_back(entry.stat);
 }
 
 // The hash a node (its point 0) is filed under: a bijection of its key.
@@ -144,24 +161,22 @@ void rankOrigins(OriginTotals& totals) {
   // Each net from the nodes counted in it.
   totals.nets.clear();
   totals.netIndex = RecordIndex<NetStat>();
-  totals.nodesRanked.clear();
+  std::vector<RankedStat<NodeStat>> nodes;
+  nodes.reserve(totals.nodes.size());
   totals.nodes.forEach([&](const NodeStat& node) {
     NetStat& net = netEntry(totals, node.node, hashFinish(0, node.node.netKey(), 4));
     net.messages += node.messages;
     net.bytes += node.bytes;
     ++net.nodes;
-    totals.nodesRanked.push_back(&node);
+    nodes.push_back({node.messages, node.bytes, node.node.nodeKey(), &node});
   });
-  totals.netsRanked.clear();
-  for (const NetStat& net : totals.nets) totals.netsRanked.push_back(&net);
-  std::sort(totals.netsRanked.begin(), totals.netsRanked.end(),
-            [](const NetStat* a, const NetStat* b) {
-              return ranksBefore(a, b, [](const NetStat* s) { return s->net.netKey(); });
-            });
-  std::sort(totals.nodesRanked.begin(), totals.nodesRanked.end(),
-            [](const NodeStat* a, const NodeStat* b) {
-              return ranksBefore(a, b, [](const NodeStat* s) { return s->node.nodeKey(); });
-            });
+  std::vector<RankedStat<NetStat>> nets;
+  nets.reserve(totals.nets.size());
+  for (const NetStat& net : totals.nets) {
+    nets.push_back({net.messages, net.bytes, net.net.netKey(), &net});
+  }
+  rankStats(nets, totals.netsRanked);
+  rankStats(nodes, totals.nodesRanked);
   totals.programsRanked.clear();
   for (ProgramStat& program : totals.programs) {
     program.versions.assign(program.versionCounts.begin(), program.versionCounts.end());

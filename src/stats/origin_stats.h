@@ -62,6 +62,7 @@ class NodeTable {
   [[gnu::always_inline]] void prefetch(uint64_t hash) const {
     if (!slots_.empty()) prefetchAddress(&slots_[hash & mask_]);
   }
+  std::size_t size() const { return used_; }
   // Calls |visit| with every entry, in no order.
   template <typename Visit>
   void forEach(Visit visit) const {

@@ -51,6 +51,9 @@ class SortedList {
     settle();
     return index < items_.size() ? items_[index] : nullptr;
   }
+  // Merges the insertions gathered since the last walk in now: until the
+  // next insertion, walks on several threads at once only read the list.
+  void settleNow() const { settle(); }
   // The head and the tail; nullptr in an empty list.
   T* front() const { return at(0); }
   T* back() const {

@@ -27,6 +27,11 @@ int sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
 UserStat::UserStat(const char* text) { copyCapped(text, name, NAME_LENGTH); }
 
+int32_t quotePercentOf(const UserStat& user) {
+  uint32_t sum = user.writtenBytes + user.quotedBytes;
+  return sum == 0 ? 0 : static_cast<int32_t>(user.quotedBytes * 100u / sum);
+}
+
 SubjectStat::SubjectStat(const char* text) { copyCapped(text, subject, SUBJECT_LENGTH); }
 
 DayStat::DayStat(const std::tm& written) : date(written) {

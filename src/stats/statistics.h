@@ -50,6 +50,10 @@ struct DayStat {
   int32_t count = 0;
 };
 
+// The share of |user|'s text that is quoted, in whole percent, truncated,
+// in unsigned 32-bit arithmetic as the figure has always been computed.
+int32_t quotePercentOf(const UserStat& user);
+
 int compareNames(UserStat* newItem, UserStat* listed);
 int compareNames(SubjectStat* newItem, SubjectStat* listed);
 int compareByFrom(UserStat* newItem, UserStat* listed);

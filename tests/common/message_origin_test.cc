@@ -118,6 +118,11 @@ TEST(MessageOriginTest, KludgesKeptApartFromTheText) {
   MessageOrigin origin;
   collector.finish(nullptr, origin);
   EXPECT_EQ("2:5020/52 | SqEd 2.0", describe(origin));
+  // A stored MSGID ends at its first NUL.
+  collector.reset();
+  collector.takeMsgid(std::string("2:5020/53\0junk", 14));
+  collector.finish(nullptr, origin);
+  EXPECT_EQ("2:5020/53 | ", describe(origin));
   // reset forgets the message before.
   collector.reset();
   collector.finish(nullptr, origin);
@@ -140,6 +145,14 @@ TEST(MessageOriginTest, HeaderAddressTextsFirstAddressCounts) {
       {"none an address", {"junk", "1:2"}, "", "unknown | "},
       {"origin line wins", {"1:2/3"}, " * Origin: Here (7:8/9)", "7:8/9 | "},
       {"msgid wins", {"1:2/3"}, "\x01MSGID: 7:8/10 0001", "7:8/10 | "},
+      {"a NUL ends a text", {std::string("1:2/3\0junk", 10)}, "", "1:2/3 | "},
+      {"a NUL first",
+       {std::string("\0"
+                    "1:2/3",
+                    6),
+        "4:5/6"},
+       "",
+       "4:5/6 | "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

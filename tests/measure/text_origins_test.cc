@@ -15,6 +15,18 @@ namespace {
 
 constexpr std::size_t PIECE_SIZE = 80;
 
+// The kludges of |run| one by one, as a reader hands over those it keeps
+// apart from the text: each begins with its ^A.
+void takeKludges(const std::string& run, OriginCollector& collector) {
+  std::size_t start = 0;
+  while (start < run.size()) {
+    std::size_t next = run.find('\x01', start + 1);
+    if (next == std::string::npos) next = run.size();
+    collector.takeKludge(std::string_view(run).substr(start + 1, next - start - 1));
+    start = next;
+  }
+}
+
 std::string describe(const MessageOrigin& origin) {
   return (origin.addressKnown ? formatNode(origin.address) : std::string("unknown")) + " | " +
          origin.program;
@@ -26,7 +38,7 @@ MessageOrigin referenceOrigin(const std::string& kludges, const std::string& tex
                               bool mayHoldNul) {
   OriginCollector collector;
   collector.reset();
-  collector.takeKludgeRun(kludges);
+  takeKludges(kludges, collector);
   std::size_t start = 0;
   for (std::size_t at = 0; at <= text.size(); ++at) {
     if (at < text.size() && text[at] != '\r') continue;
@@ -55,7 +67,7 @@ MessageOrigin takenOrigin(const std::string& kludges, const std::string& text, b
                           bool mayHoldNul) {
   OriginCollector collector;
   collector.reset();
-  collector.takeKludgeRun(kludges);
+  takeKludges(kludges, collector);
   takeTextOrigins(text, true, wholeText, mayHoldNul, collector);
   FidoAddress header{0, 5020, 77, 0};
   MessageOrigin origin;
@@ -72,6 +84,9 @@ std::string hostileText(std::mt19937& random) {
       " * Origin: a long line that the reader splits into pieces, the address behind its end "
       "(2:461/7)",
       " * Origin: (2:5020/9)\x01",
+      // The widest parentheses still read, and one blank too many.
+      " * Origin: Wide (                                                       2:5020/8 )",
+      " * Origin: Wide (                                                        2:5020/8 )",
       "--- Editor 1.2",
       "---",
       "--- ",

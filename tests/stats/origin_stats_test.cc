@@ -144,6 +144,42 @@ TEST(OriginStatsTest, EveryReaderHandsOverHeaderKludgesAndLines) {
   EXPECT_EQ(std::vector<std::string>{"30/300 | "}, originsOf(fidoBase, 'O', true));
 }
 
+// Squish's control information in the shapes a reader takes in one go
+// and in those it must take piece by piece: the first MSGID and the first
+// PID with a program decide either way.
+TEST(OriginStatsTest, SquishControlInformationFirstMsgidAndPidDecide) {
+  const std::string longKludge = "\x01" + std::string(100, 'k');
+  struct Case {
+    const char* name;
+    std::string control;
+    const char* expected;
+  } cases[] = {
+      {"later ones change nothing",
+       "\x01MSGID: 1:2/3 a\x01PID: Ed 1\x01MSGID: 4:5/6 b\x01PID: Other 2", "1:2/3 | Ed 1"},
+      {"a kludge longer than a piece behind them", "\x01MSGID: 1:2/3 a\x01PID: Ed 1" + longKludge,
+       "1:2/3 | Ed 1"},
+      {"a CR inside", "\x01MSGID: 1:2/3 a\x01PID: Ed 1\rX\x01PID: Other 2", "1:2/3 | Ed 1"},
+      {"an empty PID first", "\x01PID:  \x01PID: Real 3\x01MSGID: 1:2/3 a", "1:2/3 | Real 3"},
+      {"an empty PID, then a long kludge, then one", "\x01PID: " + longKludge + "\x01PID: Late 4",
+       "- | Late 4"},
+      {"a MSGID longer than a piece", "\x01MSGID: 1:2/3 " + std::string(90, 'm'), "1:2/3 | "},
+  };
+  TempDir dir;
+  std::vector<testing::SquishMessage> messages;
+  for (const Case& c : cases) {
+    messages.push_back({"A", "B", "S", "03 Jun 96  00:24:24", c.control + std::string(1, '\0'),
+                        std::string("Hello\r\0", 7)});
+  }
+  testing::writeSquishArea(dir.path(), "area", testing::squishArea(messages));
+  SquishBase base(dir.path() + "/area");
+  std::vector<std::string> found = originsOf(base, 'M', true);
+  ASSERT_EQ(std::size(cases), found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(cases[i].expected, found[i]);
+  }
+}
+
 // The digest of a message of |lines|, its origin in |room|.
 MessageDigest digestOf(const std::vector<std::string>& lines, uint32_t writtenBytes,
                        OriginDigest& room) {
