@@ -206,6 +206,9 @@ TEST(FidoAddressTest, ParsesStrictly) {
                                          {"+2:5020/1", ""},
                                          {"2:-5020/1", ""},
                                          {"2:5020/99999999999999999999", ""},
+                                         {"2:65536/1", ""},
+                                         {"2:100000/1", ""},
+                                         {"2:00000065535/0", "2:65535/0"},
                                          {"", ""}}) {
     SCOPED_TRACE(c.text);
     std::optional<FidoAddress> address = parseFidoAddress(c.text);
