@@ -1,7 +1,6 @@
 #include "stats/message_digest.h"
 
 #include "stats/classify.h"
-#include "stats/origin_stats.h"
 #include "stats/reply_prefix.h"
 #include "stats/statistics.h"
 
@@ -26,7 +25,6 @@ void digestMessage(MessageDigest& digest, MessageBase& base, BaseStores stores,
     digest.text = measureMessageText(base, countTextOf(settings));
     if (base.originsWanted()) {
       base.originCollector().finish(base.headerOrigin(), digest.origin->origin);
-      hashOrigin(*digest.origin);
     }
   }
 }

@@ -22,8 +22,6 @@ namespace arvelt {
 // for origins and the mask counts the author.
 struct OriginDigest {
   MessageOrigin origin;
-  // The hash its node is filed under (hashOrigin).
-  uint64_t nodeHash = 0;
 };
 
 struct MessageDigest {

@@ -35,9 +35,6 @@ void rankStats(std::vector<RankedStat<Stat>>& ranked, std::vector<const Stat*>& 
   for (const Entry& entry : ranked) into.push_back(entry.stat);
 }
 
-// The hash a node (its point 0) is filed under: a bijection of its key.
-uint64_t nodeHashOf(const FidoAddress& node) { return hashFinish(0, node.nodeKey(), 8); }
-
 // The entries of a net (zone and net of |address|, its node and point 0)
 // and of a program of |totals|, found by their hash or added at the first
 // message.
@@ -69,11 +66,6 @@ ProgramStat& programEntry(OriginTotals& totals, std::string_view name, uint64_t 
 
 }  // namespace
 
-void hashOrigin(OriginDigest& digest) {
-  const FidoAddress& address = digest.origin.address;
-  digest.nodeHash = nodeHashOf(FidoAddress{address.zone, address.net, address.node, 0});
-}
-
 void NodeTable::grow() {
   std::vector<Slot> old;
   old.swap(slots_);
@@ -93,8 +85,8 @@ void OriginTotals::countOrigin(const MessageDigest& digest) {
   ++messages;
   // The nets are the sums of their nodes, made in the ranking.
   if (origin.addressKnown) {
-    FidoAddress address{origin.address.zone, origin.address.net, origin.address.node, 0};
-    NodeStat& node = nodes.entry(address, digest.origin->nodeHash);
+    FidoAddress address = nodeOf(origin.address);
+    NodeStat& node = nodes.entry(address, nodeHashOf(address));
     ++node.messages;
     node.bytes += writtenBytes;
   } else {

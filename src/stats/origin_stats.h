@@ -45,7 +45,7 @@ struct NodeStat {
 // entries stay where they are once the counting is done.
 class NodeTable {
  public:
-  // The entry of |node| (its point 0), filed under |hash| (hashOrigin);
+  // The entry of |node| (its point 0), filed under |hash| (nodeHashOf);
   // added with no messages where it is new.
   NodeStat& entry(const FidoAddress& node, uint64_t hash) {
     if (4 * (used_ + 1) > 3 * slots_.size()) grow();
@@ -106,9 +106,13 @@ struct ProgramStat {
 // The least messages written that rank a user among the quoters.
 constexpr int32_t QUOTERS_MIN_MESSAGES = 3;
 
-// Sets the hash of the node of |digest|, whose origin is set: on the
-// reader's thread, so that the counting only looks it up.
-void hashOrigin(OriginDigest& digest);
+// The hash a node (its point 0) is filed under: a bijection of its key.
+// Made by the counting, which has time to spare, not by the readers.
+inline uint64_t nodeHashOf(const FidoAddress& node) { return hashFinish(0, node.nodeKey(), 8); }
+// The node of |address|: its point folded in.
+inline FidoAddress nodeOf(const FidoAddress& address) {
+  return FidoAddress{address.zone, address.net, address.node, 0};
+}
 
 // A MessageCounter (stats/message_counter.h) of the origins and programs
 // of the messages whose author is counted, where they are asked for.
@@ -130,8 +134,9 @@ struct alignas(64) OriginTotals {
   // Asks for the slots of the node and the program ahead.
   [[gnu::always_inline]] void prefetch(const MessageDigest& digest) const {
     if (!counted || !(digest.mask & STAT_FROM)) return;
-    nodes.prefetch(digest.origin->nodeHash);
-    programIndex.prefetch(digest.origin->origin.nameHash);
+    const MessageOrigin& origin = digest.origin->origin;
+    if (origin.addressKnown) nodes.prefetch(nodeHashOf(nodeOf(origin.address)));
+    programIndex.prefetch(origin.nameHash);
   }
   void countOrigin(const MessageDigest& digest);
 

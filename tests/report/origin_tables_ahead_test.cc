@@ -43,7 +43,6 @@ void countArea(RunTotals& totals) {
     MessageDigest digest;
     OriginDigest originDigest;
     collector.finish(nullptr, originDigest.origin);
-    hashOrigin(originDigest);
     digest.mask = STAT_FROM;
     digest.origin = &originDigest;
     digest.text.writtenBytes = 100u + i % 13;

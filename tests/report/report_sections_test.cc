@@ -138,7 +138,6 @@ TEST(ReportSectionsTest, OriginTablesShowWhatTheyFoundOrThatTheBaseCannotTell) {
   digest.mask = STAT_FROM;
   digest.origin = &origin;
   std::strcpy(origin.origin.program, "hpt 1.9");
-  hashOrigin(origin);
   counted.origins.count(digest);
   rankOrigins(counted.origins);
   RunTotals noTexts;

@@ -191,7 +191,6 @@ MessageDigest digestOf(const std::vector<std::string>& lines, uint32_t writtenBy
   digest.origin = &room;
   collector.finish(nullptr, room.origin);
   digest.text.writtenBytes = writtenBytes;
-  hashOrigin(room);
   return digest;
 }
 
