@@ -1,7 +1,12 @@
 #include "common/message_origin.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace arvelt {
 
@@ -51,6 +56,117 @@ bool keepProgram(std::string_view text, char (&into)[PROGRAM_LENGTH + 1]) {
   into[text.size()] = '\0';
   return true;
 }
+
+#if defined(__SSE2__)
+// digitsBefore takes the first byte of a word as its lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// An Origin line's last '(' is sought in its last WINDOW bytes first: most
+// lines end with their address.
+constexpr std::size_t WINDOW = 32;
+
+// Bit i set where byte i of the WINDOW from |at| is |wanted|.
+uint32_t bytesLike(const char* at, char wanted) {
+  const __m128i pattern = _mm_set1_epi8(wanted);
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, pattern))) |
+         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, pattern))) << 16;
+}
+
+// Bit i set where byte i of the WINDOW from |at| is not a decimal digit.
+uint32_t nonDigits(const char* at) {
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  __m128i low = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), zero);
+  __m128i high = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), zero);
+  return ~(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(low, nine), low))) |
+           static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(high, nine), high)))
+               << 16);
+}
+
+// The value of the |length| digits (1 to 5) that end at |end|, with eight
+// bytes of the line before it: the word that ends there is cleared below
+// the digits, as if zeros led them, and summed in pairs, then the pairs.
+uint32_t digitsBefore(const char* end, uint32_t length) {
+  if (length <= 4) {
+    uint32_t word;
+    std::memcpy(&word, end - sizeof word, sizeof word);
+    const uint32_t below = 32 - 8 * length;
+    word = (word & 0x0F0F0F0Fu) >> below << below;
+    word = word * 10 + (word >> 8);
+    return ((word & 0x00FF00FFu) * (1 + (100u << 16))) >> 16;
+  }
+  uint64_t word;
+  std::memcpy(&word, end - sizeof word, sizeof word);
+  word = (word & 0x0F0F0F0F0F0F0F0Full) >> 24 << 24;
+  word = word * 10 + (word >> 8);
+  constexpr uint64_t PAIRS = 0x000000FF000000FFull;
+  return static_cast<uint32_t>(((word & PAIRS) * (100 + (1000000ull << 32)) +
+                                ((word >> 16) & PAIRS) * (1 + (10000ull << 32))) >>
+                               32);
+}
+
+bool isDomainByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-' || c == '_';
+}
+
+// What reading a group at once found: an address, none, or a number of
+// more than five digits (leading zeros), left to parseFidoAddress.
+enum class AtOnce { ADDRESS, NONE, BYTE_BY_BYTE };
+
+// Reads the group [from, to) of the WINDOW at |window|, the last bytes of
+// an Origin line, as parseFidoAddress does, its first and last byte no
+// blanks, and window[to] its ')': every byte is classed at once, and the
+// separators are the bytes that are no digits. Every number ends at least
+// eight bytes into the line, behind " * Origin:" and the '('.
+AtOnce readGroupAtOnce(const char* window, uint32_t from, uint32_t to, FidoAddress& address) {
+  // Bit |to| is set (the ')'), so a separator matched lies before it, and
+  // a bit is left behind each one.
+  uint32_t ends = nonDigits(window) & (0xFFFFFFFFu << from);
+  const uint32_t zoneEnd = static_cast<uint32_t>(std::countr_zero(ends));
+  if (window[zoneEnd] != ':') return AtOnce::NONE;
+  ends &= ends - 1;
+  const uint32_t netEnd = static_cast<uint32_t>(std::countr_zero(ends));
+  if (window[netEnd] != '/') return AtOnce::NONE;
+  ends &= ends - 1;
+  const uint32_t nodeEnd = static_cast<uint32_t>(std::countr_zero(ends));
+  const uint32_t zoneLength = zoneEnd - from;
+  const uint32_t netLength = netEnd - zoneEnd - 1;
+  const uint32_t nodeLength = nodeEnd - netEnd - 1;
+  if (zoneLength == 0 || netLength == 0 || nodeLength == 0) return AtOnce::NONE;
+  if (zoneLength > 5 || netLength > 5 || nodeLength > 5) return AtOnce::BYTE_BY_BYTE;
+  const uint32_t zone = digitsBefore(window + zoneEnd, zoneLength);
+  const uint32_t net = digitsBefore(window + netEnd, netLength);
+  const uint32_t node = digitsBefore(window + nodeEnd, nodeLength);
+  if (zone == 0 || (zone | net | node) > 0xFFFF) return AtOnce::NONE;
+  uint32_t point = 0;
+  uint32_t at = nodeEnd;
+  if (at != to && window[at] == '.') {
+    ends &= ends - 1;
+    const uint32_t pointEnd = static_cast<uint32_t>(std::countr_zero(ends));
+    const uint32_t pointLength = pointEnd - at - 1;
+    if (pointLength == 0) return AtOnce::NONE;
+    if (pointLength > 5) return AtOnce::BYTE_BY_BYTE;
+    point = digitsBefore(window + pointEnd, pointLength);
+    if (point > 0xFFFF) return AtOnce::NONE;
+    at = pointEnd;
+  }
+  if (at != to) {
+    // A domain: at most 30 bytes, the whole group lies in the window.
+    if (window[at] != '@' || at + 1 == to) return AtOnce::NONE;
+    for (++at; at < to; ++at) {
+      if (!isDomainByte(window[at])) return AtOnce::NONE;
+    }
+  }
+  address.zone = static_cast<uint16_t>(zone);
+  address.net = static_cast<uint16_t>(net);
+  address.node = static_cast<uint16_t>(node);
+  address.point = static_cast<uint16_t>(point);
+  return AtOnce::ADDRESS;
+}
+#endif
 
 }  // namespace
 
@@ -139,6 +255,36 @@ void OriginCollector::takeOriginLine(std::string_view line) {
   // The bytes between the line's last '(' and the first ')' behind it, as
   // takeOriginBytes gathers them over the pieces.
   originKnown_ = false;
+#if defined(__SSE2__)
+  if (line.size() >= WINDOW) {
+    const char* window = line.data() + line.size() - WINDOW;
+    const uint32_t opens = bytesLike(window, '(');
+    if (opens != 0) {
+      const uint32_t open = static_cast<uint32_t>(31 - std::countl_zero(opens));
+      // No ')' is at the '(' itself.
+      const uint32_t closes = bytesLike(window, ')') & (0xFFFFFFFFu << open);
+      if (closes == 0) return;
+      const uint32_t from = open + 1;
+      const uint32_t to = static_cast<uint32_t>(std::countr_zero(closes));
+      if (from == to) return;
+      // readGroupAtOnce reads eight bytes before a number's end: the line
+      // holds them where the '(' follows " * Origin:", as it does here.
+      const bool behindPrefix = line.size() - WINDOW + open >= ORIGIN_PREFIX.size();
+      if (behindPrefix && !isBlank(window[from]) && !isBlank(window[to - 1])) {
+        FidoAddress address;
+        AtOnce found = readGroupAtOnce(window, from, to, address);
+        if (found == AtOnce::NONE) return;
+        if (found == AtOnce::ADDRESS) {
+          origin_ = address;
+          originKnown_ = true;
+          return;
+        }
+      }
+      originKnown_ = parseTrimmed(std::string_view(window + from, to - from), origin_);
+      return;
+    }
+  }
+#endif
   std::string_view rest = line.substr(ORIGIN_PREFIX.size());
   const void* open = rest.empty() ? nullptr : memrchr(rest.data(), '(', rest.size());
   if (open == nullptr) return;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,139 @@ TEST(FidoAddressTest, ParsesStrictly) {
   // Net and node keys fold the point away and keep zones apart.
   EXPECT_EQ(parseFidoAddress("2:5020/1.5")->nodeKey(), parseFidoAddress("2:5020/1")->nodeKey());
   EXPECT_NE(parseFidoAddress("1:5020/1")->netKey(), parseFidoAddress("2:5020/1")->netKey());
+}
+
+// The parser's rules read the plain way, piece by piece: what the parser
+// must agree with on every text.
+std::optional<FidoAddress> plainlyParsed(std::string_view text) {
+  auto number = [](std::string_view digits, uint16_t& value) {
+    if (digits.empty()) return false;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+    }
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.size() > 5 || std::stoul(std::string(digits)) > 65535) return false;
+    value = static_cast<uint16_t>(std::stoul(std::string(digits)));
+    return true;
+  };
+  FidoAddress address;
+  std::size_t colon = text.find(':');
+  std::size_t slash = text.find('/');
+  if (colon == std::string_view::npos || slash == std::string_view::npos || slash < colon) {
+    return std::nullopt;
+  }
+  if (!number(text.substr(0, colon), address.zone) || address.zone == 0 ||
+      !number(text.substr(colon + 1, slash - colon - 1), address.net)) {
+    return std::nullopt;
+  }
+  std::string_view rest = text.substr(slash + 1);
+  std::size_t stop = rest.find_first_of(".@");
+  if (!number(rest.substr(0, stop), address.node)) return std::nullopt;
+  if (stop == std::string_view::npos) return address;
+  if (rest[stop] == '.') {
+    rest.remove_prefix(stop + 1);
+    stop = rest.find('@');
+    if (!number(rest.substr(0, stop), address.point)) return std::nullopt;
+    if (stop == std::string_view::npos) return address;
+  }
+  std::string_view domain = rest.substr(stop + 1);
+  if (domain.empty() || domain.size() > 32) return std::nullopt;
+  for (char c : domain) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') {
+      return std::nullopt;
+    }
+  }
+  return address;
+}
+
+// The address an Origin line gives by the plain rules: the text between
+// its last '(' and the first ')' behind it, blanks around it dropped, at
+// most 64 bytes.
+std::optional<FidoAddress> plainlyReadOrigin(std::string_view line) {
+  std::size_t open = line.rfind('(');
+  if (open == std::string_view::npos) return std::nullopt;
+  std::size_t close = line.find(')', open);
+  if (close == std::string_view::npos || close - open - 1 > 64) return std::nullopt;
+  std::string_view group = line.substr(open + 1, close - open - 1);
+  while (!group.empty() && (group.front() == ' ' || group.front() == '\t')) group.remove_prefix(1);
+  while (!group.empty() && (group.back() == ' ' || group.back() == '\t')) group.remove_suffix(1);
+  return plainlyParsed(group);
+}
+
+TEST(FidoAddressTest, AgreesWithThePlainReadingOnGeneratedTexts) {
+  // Addresses as written, numbers near their limits and with runs of
+  // leading zeros, and the same cut, grown and with bytes changed:
+  // separators, blanks, NULs, high bytes. Each is parsed alone and in the
+  // last parentheses of an Origin line, with names of many lengths and
+  // blanks and more text around it. Texts and lines run past the lengths
+  // read at once, and other bytes lie before and behind each: none of them
+  // may count.
+  std::mt19937 random(20270102);
+  auto pick = [&](uint32_t count) { return static_cast<uint32_t>(random() % count); };
+  const std::vector<std::string> numbers = {"0",     "1",     "9",      "10",           "5020",
+                                            "9999",  "65535", "65536",  "99999",        "100000",
+                                            "00001", "00000", "065535", "0000000000001"};
+  const std::string noise(":/.@ \t+-_aZ(\0\xff\x80", 15);
+  const std::vector<std::string> tails = {"", "", "", " ", "x", " (", "(1:2/3", ") (", ")"};
+  int known = 0;
+  int knownOrigins = 0;
+  for (int round = 0; round < 200000; ++round) {
+    auto someNumber = [&] {
+      return pick(3) == 0 ? numbers[pick(numbers.size())] : std::to_string(pick(70000));
+    };
+    std::string text = someNumber() + ":" + someNumber() + "/" + someNumber();
+    if (pick(2) == 0) text += "." + someNumber();
+    if (pick(3) == 0) text += "@" + std::string(pick(36), "fidonet.-_9"[pick(11)]);
+    for (uint32_t changes = pick(4); changes > 0; --changes) {
+      std::size_t at = pick(static_cast<uint32_t>(text.size()) + 1);
+      char byte = noise[pick(noise.size())];
+      switch (pick(3)) {
+        case 0:
+          text.insert(at, 1, byte);
+          break;
+        case 1:
+          if (at < text.size()) text[at] = byte;
+          break;
+        default:
+          text.resize(at);
+          break;
+      }
+    }
+    std::string behind = text + "12345";
+    std::string_view view(behind.data(), text.size());
+    SCOPED_TRACE(testing::PrintToString(text));
+    std::optional<FidoAddress> expected = plainlyParsed(view);
+    std::optional<FidoAddress> parsed = parseFidoAddress(view);
+    ASSERT_EQ(expected.has_value(), parsed.has_value());
+    if (expected) {
+      ASSERT_EQ(*expected, *parsed);
+      ++known;
+    }
+
+    std::string blanks[2] = {std::string(pick(4) == 0 ? pick(3) : 0, ' '),
+                             std::string(pick(4) == 0 ? pick(3) : 0, pick(2) ? ' ' : '\t')};
+    std::string line = " * Origin:" + std::string(pick(40), 'n') + " (" + blanks[0] + text +
+                       blanks[1] + ")" + tails[pick(tails.size())];
+    std::string around = "(1:1/1) " + line + "1)";
+    std::string_view lineView(around.data() + 8, line.size());
+    SCOPED_TRACE(testing::PrintToString(line));
+    OriginCollector collector;
+    collector.reset();
+    collector.takeOriginLine(lineView);
+    MessageOrigin origin;
+    collector.finish(nullptr, origin);
+    std::optional<FidoAddress> expectedOrigin = plainlyReadOrigin(lineView);
+    ASSERT_EQ(expectedOrigin.has_value(), origin.addressKnown);
+    if (expectedOrigin) {
+      ASSERT_EQ(*expectedOrigin, origin.address);
+      ++knownOrigins;
+    }
+  }
+  // The table holds both kinds in number.
+  EXPECT_GT(known, 20000);
+  EXPECT_LT(known, 180000);
+  EXPECT_GT(knownOrigins, 20000);
+  EXPECT_LT(knownOrigins, 180000);
 }
 
 }  // namespace
