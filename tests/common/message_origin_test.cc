@@ -158,7 +158,7 @@ TEST(MessageOriginTest, HeaderAddressTextsFirstAddressCounts) {
     SCOPED_TRACE(c.name);
     OriginCollector collector;
     collector.reset();
-    for (const std::string& text : c.headerTexts) collector.takeHeaderAddress(text);
+    for (const std::string& text : c.headerTexts) collector.takeHeaderAddressInPlace(text);
     if (!c.line.empty()) collector.takePiece(c.line, false);
     MessageOrigin origin;
     collector.finish(nullptr, origin);
