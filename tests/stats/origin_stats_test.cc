@@ -182,9 +182,9 @@ TEST(OriginStatsTest, JamOriginSubfieldsSurviveTheHeaderBufferFilledAnew) {
   ASSERT_EQ(BUFFER - 200, area.headerOffsets[1]);
   testing::writeJamArea(dir.path(), "jam", area);
   JamBase base(dir.path() + "/jam");
-  EXPECT_EQ((std::vector<std::string>{"- | ", "1:10/100 | Editor 5.0", "3:30/300 | Tosser 2.1",
-                                      "- | "}),
-            originsOf(base, 'J', true));
+  EXPECT_EQ(
+      (std::vector<std::string>{"- | ", "1:10/100 | Editor 5.0", "3:30/300 | Tosser 2.1", "- | "}),
+      originsOf(base, 'J', true));
 }
 
 // Squish's control information in the shapes a reader takes in one go
