@@ -4,9 +4,10 @@
 # (made by bench/run.sh) read without any of them and with all five, in
 # turn, several rounds, on all processors and then on one (taskset).
 # Prints the median wall time (what the sysop waits for) and the median
-# CPU time (user and system) of each, and their ratios. Given a second
-# build, each round runs both builds in turn, so that the load of a shared
-# machine weighs on both alike.
+# CPU time (user and system) of each, and their ratios: of the medians,
+# and the median of each round's ratio. Given a second build, each round
+# runs both builds in turn, so that the load of a shared machine weighs on
+# both alike.
 #
 #   bench/origins.sh [ARVELT2] [ROUNDS] [OTHER-ARVELT2]   (default build/arvelt2, 9)
 set -euo pipefail
@@ -44,6 +45,12 @@ for label, prefix in (("all processors", []), ("one processor", ["taskset", "-c"
             for kind, index in (("wall", 0), ("cpu", 1)):
                 off = statistics.median(t[index] for t in times[tool, False])
                 on = statistics.median(t[index] for t in times[tool, True])
-                print("  %-4s without %.4f s  with all five %.4f s  ratio %.2f"
-                      % (kind, off, on, on / off))
+                # The two runs of a round ran one right after the other: the
+                # median of their ratios moves less with the machine's load
+                # than the ratio of the medians.
+                paired = statistics.median(
+                    with_[index] / without[index]
+                    for without, with_ in zip(times[tool, False], times[tool, True]))
+                print("  %-4s without %.4f s  with all five %.4f s  ratio %.2f  by round %.2f"
+                      % (kind, off, on, on / off, paired))
 PYTHON
