@@ -68,35 +68,50 @@ int JamBase::nextMessage(MessageInfo& info) {
 
 namespace {
 
-// The field of |info| a subfield |id| fills, and the length it keeps.
-char* subfieldField(int id, MessageInfo& info, int& maxLength) {
-  maxLength = id == JAM_SUBJECT ? SUBJECT_LENGTH : NAME_LENGTH;
-  return id == JAM_SENDER_NAME     ? info.fromName
-         : id == JAM_RECEIVER_NAME ? info.toName
-         : id == JAM_SUBJECT       ? info.subject
-                                   : nullptr;
-}
-
-bool isOriginSubfield(int id) {
-  return id == JAM_ORIGIN_ADDRESS || id == JAM_MSGID || id == JAM_PID;
+// Whether the subfield |id| is read at all: the names and the subject,
+// and where the origins are wanted the origin address, MSGID and PID.
+template <bool originsWanted>
+bool isReadSubfield(int id) {
+  constexpr uint32_t fields = 1u << JAM_SENDER_NAME | 1u << JAM_RECEIVER_NAME | 1u << JAM_SUBJECT;
+  constexpr uint32_t origins = 1u << JAM_ORIGIN_ADDRESS | 1u << JAM_MSGID | 1u << JAM_PID;
+  constexpr uint32_t read = originsWanted ? fields | origins : fields;
+  return id < 32 && (read >> id & 1u) != 0;
 }
 
 }  // namespace
 
-void JamBase::takeOriginSubfield(int id, const uint8_t* data, int length) {
-  // The text ends at its first NUL, as every stored text does: the
-  // collector looks for it in a MSGID or an address only where it reads
-  // one.
+template <bool originsWanted>
+inline void JamBase::takeSubfield(int id, const uint8_t* data, int length, MessageInfo& info) {
+  // The origin texts are taken where they lie; each ends at its first NUL,
+  // as every stored text does, which the collector looks for in a MSGID or
+  // an address only where it reads one.
   std::string_view text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
-  if (id == JAM_MSGID) {
-    origins_.takeMsgid(text);
-  } else if (id == JAM_PID) {
-    const void* nul = std::memchr(data, 0, static_cast<std::size_t>(length));
-    if (nul != nullptr) text = text.substr(0, static_cast<const uint8_t*>(nul) - data);
-    origins_.takePid(text);
-  } else {
-    origins_.takeHeaderAddress(text);
+  char* field;
+  int maxLength = NAME_LENGTH;
+  switch (id) {
+    case JAM_SENDER_NAME:
+      field = info.fromName;
+      break;
+    case JAM_RECEIVER_NAME:
+      field = info.toName;
+      break;
+    case JAM_SUBJECT:
+      field = info.subject;
+      maxLength = SUBJECT_LENGTH;
+      break;
+    case JAM_MSGID:
+      if (originsWanted) origins_.takeMsgidInPlace(text);
+      return;
+    case JAM_PID:
+      if (originsWanted) origins_.takePidInPlace(text);
+      return;
+    case JAM_ORIGIN_ADDRESS:
+      if (originsWanted) origins_.takeHeaderAddressInPlace(text);
+      return;
+    default:
+      return;
   }
+  copyStoredText(data, length, field, maxLength);
 }
 
 template <bool originsWanted>
@@ -105,7 +120,9 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
   int32_t remaining = static_cast<int32_t>(length);
   // The subfields that lie in the file's buffer are taken where they lie,
   // as the reads below would take them; from the first that does not
-  // lie there whole, they are read.
+  // lie there whole, they are read. Nothing reads the header file again
+  // before the next message, so the origin texts taken from its buffer
+  // stay there until the collector's finish.
   const uint8_t* window;
   int64_t windowLength = headerFile_.peekAvailable(&window);
   int64_t at = 0;
@@ -113,18 +130,18 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     const uint8_t* head = window + at;
     int id = decodeFixed16(head + JAM_SUBFIELD_ID);
     uint32_t dataLength = decodeFixed32(head + JAM_SUBFIELD_DATA_LENGTH);
-    int maxLength;
-    char* field = subfieldField(id, info, maxLength);
-    bool origin = originsWanted && isOriginSubfield(id);
+    bool read = isReadSubfield<originsWanted>(id);
     int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                       : JAM_SUBFIELD_STORED_MAX;
-    if ((field != nullptr || origin) && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
+    if (read && at + JAM_SUBFIELD_HEAD_SIZE + wanted > windowLength) break;
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
-    if (field != nullptr) copyStoredText(head + JAM_SUBFIELD_HEAD_SIZE, wanted, field, maxLength);
-    if (origin) takeOriginSubfield(id, head + JAM_SUBFIELD_HEAD_SIZE, wanted);
+    if (read) takeSubfield<originsWanted>(id, head + JAM_SUBFIELD_HEAD_SIZE, wanted, info);
     at += JAM_SUBFIELD_HEAD_SIZE + int64_t{dataLength};
   }
   headerFile_.seek(headerFile_.position() + at);
+  // The reads below refill the buffer and reuse |data|: the origin texts
+  // taken so far, and each taken below, are copied into the collector.
+  if (originsWanted && remaining > 0) origins_.keepTakenTexts();
   // Every turn reads a whole head or leaves, so the loop ends at the end of
   // the file whatever the lengths say.
   while (remaining > 0) {
@@ -139,16 +156,13 @@ void JamBase::readSubfields(uint32_t length, MessageInfo& info) {
     int64_t dataStart = headerFile_.position();
     // The count is 32-bit and wraps, as the stored lengths are 32-bit.
     remaining = static_cast<int32_t>(int64_t{remaining} - (int64_t{dataLength} + 8));
-    int maxLength;
-    char* field = subfieldField(id, info, maxLength);
-    bool origin = originsWanted && isOriginSubfield(id);
-    if (field != nullptr || origin) {
+    if (isReadSubfield<originsWanted>(id)) {
       int wanted = dataLength < JAM_SUBFIELD_STORED_MAX ? static_cast<int>(dataLength)
                                                         : JAM_SUBFIELD_STORED_MAX;
       const uint8_t* stored;
       int got = headerFile_.readInPlace(&stored, data, wanted);
-      if (field != nullptr) copyStoredText(stored, got, field, maxLength);
-      if (origin) takeOriginSubfield(id, stored, got);
+      takeSubfield<originsWanted>(id, stored, got, info);
+      if (originsWanted) origins_.keepTakenTexts();
     }
     // The next head lies right behind the data, however long it is; a skip
     // past the end makes the next head read come up short. The data of

@@ -48,9 +48,11 @@ class JamBase : public MessageBase {
   // origins, and their loop asks nothing about them.
   template <bool originsWanted>
   void readSubfields(uint32_t length, MessageInfo& info);
-  // Hands the origin address, MSGID or PID subfield |id| of |length| bytes
-  // at |data| to the origins of the message.
-  void takeOriginSubfield(int id, const uint8_t* data, int length);
+  // Takes the subfield |id| of |length| bytes at |data| into the names and
+  // subject of |info|, or where |originsWanted| into the origins of the
+  // message.
+  template <bool originsWanted>
+  void takeSubfield(int id, const uint8_t* data, int length, MessageInfo& info);
 
   std::string basePath_;
   BaseFile headerFile_;

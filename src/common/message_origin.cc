@@ -334,34 +334,59 @@ void OriginCollector::takeKludge(std::string_view kludge) {
 
 void OriginCollector::takeMsgid(std::string_view text) {
   if (msgidSeen_) return;
-  msgidSeen_ = true;
-  // Longer than any address with its serial number: it holds none.
-  msgidLength_ = std::min(text.size(), MSGID_KEPT);
-  std::memcpy(msgid_, text.data(), msgidLength_);
-}
-
-// Reads the waiting header address text, where one waits.
-static bool readWaitingHeader(bool& waiting, const char* text, std::size_t length,
-                              FidoAddress& address) {
-  if (!waiting) return false;
-  waiting = false;
-  std::optional<FidoAddress> parsed = parseFidoAddress(beforeNul(text, length));
-  if (parsed) address = *parsed;
-  return parsed.has_value();
-}
-
-void OriginCollector::takeHeaderAddress(std::string_view text) {
-  if (headerKnown_) return;
-  // The one before decides if it is an address.
-  headerKnown_ = readWaitingHeader(headerWaiting_, headerText_, headerLength_, headerAddress_);
-  if (headerKnown_) return;
-  headerLength_ = std::min(text.size(), HEADER_ADDRESS_KEPT);
-  std::memcpy(headerText_, text.data(), headerLength_);
-  headerWaiting_ = true;
+  takeMsgidInPlace(text);
+  std::memcpy(msgid_, msgidText_, msgidLength_);
+  msgidText_ = msgid_;
 }
 
 void OriginCollector::takePid(std::string_view text) {
-  if (!pidKnown_) pidKnown_ = keepProgram(text, pid_);
+  if (pidKnown_) return;
+  pidKnown_ = keepProgram(text, pid_);
+  if (pidKnown_) {
+    pidText_ = pid_;
+    pidLength_ = std::strlen(pid_);
+  }
+}
+
+void OriginCollector::keepPidInPlace(std::string_view text) {
+  // As keepProgram with the text cut at its first NUL, in one pass: past
+  // the leading blanks only PROGRAM_LENGTH bytes can count, so the NUL is
+  // sought in those alone.
+  std::size_t start = 0;
+  while (start < text.size() && isBlank(text[start])) ++start;
+  const char* program = text.data() + start;
+  std::size_t length = std::min(text.size() - start, static_cast<std::size_t>(PROGRAM_LENGTH));
+  const void* nul = length == 0 ? nullptr : std::memchr(program, 0, length);
+  if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - program);
+  while (length > 0 && isBlank(program[length - 1])) --length;
+  if (length == 0) return;
+  pidKnown_ = true;
+  pidText_ = program;
+  pidLength_ = length;
+}
+
+bool OriginCollector::readWaitingHeader() {
+  headerWaiting_ = false;
+  std::optional<FidoAddress> parsed = parseFidoAddress(beforeNul(headerTextAt_, headerLength_));
+  if (parsed) headerAddress_ = *parsed;
+  headerKnown_ = parsed.has_value();
+  return headerKnown_;
+}
+
+void OriginCollector::keepTakenTexts() {
+  if (msgidSeen_ && msgidText_ != msgid_) {
+    std::memcpy(msgid_, msgidText_, msgidLength_);
+    msgidText_ = msgid_;
+  }
+  if (pidKnown_ && pidText_ != pid_) {
+    std::memcpy(pid_, pidText_, pidLength_);
+    pid_[pidLength_] = '\0';
+    pidText_ = pid_;
+  }
+  if (headerWaiting_ && headerTextAt_ != headerText_) {
+    std::memcpy(headerText_, headerTextAt_, headerLength_);
+    headerTextAt_ = headerText_;
+  }
 }
 
 void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
@@ -369,21 +394,28 @@ void OriginCollector::finish(const FidoAddress* header, MessageOrigin& origin) {
   origin.addressKnown = true;
   if (originKnown_) {
     origin.address = origin_;
-  } else if (msgidSeen_ && msgidAddress(beforeNul(msgid_, msgidLength_), origin.address)) {
+  } else if (msgidSeen_ && msgidAddress(beforeNul(msgidText_, msgidLength_), origin.address)) {
     // Set by msgidAddress.
   } else if (header != nullptr) {
     origin.address = *header;
-  } else if (headerKnown_ ||
-             readWaitingHeader(headerWaiting_, headerText_, headerLength_, headerAddress_)) {
+  } else if (headerKnown_ || (headerWaiting_ && readWaitingHeader())) {
     origin.address = headerAddress_;
   } else {
     origin.addressKnown = false;
     origin.address = FidoAddress();
   }
-  const char* program = pidKnown_ ? pid_ : tearKnown_ ? tear_ : "";
-  if (std::strcmp(program, last_.program) != 0) {
-    // NULs to its end: the counting compares the whole of it at once.
-    std::strncpy(last_.program, program, sizeof(last_.program));
+  // At most PROGRAM_LENGTH bytes: the last program's NULs behind it tell
+  // where it ends.
+  std::string_view program = pidKnown_    ? std::string_view(pidText_, pidLength_)
+                             : tearKnown_ ? std::string_view(tear_)
+                                          : std::string_view("");
+  if (std::memcmp(program.data(), last_.program, program.size()) != 0 ||
+      last_.program[program.size()] != '\0') {
+    // Up to its first NUL, NULs to its end: the counting compares the
+    // whole of it at once.
+    std::size_t length = strnlen(program.data(), program.size());
+    std::memset(last_.program, 0, sizeof(last_.program));
+    std::memcpy(last_.program, program.data(), length);
     ProgramParts parts = splitProgram(last_.program);
     last_.nameLength = static_cast<uint8_t>(parts.name.size());
     last_.versionStart =

@@ -82,15 +82,37 @@ class OriginCollector {
   // One kludge kept apart from the text, without its ^A ("PID: ...").
   void takeKludge(std::string_view kludge);
   // The text of a MSGID or PID kept apart from the text without its
-  // keyword (JAM's subfields). A MSGID's text ends at its first NUL, where
-  // it holds one: looked for only where the MSGID is read.
+  // keyword, copied. A MSGID's text ends at its first NUL, where it holds
+  // one: looked for only where the MSGID is read.
   void takeMsgid(std::string_view text);
   void takePid(std::string_view text);
-  // An origin address a header keeps as text (JAM's OADDRESS subfield),
-  // ending at its first NUL: the first that is an address is the header's
-  // origin. Read as an address only where it is wanted: where the lines
-  // and the MSGID give none, or where another follows it.
-  void takeHeaderAddress(std::string_view text);
+  // The same, and an origin address a header keeps as text, taken where
+  // they lie (JAM's subfields in the header file's buffer): each text must
+  // stay there, unchanged, until finish, reset or keepTakenTexts. The PID
+  // ends at its first NUL here, as every text a JAM header keeps does.
+  void takeMsgidInPlace(std::string_view text) {
+    if (msgidSeen_) return;
+    msgidSeen_ = true;
+    // Longer than any address with its serial number: it holds none.
+    msgidText_ = text.data();
+    msgidLength_ = text.size() < MSGID_KEPT ? text.size() : MSGID_KEPT;
+  }
+  void takePidInPlace(std::string_view text) {
+    if (!pidKnown_) keepPidInPlace(text);
+  }
+  // The header's address text ends at its first NUL: the first that is an
+  // address is the header's origin. Read as an address only where it is
+  // wanted: where the lines and the MSGID give none, or where another
+  // follows it.
+  void takeHeaderAddressInPlace(std::string_view text) {
+    if (headerKnown_ || (headerWaiting_ && readWaitingHeader())) return;
+    headerTextAt_ = text.data();
+    headerLength_ = text.size() < HEADER_ADDRESS_KEPT ? text.size() : HEADER_ADDRESS_KEPT;
+    headerWaiting_ = true;
+  }
+  // Copies the texts taken in place that finish may still read into the
+  // collector, before what holds them changes.
+  void keepTakenTexts();
   // The origin and program found; |header| (nullptr: none) is the origin
   // address the header keeps, taken where the lines give none.
   void finish(const FidoAddress* header, MessageOrigin& origin);
@@ -117,6 +139,10 @@ class OriginCollector {
     return first == '\x01' || first == '-' || (first == ' ' && piece.size() > 1 && piece[1] == '*');
   }
   void takeLine(std::string_view piece, bool continues);
+  void keepPidInPlace(std::string_view text);
+  // Reads the waiting header address text: whether it is an address, the
+  // header's origin from then on.
+  bool readWaitingHeader();
   void takeOriginBytes(std::string_view bytes);
   void endOriginLine();
 
@@ -128,19 +154,26 @@ class OriginCollector {
   bool originKnown_ = false;  // the last Origin line's address decides
   FidoAddress origin_;
   // The text of the first MSGID, read as an address only where no Origin
-  // line gives one.
+  // line gives one: in |msgid_| or where it was taken.
   static constexpr std::size_t MSGID_KEPT = 64;
   bool msgidSeen_ = false;
+  const char* msgidText_ = nullptr;
   std::size_t msgidLength_ = 0;
   char msgid_[MSGID_KEPT];
   // The header address texts: the first that is an address decides
-  // (headerKnown_, headerAddress_); the last one taken may wait unread.
+  // (headerKnown_, headerAddress_); the last one taken may wait unread, in
+  // |headerText_| or where it was taken.
   bool headerKnown_ = false;
   FidoAddress headerAddress_;
   bool headerWaiting_ = false;
+  const char* headerTextAt_ = nullptr;
   std::size_t headerLength_ = 0;
   char headerText_[HEADER_ADDRESS_KEPT];
+  // The PID's program text, in |pid_| or where it was taken, without NULs
+  // behind it.
   bool pidKnown_ = false;
+  const char* pidText_ = nullptr;
+  std::size_t pidLength_ = 0;
   char pid_[PROGRAM_LENGTH + 1];
   bool tearKnown_ = false;
   char tear_[PROGRAM_LENGTH + 1];

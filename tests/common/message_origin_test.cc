@@ -132,6 +132,60 @@ TEST(MessageOriginTest, KludgesKeptApartFromTheText) {
   EXPECT_EQ("unknown | ", describe(origin));
 }
 
+// JAM's PID taken where it lies: it ends at its first NUL, loses the
+// blanks around it and is cut to PROGRAM_LENGTH after its leading blanks,
+// and an empty one leaves the next to decide.
+TEST(MessageOriginTest, TextsTakenInPlace) {
+  const std::string p47(47, 'P');
+  struct Case {
+    const char* name;
+    std::vector<std::string> pids;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"blanks around", {" \tEd 1.0 \t"}, "unknown | Ed 1.0"},
+      {"a NUL ends it", {std::string("Ed 1.0 \0junk", 12)}, "unknown | Ed 1.0"},
+      {"a NUL among the leading blanks", {std::string("  \0Ed", 5), "Next 2"}, "unknown | Next 2"},
+      {"blanks alone, then one", {"   ", "Next 2"}, "unknown | Next 2"},
+      {"cut to 47", {p47 + "QQQ"}, "unknown | " + p47},
+      {"cut after the leading blanks", {"    " + p47 + "Q"}, "unknown | " + p47},
+      {"blanks at the cut dropped",
+       {std::string(40, 'P') + "        Q"},
+       "unknown | " + std::string(40, 'P')},
+      {"a NUL past the cut", {p47 + std::string("Q\0", 2)}, "unknown | " + p47},
+      {"the first decides", {"Ed 1.0", "Other 2"}, "unknown | Ed 1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OriginCollector collector;
+    collector.reset();
+    for (const std::string& pid : c.pids) collector.takePidInPlace(pid);
+    MessageOrigin origin;
+    collector.finish(nullptr, origin);
+    EXPECT_EQ(c.expected, describe(origin));
+  }
+  // Kept, the texts no longer depend on where they were taken: each is
+  // overwritten with another that would count.
+  for (bool withMsgid : {true, false}) {
+    SCOPED_TRACE(withMsgid ? "msgid and pid" : "header address");
+    std::string msgid = "1:2/3 0001";
+    std::string pid = "Ed 1.0";
+    std::string address = "7:8/9";
+    OriginCollector collector;
+    collector.reset();
+    if (withMsgid) collector.takeMsgidInPlace(msgid);
+    collector.takePidInPlace(pid);
+    collector.takeHeaderAddressInPlace(address);
+    collector.keepTakenTexts();
+    msgid = "4:5/6 0002";
+    pid = "Xx 2.0";
+    address = "4:5/6";
+    MessageOrigin origin;
+    collector.finish(nullptr, origin);
+    EXPECT_EQ(withMsgid ? "1:2/3 | Ed 1.0" : "7:8/9 | Ed 1.0", describe(origin));
+  }
+}
+
 // A header's address texts: the first that is an address counts, and
 // only where the lines and the MSGID give none.
 TEST(MessageOriginTest, HeaderAddressTextsFirstAddressCounts) {
@@ -161,7 +215,7 @@ TEST(MessageOriginTest, HeaderAddressTextsFirstAddressCounts) {
     SCOPED_TRACE(c.name);
     OriginCollector collector;
     collector.reset();
-    for (const std::string& text : c.headerTexts) collector.takeHeaderAddress(text);
+    for (const std::string& text : c.headerTexts) collector.takeHeaderAddressInPlace(text);
     if (!c.line.empty()) collector.takePiece(c.line, false);
     MessageOrigin origin;
     collector.finish(nullptr, origin);

@@ -144,6 +144,49 @@ TEST(OriginStatsTest, EveryReaderHandsOverHeaderKludgesAndLines) {
   EXPECT_EQ(std::vector<std::string>{"30/300 | "}, originsOf(fidoBase, 'O', true));
 }
 
+// JAM's origin subfields are read where they lie in the header file's
+// buffer; a message whose subfields run past the buffer's end makes the
+// reader fill it anew, and what it took from it before must survive that.
+TEST(OriginStatsTest, JamOriginSubfieldsSurviveTheHeaderBufferFilledAnew) {
+  constexpr std::size_t BUFFER = 256 * 1024;
+  using testing::JAM_FROM_ID;
+  using testing::JAM_SEENBY_ID;
+  using testing::JAM_TO_ID;
+  auto message = [](std::vector<testing::JamSubfield> subfields) {
+    testing::JamMessage m;
+    m.writtenSeconds = 800000000;
+    m.subfields = std::move(subfields);
+    m.text = "Hello\r";
+    return m;
+  };
+  // The second header begins 200 bytes before the buffer's end: its PID
+  // and MSGID lie in the buffer, its seen-by runs past it, and its
+  // OADDRESS and names are read after the buffer is filled from there on,
+  // with the seen-by of the last message where the PID and MSGID were.
+  const std::size_t firstHeader = 1024 + 76 + 2 * 9 + 8;
+  std::vector<testing::JamMessage> jam = {
+      message({{JAM_FROM_ID, "A"},
+               {JAM_TO_ID, "B"},
+               {JAM_SEENBY_ID, std::string(BUFFER - 200 - firstHeader, 'q')}}),
+      message({{7, std::string("  Editor 5.0 \0junk", 18)},
+               {4, "1:10/100 0001"},
+               {JAM_SEENBY_ID, std::string(2000, 's')},
+               {0, "2:20/200"},
+               {JAM_FROM_ID, "A"},
+               {JAM_TO_ID, "B"}}),
+      message({{0, "3:30/300"}, {7, "Tosser 2.1"}, {JAM_FROM_ID, "A"}, {JAM_TO_ID, "B"}}),
+      message({{JAM_SEENBY_ID, std::string(BUFFER + 1000, 'p')}, {JAM_FROM_ID, "A"}}),
+  };
+  TempDir dir;
+  testing::JamArea area = testing::jamArea(jam);
+  ASSERT_EQ(BUFFER - 200, area.headerOffsets[1]);
+  testing::writeJamArea(dir.path(), "jam", area);
+  JamBase base(dir.path() + "/jam");
+  EXPECT_EQ(
+      (std::vector<std::string>{"- | ", "1:10/100 | Editor 5.0", "3:30/300 | Tosser 2.1", "- | "}),
+      originsOf(base, 'J', true));
+}
+
 // Squish's control information in the shapes a reader takes in one go
 // and in those it must take piece by piece: the first MSGID and the first
 // PID with a program decide either way.
