@@ -1,5 +1,7 @@
 #include "common/fido_address.h"
 
+#include <algorithm>
+
 namespace arvelt {
 
 namespace {
@@ -57,13 +59,18 @@ std::optional<FidoAddress> parseFidoAddress(std::string_view text) {
   }
   if (takeChar(at, end, '.') && !takeNumber(at, end, address.point)) return std::nullopt;
   if (takeChar(at, end, '@')) {
-    if (at == end || static_cast<std::size_t>(end - at) > DOMAIN_LENGTH) return std::nullopt;
-    for (; at < end; ++at) {
-      if (!isDomainChar(*at)) return std::nullopt;
+    if (!isAddressDomain(std::string_view(at, static_cast<std::size_t>(end - at)))) {
+      return std::nullopt;
     }
+    at = end;
   }
   if (at != end) return std::nullopt;
   return address;
+}
+
+bool isAddressDomain(std::string_view domain) {
+  if (domain.empty() || domain.size() > DOMAIN_LENGTH) return false;
+  return std::all_of(domain.begin(), domain.end(), isDomainChar);
 }
 
 std::size_t writeNet(const FidoAddress& address, char* text) {

@@ -34,6 +34,8 @@ struct FidoAddress {
 // "@domain" of letters, digits, '.', '-' and '_' (at most 32). Leading
 // zeros are taken; signs, blanks and any other byte are not.
 std::optional<FidoAddress> parseFidoAddress(std::string_view text);
+// Whether |domain| (what follows the '@') is one an address may have.
+bool isAddressDomain(std::string_view domain);
 
 // "zone:net/node", "zone:net/node.point" with a point, and "net/node" for
 // zone 0.

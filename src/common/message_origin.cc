@@ -107,11 +107,6 @@ uint32_t digitsBefore(const char* end, uint32_t length) {
                                32);
 }
 
-bool isDomainByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '-' || c == '_';
-}
-
 // What reading a group at once found: an address, none, or a number of
 // more than five digits (leading zeros), left to parseFidoAddress.
 enum class AtOnce { ADDRESS, NONE, BYTE_BY_BYTE };
@@ -154,10 +149,8 @@ AtOnce readGroupAtOnce(const char* window, uint32_t from, uint32_t to, FidoAddre
     at = pointEnd;
   }
   if (at != to) {
-    // A domain: at most 30 bytes, the whole group lies in the window.
-    if (window[at] != '@' || at + 1 == to) return AtOnce::NONE;
-    for (++at; at < to; ++at) {
-      if (!isDomainByte(window[at])) return AtOnce::NONE;
+    if (window[at] != '@' || !isAddressDomain(std::string_view(window + at + 1, to - at - 1))) {
+      return AtOnce::NONE;
     }
   }
   address.zone = static_cast<uint16_t>(zone);
@@ -186,15 +179,6 @@ ProgramParts splitProgram(std::string_view program) {
     ++at;
   }
   return {program, {}};
-}
-
-bool originLineAddress(std::string_view line, FidoAddress& address) {
-  if (!startsWith(line, ORIGIN_PREFIX)) return false;
-  std::size_t open = line.rfind('(');
-  if (open == std::string_view::npos) return false;
-  std::size_t close = line.find(')', open);
-  if (close == std::string_view::npos) return false;
-  return parseTrimmed(line.substr(open + 1, close - open - 1), address);
 }
 
 bool msgidAddress(std::string_view text, FidoAddress& address) {

@@ -50,10 +50,8 @@ ProgramParts splitProgram(std::string_view program);
 // folded: names that differ in the case of those letters alone hash alike.
 uint64_t programNameHash(std::string_view name);
 
-// The address of an Origin line (the whole line, " * Origin:" included)
-// or of a MSGID kludge's text (what follows "MSGID:"); false where the
-// line gives none.
-bool originLineAddress(std::string_view line, FidoAddress& address);
+// The address of a MSGID kludge's text (what follows "MSGID:"); false
+// where it gives none.
 bool msgidAddress(std::string_view text, FidoAddress& address);
 
 // Whether the first piece of a line begins an Origin line (" * Origin:"),

@@ -71,9 +71,11 @@ struct OriginTable {
   std::unique_ptr<char[]> addressText;
 };
 
+// How many tables originTables makes.
+constexpr int ORIGIN_TABLES = 5;
+
 // The five tables of |totals| as |settings| asks for them, in the order of
 // the report.
-constexpr int ORIGIN_TABLES = 5;
 std::vector<OriginTable> originTables(const RunTotals& totals, const RunSettings& settings);
 
 // Whether |table| has anything to say: rows, unknown messages, or that the
